@@ -1,0 +1,23 @@
+#include "platform/field.h"
+
+#include <gtest/gtest.h>
+
+namespace kel {
+namespace {
+
+TEST(Field, CutsPadsAndCompares) {
+  Field<5> f("AB");
+  EXPECT_EQ(f.view(), "AB   ");
+  EXPECT_EQ(f.trimmed(), "AB");
+  EXPECT_TRUE(f == "AB");
+  EXPECT_FALSE(f == "ABC");
+  f.Assign("ABCDEFG");
+  EXPECT_EQ(f.view(), "ABCDE");
+  EXPECT_TRUE(Field<3>().blank());
+  EXPECT_EQ(Pad("X", 3), "X  ");
+  EXPECT_EQ(UpToFirstSpace("AB CD"), "AB");
+  EXPECT_EQ(TrimRight("  A  "), "  A");
+}
+
+}  // namespace
+}  // namespace kel

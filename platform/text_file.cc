@@ -1,0 +1,274 @@
+#include "platform/text_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/field.h"
+
+namespace kel {
+namespace {
+
+constexpr size_t kBufferSize = 1 << 16;
+
+bool Exists(const std::string& name) {
+  struct stat st;
+  return ::stat(name.c_str(), &st) == 0;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]);
+    unsigned char y = static_cast<unsigned char>(b[i]);
+    if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::string StatusFor(int err) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+      return std::string(kStatusNotFound);
+    case EACCES:
+    case EPERM:
+      return std::string(kStatusNoPermission);
+    default:
+      return std::string(kStatusOther);
+  }
+}
+
+}  // namespace
+
+std::string ResolveInputName(const std::string& name) {
+  if (name.empty() || Exists(name)) return name;
+  size_t slash = name.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : name.substr(0, slash + 1);
+  std::string leaf = slash == std::string::npos ? name : name.substr(slash + 1);
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return name;
+  std::string found;
+  while (struct dirent* e = ::readdir(d)) {
+    if (EqualIgnoringCase(e->d_name, leaf)) {
+      found = slash == std::string::npos ? std::string(e->d_name) : dir + e->d_name;
+      break;
+    }
+  }
+  ::closedir(d);
+  return found.empty() ? name : found;
+}
+
+TextReader::TextReader() = default;
+
+TextReader::~TextReader() { Close(); }
+
+std::string TextReader::Open(const std::string& name) {
+  Close();
+  path_ = ResolveInputName(name);
+  int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return StatusFor(errno);
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return std::string(kStatusOther);
+  }
+  fd_ = fd;
+  buf_.reset(new char[kBufferSize]);
+  pos_ = end_ = 0;
+  eof_ = failed_ = last_crlf_ = false;
+  return std::string(kStatusOk);
+}
+
+void TextReader::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool TextReader::Fill() {
+  if (eof_ || fd_ < 0) return false;
+  for (;;) {
+    ssize_t n = ::read(fd_, buf_.get(), kBufferSize);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failed_ = true;
+    if (n <= 0) {
+      eof_ = true;
+      return false;
+    }
+    pos_ = 0;
+    end_ = static_cast<size_t>(n);
+    return true;
+  }
+}
+
+bool TextReader::ReadLine(size_t limit, std::string* line) {
+  line->clear();
+  last_crlf_ = false;
+  if (pos_ >= end_ && !Fill()) return false;
+  for (;;) {
+    // Take what the buffer holds up to the next line end.
+    const char* start = buf_.get() + pos_;
+    size_t avail = end_ - pos_;
+    const char* stop = nullptr;
+    for (size_t i = 0; i < avail; ++i) {
+      if (start[i] == '\n' || start[i] == '\r') {
+        stop = start + i;
+        break;
+      }
+    }
+    size_t take = stop == nullptr ? avail : static_cast<size_t>(stop - start);
+    if (line->size() < limit) line->append(start, std::min(take, limit - line->size()));
+    pos_ += take;
+    if (stop != nullptr) {
+      char c = buf_[pos_++];
+      if (c == '\r') {
+        // CR LF is one line end; a CR alone ends the line as well.
+        if (pos_ >= end_) Fill();
+        if (pos_ < end_ && buf_[pos_] == '\n') {
+          ++pos_;
+          last_crlf_ = true;
+        }
+      }
+      return true;
+    }
+    if (!Fill()) return true;  // last line without a line end
+  }
+}
+
+bool TextReader::ReadRecord(size_t width, std::string* record) {
+  if (!ReadLine(width, record)) return false;
+  record->resize(width, ' ');
+  return true;
+}
+
+TextWriter::TextWriter() = default;
+
+TextWriter::~TextWriter() { Abandon(); }
+
+bool TextWriter::Open(const std::string& name, std::string* reason) {
+  Abandon();
+  target_ = name;
+  failed_ = false;
+  error_ = 0;
+  struct stat st;
+  bool exists = ::stat(name.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) {
+    *reason = std::strerror(EISDIR);
+    return false;
+  }
+  if (exists && !S_ISREG(st.st_mode)) {
+    // A device or pipe: write to it directly.
+    fd_ = ::open(name.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd_ < 0) {
+      *reason = std::strerror(errno);
+      return false;
+    }
+    temp_.clear();
+    return true;
+  }
+  if (exists && ::access(name.c_str(), W_OK) != 0) {
+    *reason = std::strerror(errno);
+    return false;
+  }
+  temp_ = name + ".kel-XXXXXX";
+  fd_ = ::mkstemp(temp_.data());
+  if (fd_ < 0) {
+    *reason = std::strerror(errno);
+    temp_.clear();
+    return false;
+  }
+  mode_t mode;
+  if (exists) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  ::fchmod(fd_, mode);
+  buf_.clear();
+  buf_.reserve(kBufferSize + 256);
+  return true;
+}
+
+void TextWriter::WriteLine(std::string_view line) {
+  if (fd_ < 0) return;
+  buf_.append(TrimRight(line));
+  if (line_end_ == LineEnd::kCrLf) buf_.push_back('\r');
+  buf_.push_back('\n');
+  if (buf_.size() >= kBufferSize) FlushBuffer();
+}
+
+void TextWriter::FlushBuffer() {
+  size_t done = 0;
+  while (!failed_ && done < buf_.size()) {
+    ssize_t n = ::write(fd_, buf_.data() + done, buf_.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      failed_ = true;
+      error_ = n < 0 ? errno : ENOSPC;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  buf_.clear();
+}
+
+bool TextWriter::Commit(std::string* reason) {
+  if (fd_ < 0) {
+    *reason = "not open";
+    return false;
+  }
+  FlushBuffer();
+  if (!failed_ && ::close(fd_) != 0) {
+    failed_ = true;
+    error_ = errno;
+  } else if (failed_) {
+    ::close(fd_);
+  }
+  fd_ = -1;
+  if (!failed_ && !temp_.empty() && ::rename(temp_.c_str(), target_.c_str()) != 0) {
+    failed_ = true;
+    error_ = errno;
+  }
+  if (failed_) {
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
+    *reason = std::strerror(error_);
+    return false;
+  }
+  temp_.clear();
+  return true;
+}
+
+void TextWriter::Abandon() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+  buf_.clear();
+}
+
+std::string OutputErrorLine(std::string_view name, std::string_view reason) {
+  return "ERROR - CANNOT WRITE OUTPUT FILE " + std::string(name) + " (" + std::string(reason) +
+         ")";
+}
+
+bool SameFile(const std::string& output, const std::string& input) {
+  if (output == input) return true;
+  std::string resolved = ResolveInputName(input);
+  if (output == resolved) return true;
+  struct stat a, b;
+  if (::stat(output.c_str(), &a) != 0 || ::stat(resolved.c_str(), &b) != 0) return false;
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace kel

@@ -1,0 +1,111 @@
+// Sequential text files of fixed-width records, read and written line by line.
+// Reading accepts LF, CR LF and CR line ends and a last line without an end; writing ends every
+// line with CR LF (or LF) and drops trailing spaces. Outputs are put in place only when complete.
+// Tested by text_file_test.cc.
+#ifndef KEL_PLATFORM_TEXT_FILE_H_
+#define KEL_PLATFORM_TEXT_FILE_H_
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kel {
+
+// Two-character open statuses shown in the "FILE STATUS <" lines.
+inline constexpr std::string_view kStatusOk = "00";
+inline constexpr std::string_view kStatusNotFound = "35";
+inline constexpr std::string_view kStatusNoPermission = "37";
+inline constexpr std::string_view kStatusOther = "30";
+
+// The name under which an input is found: `name` itself when it exists, else a file in the same
+// folder whose name differs only in letter case, else `name` unchanged.
+std::string ResolveInputName(const std::string& name);
+
+// Reads a text file front to back; never holds more than one line and a buffer.
+class TextReader {
+ public:
+  TextReader();
+  ~TextReader();
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+
+  // Opens the file (see ResolveInputName) and returns its status: "00", "35" (not found),
+  // "37" (no permission) or "30" (anything else, a folder for instance).
+  std::string Open(const std::string& name);
+  // Reads the next line without its line end, cut to `width` characters and padded with spaces.
+  // Returns false at the end of the file (or when a read fails: see failed()).
+  bool ReadRecord(size_t width, std::string* record);
+  // Reads the next line without its line end and without padding, cut to `limit` characters.
+  bool ReadLine(size_t limit, std::string* line);
+  // True when the line read last ended in CR LF.
+  bool last_line_crlf() const { return last_crlf_; }
+  // True when a read failed for a reason other than the end of the file.
+  bool failed() const { return failed_; }
+  // The path that was opened (after the letter-case fallback).
+  const std::string& path() const { return path_; }
+  void Close();
+
+ private:
+  bool Fill();
+
+  int fd_ = -1;
+  std::string path_;
+  std::unique_ptr<char[]> buf_;
+  size_t pos_ = 0;
+  size_t end_ = 0;
+  bool eof_ = false;
+  bool failed_ = false;
+  bool last_crlf_ = false;
+};
+
+// Writes a text file. A regular file (new or existing) is written to a temporary file beside it
+// and replaces it only at Commit(), so a failed run never leaves a truncated output behind and an
+// existing file survives until the new one is complete; a device such as /dev/full is written
+// directly.
+class TextWriter {
+ public:
+  enum class LineEnd { kCrLf, kLf };
+
+  TextWriter();
+  ~TextWriter();  // Abandons an output that was not committed.
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+
+  // Creates the output. On failure returns false and sets `*reason`.
+  bool Open(const std::string& name, std::string* reason);
+  void set_line_end(LineEnd e) { line_end_ = e; }
+  // Writes one line, trailing spaces dropped, followed by the line end.
+  void WriteLine(std::string_view line);
+  // Flushes, closes and puts the file in place. On failure returns false and sets `*reason`.
+  bool Commit(std::string* reason);
+  // Drops the output (the temporary file is removed; an existing file is left as it was).
+  void Abandon();
+  bool failed() const { return failed_; }
+  bool is_open() const { return fd_ >= 0; }
+
+ private:
+  void FlushBuffer();
+
+  int fd_ = -1;
+  std::string target_;
+  std::string temp_;  // empty when writing directly
+  std::string buf_;
+  LineEnd line_end_ = LineEnd::kCrLf;
+  bool failed_ = false;
+  int error_ = 0;
+};
+
+// The console line for an output that could not be created or written.
+std::string OutputErrorLine(std::string_view name, std::string_view reason);
+
+// True when `output` names the same file as `input`: the same name, or the same file reached
+// through another spelling (links, "./", folders, letter case on the input side).
+bool SameFile(const std::string& output, const std::string& input);
+
+// The line the programs show when the output guard refuses an output.
+inline constexpr std::string_view kSameFileLine =
+    "ERROR - OUTPUT FILENAME MUST NOT BE THE SAME AS INPUT";
+
+}  // namespace kel
+
+#endif  // KEL_PLATFORM_TEXT_FILE_H_

@@ -1,0 +1,113 @@
+#include "platform/text_file.h"
+
+#include "platform/field.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace kel {
+namespace {
+
+class TextFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/kel-text-XXXXXX";
+    dir_ = ::mkdtemp(tmpl);
+  }
+  void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
+  std::string Path(const std::string& leaf) { return dir_ + "/" + leaf; }
+  void Put(const std::string& leaf, const std::string& bytes) {
+    std::ofstream(Path(leaf), std::ios::binary) << bytes;
+  }
+  std::string Get(const std::string& leaf) {
+    std::ifstream in(Path(leaf), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::string dir_;
+};
+
+TEST_F(TextFileTest, ReadsEveryLineEnd) {
+  Put("a.txt", "AB\r\nCDEFG\nH\rI");
+  TextReader r;
+  ASSERT_EQ(r.Open(Path("a.txt")), "00");
+  std::string rec;
+  ASSERT_TRUE(r.ReadRecord(4, &rec));
+  EXPECT_EQ(rec, "AB  ");
+  EXPECT_TRUE(r.last_line_crlf());
+  ASSERT_TRUE(r.ReadRecord(4, &rec));
+  EXPECT_EQ(rec, "CDEF");
+  EXPECT_FALSE(r.last_line_crlf());
+  ASSERT_TRUE(r.ReadRecord(4, &rec));
+  EXPECT_EQ(rec, "H   ");
+  ASSERT_TRUE(r.ReadRecord(4, &rec));
+  EXPECT_EQ(rec, "I   ");
+  EXPECT_FALSE(r.ReadRecord(4, &rec));
+  EXPECT_FALSE(r.failed());
+}
+
+TEST_F(TextFileTest, LongLinesAreCutWithoutHoldingThem) {
+  Put("big.txt", std::string(3 << 20, 'x') + "\nNEXT");
+  TextReader r;
+  ASSERT_EQ(r.Open(Path("big.txt")), "00");
+  std::string rec;
+  ASSERT_TRUE(r.ReadRecord(80, &rec));
+  EXPECT_EQ(rec, std::string(80, 'x'));
+  ASSERT_TRUE(r.ReadRecord(80, &rec));
+  EXPECT_EQ(TrimRight(rec), "NEXT");
+}
+
+TEST_F(TextFileTest, OpenStatuses) {
+  TextReader r;
+  EXPECT_EQ(r.Open(Path("missing.txt")), "35");
+  EXPECT_EQ(r.Open(dir_), "30");
+  Put("Mixed.Txt", "X");
+  EXPECT_EQ(r.Open(Path("MIXED.TXT")), "00");
+  EXPECT_EQ(r.path(), Path("Mixed.Txt"));
+}
+
+TEST_F(TextFileTest, WritesCompleteOutputsOnly) {
+  Put("out.txt", "OLD\n");
+  {
+    TextWriter w;
+    std::string reason;
+    ASSERT_TRUE(w.Open(Path("out.txt"), &reason));
+    w.WriteLine("NEW   ");
+    EXPECT_EQ(Get("out.txt"), "OLD\n");  // not replaced before commit
+    ASSERT_TRUE(w.Commit(&reason));
+  }
+  EXPECT_EQ(Get("out.txt"), "NEW\r\n");
+  {
+    TextWriter w;
+    std::string reason;
+    ASSERT_TRUE(w.Open(Path("out.txt"), &reason));
+    w.WriteLine("ABANDONED");
+  }
+  EXPECT_EQ(Get("out.txt"), "NEW\r\n");
+  TextWriter full;
+  std::string reason;
+  ASSERT_TRUE(full.Open("/dev/full", &reason));
+  full.WriteLine("X");
+  EXPECT_FALSE(full.Commit(&reason));
+  EXPECT_FALSE(reason.empty());
+  TextWriter nodir;
+  EXPECT_FALSE(nodir.Open(Path("no/such/dir.txt"), &reason));
+}
+
+TEST_F(TextFileTest, SameFileSeesThroughSpellings) {
+  Put("src.cbl", "X");
+  EXPECT_TRUE(SameFile(Path("src.cbl"), Path("src.cbl")));
+  EXPECT_TRUE(SameFile(dir_ + "/./src.cbl", Path("src.cbl")));
+  ::symlink(Path("src.cbl").c_str(), Path("link.cbl").c_str());
+  EXPECT_TRUE(SameFile(Path("link.cbl"), Path("src.cbl")));
+  EXPECT_FALSE(SameFile(Path("other.cbl"), Path("src.cbl")));
+}
+
+}  // namespace
+}  // namespace kel

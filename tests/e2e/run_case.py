@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""Runs one end-to-end case: the programs in a fresh temporary folder, compared with golden files.
+
+A case is a folder:
+  cmd              one command a line, e.g. "kelchart IN=PROG"; run in order in the work folder
+  stdin            console input of the first command (stdin.2, stdin.3 ... for later commands)
+  in/              files copied into the work folder before the first command
+  expected/console console output of all commands; with several commands each one's output
+                   follows a line "=== <command>"
+  expected/status  exit status of each command, one a line (default: 0 for each)
+  expected/files/  files that must be in the work folder afterwards, byte for byte
+  absent           names of files that must not exist afterwards, one a line
+Every file of in/ must be unchanged after the run, unless expected/files/ names it.
+With --update the console, statuses and expected files are written from the run (check them!).
+"""
+import argparse
+import filecmp
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+
+def read(path, default=None):
+    if not os.path.exists(path):
+        return default
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--bin", required=True, help="folder of the built programs")
+    ap.add_argument("--case", required=True)
+    ap.add_argument("--update", action="store_true")
+    ap.add_argument("--timeout", type=float, default=60)
+    args = ap.parse_args()
+
+    case = os.path.abspath(args.case)
+    commands = [l for l in read(os.path.join(case, "cmd")).decode().splitlines() if l.strip()]
+    work = tempfile.mkdtemp(prefix="kel-e2e-")
+    failures = []
+    try:
+        src = os.path.join(case, "in")
+        inputs = {}
+        if os.path.isdir(src):
+            for root, _, files in os.walk(src):
+                for name in files:
+                    rel = os.path.relpath(os.path.join(root, name), src)
+                    os.makedirs(os.path.dirname(os.path.join(work, rel)) or work, exist_ok=True)
+                    shutil.copyfile(os.path.join(root, name), os.path.join(work, rel))
+                    inputs[rel] = read(os.path.join(root, name))
+
+        console = b""
+        statuses = []
+        for i, command in enumerate(commands):
+            words = command.split()
+            program = os.path.join(os.path.abspath(args.bin), words[0])
+            stdin_name = "stdin" if i == 0 else "stdin.%d" % (i + 1)
+            stdin = read(os.path.join(case, stdin_name), b"")
+            try:
+                run = subprocess.run([program] + words[1:], cwd=work, input=stdin,
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                     timeout=args.timeout)
+            except subprocess.TimeoutExpired:
+                failures.append("command timed out: %s" % command)
+                break
+            if len(commands) > 1:
+                console += b"=== " + command.encode() + b"\n"
+            console += run.stdout
+            statuses.append(run.returncode)
+            if run.stderr:
+                sys.stderr.write(run.stderr.decode(errors="replace"))
+                if b"Sanitizer" in run.stderr or b"runtime error" in run.stderr:
+                    failures.append("sanitizer report from: %s" % command)
+
+        expected_dir = os.path.join(case, "expected")
+        if args.update:
+            os.makedirs(os.path.join(expected_dir, "files"), exist_ok=True)
+            with open(os.path.join(expected_dir, "console"), "wb") as f:
+                f.write(console)
+            with open(os.path.join(expected_dir, "status"), "w") as f:
+                f.write("".join("%d\n" % s for s in statuses))
+            for name in os.listdir(os.path.join(expected_dir, "files")):
+                shutil.copyfile(os.path.join(work, name), os.path.join(expected_dir, "files", name))
+            print("updated %s" % case)
+            return 0
+
+        want_console = read(os.path.join(expected_dir, "console"), b"")
+        if console != want_console:
+            failures.append("console differs:\n--- expected\n%s\n--- actual\n%s" %
+                            (want_console.decode(errors="replace"),
+                             console.decode(errors="replace")))
+        want_status = read(os.path.join(expected_dir, "status"))
+        want = [int(x) for x in want_status.split()] if want_status else [0] * len(commands)
+        if statuses != want:
+            failures.append("exit statuses %s, expected %s" % (statuses, want))
+        files_dir = os.path.join(expected_dir, "files")
+        expected_files = set()
+        if os.path.isdir(files_dir):
+            for name in sorted(os.listdir(files_dir)):
+                expected_files.add(name)
+                got = os.path.join(work, name)
+                if not os.path.exists(got):
+                    failures.append("missing output file %s" % name)
+                elif not filecmp.cmp(got, os.path.join(files_dir, name), shallow=False):
+                    failures.append("file %s differs:\n--- expected\n%s\n--- actual\n%s" % (
+                        name, read(os.path.join(files_dir, name)).decode(errors="replace"),
+                        read(got).decode(errors="replace")))
+        for name in (read(os.path.join(case, "absent"), b"").decode().split()):
+            if os.path.exists(os.path.join(work, name)):
+                failures.append("file %s must not exist" % name)
+        for rel, data in inputs.items():
+            if rel in expected_files:
+                continue
+            if read(os.path.join(work, rel)) != data:
+                failures.append("input file %s was changed" % rel)
+        leftovers = [n for n in os.listdir(work) if ".kel-" in n]
+        if leftovers:
+            failures.append("temporary files left behind: %s" % leftovers)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+    if failures:
+        print("FAIL %s" % os.path.basename(case))
+        for f in failures:
+            print(f)
+        return 1
+    print("ok %s" % os.path.basename(case))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,61 @@
+// What the structure translation (procedures, structures, inversion, recursion) uses of the
+// translator core: the shared item record, the run-wide state and the core operations.
+// The core implements it (translator/driver); tests of the structure translation run it for real.
+#ifndef KEL_TRANSLATOR_PIPELINE_H_
+#define KEL_TRANSLATOR_PIPELINE_H_
+
+#include <string>
+#include <string_view>
+
+#include "platform/field.h"
+#include "translator/item.h"
+
+namespace kel {
+
+inline constexpr std::string_view kBuiltInOptions = "1010001 3";
+
+// Run-wide state shared by the stages of the translator.
+struct RunState {
+  bool end_of_input = false;  // raised with the second end item
+  char division = ' ';        // current division letter: ' ', 'I', 'E', 'D' or 'P'
+  int sentence_word_count = 0;
+  int handler_word_count = 0;
+  int nesting_level = 1;      // structure nesting, 1 = procedure body
+  int procedure_count = 0;
+  Field<20> pending_name;     // pending structure name (the text of the last colon item)
+  std::string options = std::string(kBuiltInOptions);  // the option string, 9 characters
+};
+
+class Pipeline {
+ public:
+  virtual ~Pipeline() = default;
+
+  virtual Item& item() = 0;       // the shared current item
+  virtual RunState& state() = 0;
+
+  // Next-item operation: the next item, colon names captured, classified.
+  virtual void NextItem() = 0;
+  // Tokenizer operation: the next raw item; the item record is cleared first.
+  virtual void TokenizerItem() = 0;
+  // Classify operation: step 4 of the next-item operation on the current item (full lookup).
+  virtual void Classify() = 0;
+  // Classify-only lookup of the current item (no replacement).
+  virtual void ClassifyOnly() = 0;
+  // Gives the current item to the statement handler.
+  virtual void Handle() = 0;
+
+  // Diagnostics.
+  virtual void Message(std::string_view code) = 0;
+  // Invalid-item routine: reports the current item as ignored, as a comment line.
+  virtual void InvalidItem() = 0;
+  // Not-recognised report for an item text (first 30 characters) and a structure keyword.
+  virtual void NotRecognised(std::string_view text, std::string_view keyword) = 0;
+  virtual void EndOfFileReport() = 0;
+  // Emit comment: a comment line from a prepared text, given to the statement handler; the item
+  // record then holds a comment item whose text is "*".
+  virtual void CommentLine(std::string_view prepared) = 0;
+};
+
+}  // namespace kel
+
+#endif  // KEL_TRANSLATOR_PIPELINE_H_
