@@ -41,6 +41,10 @@ class SentenceSink {
   // Analyses one block; may change only the cursor and the entry after the last item.
   // Returns the call's return code (0, or 1 when the calls file could not be created or written).
   virtual int Sentence(SentenceBlock& block) = 0;
+  // Called once after the last block: puts the calls file in place if the end of the input has
+  // not already closed it. Returns the final return code (0, or 1 when the file could not be
+  // created or written).
+  virtual int Finish() { return 0; }
 };
 
 }  // namespace kel
