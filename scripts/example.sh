@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the four programs and runs the whole pipeline on the bundled example program:
+# kelpra -> calls file, kelchart -> chart, kelframe -> boxes, kelweave -> merged source.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+generator=()
+if command -v ninja >/dev/null; then generator=(-G Ninja); fi
+cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j "$(nproc)" >/dev/null
+bin=$PWD/build/bin
+work=out/example
+rm -rf "$work" && mkdir -p "$work" && cp examples/PAYROLL.CBL "$work/"
+cd "$work"
+# PAYROLL is plain COBOL-85 (it uses PERFORM ... UNTIL), so it takes the PLAIN keyword table.
+"$bin/kelpra" IN=PAYROLL OUT=PAYROLL.TXT TAB=PLAIN </dev/null
+"$bin/kelchart" IN=PAYROLL OUT=PAYROLL.PRN </dev/null
+"$bin/kelframe" IN=PAYROLL OUT=PAYROLL.BOX </dev/null
+"$bin/kelweave" IN=PAYROLL SRC=PAYROLL OUT=PAYROLL.NEW </dev/null
+echo
+echo "Files in $work: PAYROLL.TXT (calls), PAYROLL.PRN (chart), PAYROLL.BOX (boxes), PAYROLL.NEW (merged)"
+echo
+cat PAYROLL.PRN
