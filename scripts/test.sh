@@ -10,3 +10,5 @@ cmake --build "$build" -j "$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" -j "$(nproc)" --output-on-failure
+# The bounded fuzz run, where clang is there to build the fuzzers.
+if command -v clang++ >/dev/null; then bash scripts/fuzz.sh; fi
