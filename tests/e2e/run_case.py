@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Runs one end-to-end case: the programs in a fresh temporary folder, compared with golden files.
+r"""Runs one end-to-end case: the programs in a fresh temporary folder, compared with golden files.
 
 A case is a folder:
   cmd              one command a line, e.g. "kelchart IN=PROG"; run in order in the work folder
@@ -10,10 +10,24 @@ A case is a folder:
   expected/status  exit status of each command, one a line (default: 0 for each)
   expected/files/  files that must be in the work folder afterwards, byte for byte
   absent           names of files that must not exist afterwards, one a line
-Every file of in/ must be unchanged after the run, unless expected/files/ names it.
+  setup            optional; one step a line, run in the work folder after in/ is copied and
+                   before the first command:
+                     mkdir NAME              make a folder (e.g. an input that is a folder)
+                     append NAME COUNT TEXT  append TEXT, COUNT times, to NAME (made if missing);
+                                             TEXT is the rest of the line, with the escapes
+                                             \n \r \t \\ \0 and \xHH (for big or binary inputs)
+                     symlink TARGET NAME     make NAME a symbolic link to TARGET
+                     chmod MODE NAME         set the permission bits (octal) of NAME
+                   Root ignores permission bits, so when the harness runs as root and the setup
+                   has a chmod step, the work folder is given to user nobody and the commands run
+                   as nobody.
+Every regular file in the work folder before the first command (from in/ or made by setup) must
+be unchanged after the run, unless expected/files/ names it. No temporary output (".kel-") may be
+left anywhere in the work folder.
 With --update the console, statuses and expected files are written from the run (check them!).
 """
 import argparse
+import codecs
 import filecmp
 import os
 import shutil
@@ -27,6 +41,65 @@ def read(path, default=None):
         return default
     with open(path, "rb") as f:
         return f.read()
+
+
+NOBODY = 65534
+
+
+def run_setup(case, work):
+    """Runs the setup steps but the chmod steps, which it returns as (mode, path) pairs."""
+    chmods = []
+    for line in read(os.path.join(case, "setup"), b"").decode().splitlines():
+        if not line.strip():
+            continue
+        step, _, rest = line.partition(" ")
+        if step == "mkdir":
+            os.makedirs(os.path.join(work, rest.strip()), exist_ok=True)
+        elif step == "append":
+            name, count, text = rest.split(" ", 2)
+            data = codecs.escape_decode(text.encode())[0]
+            with open(os.path.join(work, name), "ab") as f:
+                f.write(data * int(count))
+        elif step == "symlink":
+            target, name = rest.split()
+            os.symlink(target, os.path.join(work, name))
+        elif step == "chmod":
+            mode, name = rest.split()
+            chmods.append((int(mode, 8), os.path.join(work, name)))
+        else:
+            raise SystemExit("unknown setup step: %s" % line)
+    return chmods
+
+
+def walk_paths(work):
+    yield work
+    for root, dirs, files in os.walk(work):
+        for name in dirs + files:
+            yield os.path.join(root, name)
+
+
+def give_to_nobody(work):
+    for path in walk_paths(work):
+        os.lchown(path, NOBODY, NOBODY)
+
+
+def restore_access(work):
+    """Makes every file and folder readable again for the checks and the clean-up."""
+    for path in walk_paths(work):
+        if os.path.islink(path):
+            continue
+        mode = os.stat(path).st_mode
+        os.chmod(path, mode | (0o700 if os.path.isdir(path) else 0o600))
+
+
+def regular_files(work):
+    found = {}
+    for root, _, files in os.walk(work):
+        for name in files:
+            path = os.path.join(root, name)
+            if os.path.isfile(path) and not os.path.islink(path):
+                found[os.path.relpath(path, work)] = read(path)
+    return found
 
 
 def main():
@@ -43,14 +116,20 @@ def main():
     failures = []
     try:
         src = os.path.join(case, "in")
-        inputs = {}
         if os.path.isdir(src):
             for root, _, files in os.walk(src):
                 for name in files:
                     rel = os.path.relpath(os.path.join(root, name), src)
                     os.makedirs(os.path.dirname(os.path.join(work, rel)) or work, exist_ok=True)
                     shutil.copyfile(os.path.join(root, name), os.path.join(work, rel))
-                    inputs[rel] = read(os.path.join(root, name))
+        chmods = run_setup(case, work)
+        inputs = regular_files(work)
+        as_user = {}
+        if chmods and os.geteuid() == 0:
+            give_to_nobody(work)
+            as_user = {"user": NOBODY, "group": NOBODY, "extra_groups": []}
+        for mode, path in chmods:
+            os.chmod(path, mode)
 
         console = b""
         statuses = []
@@ -62,7 +141,7 @@ def main():
             try:
                 run = subprocess.run([program] + words[1:], cwd=work, input=stdin,
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                     timeout=args.timeout)
+                                     timeout=args.timeout, **as_user)
             except subprocess.TimeoutExpired:
                 failures.append("command timed out: %s" % command)
                 break
@@ -75,6 +154,7 @@ def main():
                 if b"Sanitizer" in run.stderr or b"runtime error" in run.stderr:
                     failures.append("sanitizer report from: %s" % command)
 
+        restore_access(work)
         expected_dir = os.path.join(case, "expected")
         if args.update:
             os.makedirs(os.path.join(expected_dir, "files"), exist_ok=True)
@@ -116,7 +196,8 @@ def main():
                 continue
             if read(os.path.join(work, rel)) != data:
                 failures.append("input file %s was changed" % rel)
-        leftovers = [n for n in os.listdir(work) if ".kel-" in n]
+        leftovers = [os.path.relpath(p, work) for p in walk_paths(work)
+                     if ".kel-" in os.path.basename(p)]
         if leftovers:
             failures.append("temporary files left behind: %s" % leftovers)
     finally:
