@@ -1,0 +1,68 @@
+// kelframe's call table: the PERFORM and ENTRY records of a calls file, in file order, with
+// duplicates marked and an index of callers by performed name. Takes calls-file records; hands the
+// section groups to the box writer. Tested by calls_table_test.cc.
+#ifndef KEL_BOXES_CALLS_TABLE_H_
+#define KEL_BOXES_CALLS_TABLE_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/field.h"
+
+namespace kel {
+
+// Width of a calls-file record and of the names in it.
+inline constexpr size_t kCallsRecordWidth = 131;
+inline constexpr size_t kCallsNameWidth = 30;
+
+using CallName = Field<kCallsNameWidth>;
+
+// What a table entry stands for: a PERFORM of `to`, or a paragraph's ENTRY record (shown as
+// "NONE", never listed as a call and never a caller of a procedure named NONE).
+enum class EntryKind : char { kPerform = 'P', kEntry = 'E' };
+
+struct CallEntry {
+  CallName from;  // the section in which the record stands
+  CallName to;    // the name performed, or "NONE" for an ENTRY record
+  EntryKind kind = EntryKind::kPerform;
+  bool duplicate = false;  // an earlier entry has the same section, name and kind
+};
+
+// Sentinel of the caller chains.
+inline constexpr uint32_t kNoEntry = UINT32_MAX;
+
+class CallTable {
+ public:
+  CallTable() = default;
+  CallTable(const CallTable&) = delete;
+  CallTable& operator=(const CallTable&) = delete;
+
+  // Takes one calls-file record (padded or cut to 131 characters): a PERFORM or ENTRY record
+  // adds an entry; every other kind, and a blank record, is ignored.
+  void AddRecord(std::string_view record);
+  // Marks every entry that repeats an earlier one and indexes the callers. Call once, after the
+  // last record.
+  void Finish();
+
+  size_t size() const { return entries_.size(); }
+  const CallEntry& entry(size_t i) const { return entries_[i]; }
+  // The first entry that performs `name` and is not a duplicate, or kNoEntry (after Finish).
+  uint32_t FirstCaller(const CallName& name) const;
+  // The next such entry after `i`, in table order, or kNoEntry.
+  uint32_t NextCaller(uint32_t i) const { return next_caller_[i]; }
+
+  // One line per entry, "FROM>TO kind[ X]", for tests.
+  std::string Dump() const;
+
+ private:
+  std::vector<CallEntry> entries_;
+  std::unordered_map<std::string_view, uint32_t> first_caller_;
+  std::vector<uint32_t> next_caller_;
+};
+
+}  // namespace kel
+
+#endif  // KEL_BOXES_CALLS_TABLE_H_

@@ -1,0 +1,120 @@
+#include "boxes/calls_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kel {
+namespace {
+
+// A calls-file record: section, paragraph, flag, kind, target, as the calls file lays them out.
+std::string Record(std::string_view section, std::string_view kind, std::string_view target = "",
+                   std::string_view paragraph = "PARA", char flag = 'U') {
+  std::string r;
+  AppendField(&r, section, 30);
+  AppendField(&r, paragraph, 30);
+  r.push_back(flag);
+  AppendField(&r, kind, 10);
+  AppendField(&r, target, 30);
+  AppendField(&r, "", 30);
+  return r;
+}
+
+std::string DumpOf(const std::vector<std::string>& records) {
+  CallTable table;
+  for (const std::string& r : records) table.AddRecord(r);
+  table.Finish();
+  return table.Dump();
+}
+
+TEST(CallTable, KeepsPerformAndEntryRecordsAndMarksDuplicates) {
+  // The records of the box generator's worked example.
+  std::vector<std::string> records = {
+      Record("MAIN", "ENTRY"),
+      Record("MAIN", "PERFORM", "INIT"),
+      Record("MAIN", "PERFORM", "PROCESS"),
+      Record("MAIN", "PERFORM", "TERM"),
+      Record("INIT", "ENTRY"),
+      Record("INIT", "PERFORM", "READ-REC"),
+      Record("PROCESS", "ENTRY"),
+      Record("PROCESS", "PERFORM", "READ-REC"),
+      Record("PROCESS", "GOTO", "PROCESS-EXIT"),
+      Record("PROCESS", "PERFORM", "READ-REC"),
+      Record("READ-REC", "ENTRY"),
+      Record("TERM", "ENTRY"),
+  };
+  EXPECT_EQ(DumpOf(records),
+            "MAIN>NONE E\nMAIN>INIT P\nMAIN>PROCESS P\nMAIN>TERM P\nINIT>NONE E\n"
+            "INIT>READ-REC P\nPROCESS>NONE E\nPROCESS>READ-REC P\nPROCESS>READ-REC P X\n"
+            "READ-REC>NONE E\nTERM>NONE E\n");
+}
+
+TEST(CallTable, ReadsOnlyTheKindsItActsOn) {
+  struct Case {
+    std::string record;
+    const char* dump;
+  } cases[] = {
+      // Trailing spaces dropped, as kelpra writes the file.
+      {std::string(TrimRight(Record("S", "PERFORM", "P1"))), "S>P1 P\n"},
+      {std::string(TrimRight(Record("S", "ENTRY"))), "S>NONE E\n"},
+      {"", ""},
+      {std::string(131, ' '), ""},
+      {"S", ""},
+      {Record("S", "GOTO", "P1"), ""},
+      {Record("S", "STOP", "STOP RUN"), ""},
+      {Record("S", "DEAD CODE", "", "PARA", 'N'), ""},
+      {Record("S", "", "", "PARA", 'N'), ""},
+      {Record("S", "PERFORMX", "P1"), ""},
+      {Record("S", " PERFORM", "P1"), ""},
+      // A program without sections: the section field is blank.
+      {Record("", "PERFORM", "P1"), ">P1 P\n"},
+      // A 30-character name is kept whole; the THRU name is not read.
+      {Record(std::string(30, 'A'), "PERFORM", std::string(30, 'B')) + "C-EXIT",
+       "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAA>BBBBBBBBBBBBBBBBBBBBBBBBBBBBBB P\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DumpOf({c.record}), c.dump) << "record: [" << c.record << "]";
+  }
+}
+
+TEST(CallTable, DuplicatesAreMarkedAcrossTheWholeTable) {
+  std::vector<std::string> records = {
+      Record("A", "PERFORM", "X"),
+      Record("B", "PERFORM", "X"),
+      Record("A", "PERFORM", "X"),  // A again, in a later run: still a duplicate
+      Record("A", "ENTRY"),
+      Record("A", "ENTRY"),
+      // Performing a paragraph that happens to be named NONE is a call, not an ENTRY record.
+      Record("A", "PERFORM", "NONE"),
+      Record("A", "PERFORM", "NONE"),
+  };
+  EXPECT_EQ(DumpOf(records), "A>X P\nB>X P\nA>X P X\nA>NONE E\nA>NONE E X\nA>NONE P\nA>NONE P X\n");
+}
+
+TEST(CallTable, IndexesCallersInTableOrder) {
+  CallTable table;
+  for (const std::string& r :
+       {Record("Z", "PERFORM", "T"), Record("A", "ENTRY"), Record("A", "PERFORM", "T"),
+        Record("Z", "PERFORM", "T"), Record("M", "PERFORM", "T"), Record("M", "PERFORM", "U"),
+        Record("Q", "ENTRY"), Record("Q", "PERFORM", "NONE")}) {
+    table.AddRecord(r);
+  }
+  table.Finish();
+  auto callers = [&table](std::string_view name) {
+    std::string out;
+    for (uint32_t i = table.FirstCaller(CallName(name)); i != kNoEntry; i = table.NextCaller(i)) {
+      out.append(table.entry(i).from.trimmed());
+      out.push_back(' ');
+    }
+    return out;
+  };
+  EXPECT_EQ(callers("T"), "Z A M ");  // the second PERFORM from Z is a duplicate
+  EXPECT_EQ(callers("U"), "M ");
+  EXPECT_EQ(callers("A"), "");
+  // ENTRY records are not callers of a procedure named NONE; a PERFORM NONE is.
+  EXPECT_EQ(callers("NONE"), "Q ");
+}
+
+}  // namespace
+}  // namespace kel

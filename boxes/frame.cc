@@ -1,0 +1,135 @@
+#include "boxes/frame.h"
+
+#include <string>
+
+#include "boxes/box_writer.h"
+#include "boxes/calls_table.h"
+#include "commline/commline.h"
+#include "platform/field.h"
+#include "platform/file_name.h"
+#include "platform/process.h"
+#include "platform/text_file.h"
+
+namespace kel {
+namespace {
+
+constexpr std::string_view kBanner = "KELFRAME: COBOL comment box generator V1.01";
+constexpr size_t kPromptWidth = 60;
+
+// Reads an answer into a name field. Writes the error line and returns false when the console
+// has ended or the answer is longer than a name may be (it would name another file).
+bool ReadName(Console& console, std::string* name) {
+  std::string line;
+  if (!console.ReadLine(&line)) {
+    console.WriteLine(kConsoleEndedLine);
+    return false;
+  }
+  if (TrimRight(line).size() > kNameWidth) {
+    console.WriteLine(OverlongValueLine(TrimRight(line), kNameWidth));
+    return false;
+  }
+  *name = Pad(line, kNameWidth);
+  return true;
+}
+
+struct Names {
+  std::string input;
+  std::string output;
+};
+
+// The start-up dialogue: asks for a missing input name, completes both names (.TXT, .BOX, the
+// output's base from the input) and offers the output name when none was given.
+bool SettleNames(Console& console, const ParamTable& table, Names* names) {
+  std::string input(table[0].value.view());
+  while (IsBlank(input)) {
+    console.WriteLine("Enter input file name");
+    if (!ReadName(console, &input)) return false;
+  }
+  NameParts in = SplitName(input);
+  if (in.ext.empty()) in.ext = "TXT";
+
+  std::string_view given = table[1].value.view();
+  NameParts out = SplitName(given);
+  if (out.base.empty()) out.base = in.base;
+  if (out.ext.empty()) out.ext = "BOX";
+  if (IsBlank(given)) {
+    std::string prompt =
+        "Enter output box file name [" + BuildName(out.base, out.ext, kPromptWidth) + "]";
+    console.WriteLine(TrimRight(Pad(prompt, kPromptWidth)));
+    std::string answer;
+    if (!ReadName(console, &answer)) return false;
+    if (!IsBlank(answer)) {
+      out = SplitName(answer);
+      if (out.base.empty()) out.base = in.base;
+      if (out.ext.empty()) out.ext = "BOX";
+    }
+  }
+  names->input = BuildName(in.base, in.ext);
+  names->output = BuildName(out.base, out.ext);
+  return true;
+}
+
+// Reads the whole calls file into `table`. Writes the error lines and returns false when the
+// file cannot be opened or read.
+bool ReadCalls(Console& console, const std::string& name, CallTable* table) {
+  TextReader reader;
+  std::string status = reader.Open(name);
+  if (status != kStatusOk) {
+    console.WriteLine("FILE STATUS <" + status + "> OPENING INPUT FILE " + name);
+    if (status == kStatusNotFound) console.WriteLine("SPECIFIED FILE DOES NOT EXIST");
+    return false;
+  }
+  std::string record;
+  while (reader.ReadRecord(kCallsRecordWidth, &record)) table->AddRecord(record);
+  if (reader.failed()) {
+    // A read error ends the file early; boxes from part of it would look complete.
+    console.WriteLine("ERROR - CANNOT READ INPUT FILE " + name);
+    return false;
+  }
+  table->Finish();
+  return true;
+}
+
+bool WriteBoxFile(Console& console, const std::string& name, const CallTable& table) {
+  TextWriter writer;
+  std::string reason;
+  if (!writer.Open(name, &reason)) {
+    console.WriteLine(OutputErrorLine(name, reason));
+    return false;
+  }
+  WriteBoxes(table, [&writer](std::string_view line) { writer.WriteLine(line); });
+  if (!writer.Commit(&reason)) {
+    console.WriteLine(OutputErrorLine(name, reason));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunKelframe(Console& console, std::string_view command_tail) {
+  ParamTable table;
+  table[0].key.Assign("IN");
+  table[1].key.Assign("OUT");
+  Commline(2, table, command_tail, console);
+
+  Names names;
+  if (!SettleNames(console, table, &names)) return kExitFailed;
+  console.WriteLine("Input file is  " + names.input);
+  console.WriteLine("Output file is " + names.output);
+  if (SameFile(names.output, names.input)) {
+    console.WriteLine(kSameFileLine);
+    return kExitFailed;
+  }
+  console.WriteLine(" ");
+  console.WriteLine(kBanner);
+  console.WriteLine(" ");
+
+  CallTable calls;
+  if (!ReadCalls(console, names.input, &calls)) return kExitFailed;
+  if (!WriteBoxFile(console, names.output, calls)) return kExitFailed;
+  console.WriteLine("KELFRAME FINISHED OK");
+  return kExitOk;
+}
+
+}  // namespace kel

@@ -1,0 +1,164 @@
+#include "boxes/frame.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/process.h"
+#include "platform/text_file.h"
+
+namespace kel {
+namespace {
+
+class FrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/kel-frame-XXXXXX";
+    dir_ = ::mkdtemp(tmpl);
+    char cwd[4096];
+    old_cwd_ = ::getcwd(cwd, sizeof cwd);
+    ASSERT_EQ(::chdir(dir_.c_str()), 0);
+  }
+  void TearDown() override {
+    ASSERT_EQ(::chdir(old_cwd_.c_str()), 0);
+    std::system(("rm -rf " + dir_).c_str());
+  }
+  void Put(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+  }
+  std::string Get(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  bool Exists(const std::string& name) {
+    struct stat st;
+    return ::stat(name.c_str(), &st) == 0;
+  }
+  // Runs kelframe; returns the console after the three parameter confirmation lines.
+  std::string Run(const std::string& tail, const std::string& input, int* status) {
+    MemoryConsole console(input);
+    *status = RunKelframe(console, tail);
+    std::string out = console.output();
+    for (int i = 0; i < 3; ++i) out.erase(0, out.find('\n') + 1);
+    return out;
+  }
+
+  std::string dir_;
+  std::string old_cwd_;
+};
+
+constexpr char kEntryRecord[] =
+    "MAIN                          M-1                           YENTRY\r\n";
+
+TEST_F(FrameTest, SettlesTheFileNames) {
+  struct Case {
+    const char* tail;
+    const char* input;     // console answers
+    const char* dialogue;  // console lines up to the output name
+  } cases[] = {
+      {"IN=PROG", "\n",
+       "Enter output box file name [PROG.BOX]\nInput file is  PROG.TXT\nOutput file is PROG.BOX\n"},
+      {"", "\n  \nprog\nmy.box\n",
+       "Enter input file name\nEnter input file name\nEnter input file name\n"
+       "Enter output box file name [prog.BOX]\nInput file is  prog.TXT\nOutput file is my.box\n"},
+      {"IN=A.B.C", "\n",
+       "Enter output box file name [A.BOX]\nInput file is  A.B\nOutput file is A.BOX\n"},
+      {"IN=X OUT=.LST", "", "Input file is  X.TXT\nOutput file is X.LST\n"},
+      {"X.CAL Y", "", "Input file is  X.CAL\nOutput file is Y.BOX\n"},
+      {"IN=X", ".DAT\n",
+       "Enter output box file name [X.BOX]\nInput file is  X.TXT\nOutput file is X.DAT\n"},
+      {"IN=../lib.v2/PROG", "\n",
+       "Enter output box file name [../lib.v2/PROG.BOX]\nInput file is  ../lib.v2/PROG.TXT\n"
+       "Output file is ../lib.v2/PROG.BOX\n"},
+      // The prompt is cut at 60 characters; the names themselves are not.
+      {"IN=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", "\n",
+       "Enter output box file name [ABCDEFGHIJKLMNOPQRSTUVWXYZ012345\n"
+       "Input file is  ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.TXT\n"
+       "Output file is ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.BOX\n"},
+  };
+  for (const Case& c : cases) {
+    int status;
+    std::string out = Run(c.tail, c.input, &status);
+    EXPECT_EQ(out.substr(0, std::string(c.dialogue).size()), c.dialogue) << "tail: " << c.tail;
+    // None of the inputs exist.
+    EXPECT_NE(out.find("\nSPECIFIED FILE DOES NOT EXIST\n"), std::string::npos) << out;
+    EXPECT_EQ(status, kExitFailed);
+  }
+}
+
+TEST_F(FrameTest, FailsWhenTheConsoleEndsOrAnAnswerIsTooLong) {
+  struct Case {
+    const char* tail;
+    const char* input;
+    const char* last_line;
+  } cases[] = {
+      {"", "", "ERROR - CONSOLE INPUT ENDED BEFORE AN ANSWER WAS GIVEN"},
+      {"", "\n", "ERROR - CONSOLE INPUT ENDED BEFORE AN ANSWER WAS GIVEN"},
+      {"IN=P", "", "ERROR - CONSOLE INPUT ENDED BEFORE AN ANSWER WAS GIVEN"},
+      {"", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDE\n",
+       "ERROR - PARAMETER LONGER THAN 40 CHARACTERS: ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDE"},
+      {"IN=P", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDE\n",
+       "ERROR - PARAMETER LONGER THAN 40 CHARACTERS: ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDE"},
+  };
+  Put("P.TXT", kEntryRecord);
+  for (const Case& c : cases) {
+    int status;
+    std::string out = Run(c.tail, c.input, &status);
+    EXPECT_EQ(status, kExitFailed) << c.tail << "|" << c.input;
+    EXPECT_TRUE(out.ends_with(std::string(c.last_line) + "\n")) << out;
+    EXPECT_FALSE(Exists("P.BOX"));
+  }
+}
+
+TEST_F(FrameTest, RefusesAnOutputThatIsTheInput) {
+  Put("P.TXT", kEntryRecord);
+  ASSERT_EQ(::mkdir("sub", 0755), 0);
+  for (const char* tail :
+       {"IN=P OUT=P.TXT", "IN=P OUT=./P.TXT", "IN=sub/../P OUT=P.TXT", "IN=p OUT=P.TXT"}) {
+    int status;
+    std::string out = Run(tail, "", &status);
+    EXPECT_EQ(status, kExitFailed) << tail;
+    EXPECT_TRUE(out.ends_with("ERROR - OUTPUT FILENAME MUST NOT BE THE SAME AS INPUT\n")) << out;
+    EXPECT_EQ(Get("P.TXT"), kEntryRecord) << tail;
+  }
+}
+
+TEST_F(FrameTest, WritesTheBoxFileAndReportsWhatFails) {
+  Put("P.TXT", kEntryRecord);
+  int status;
+  std::string out = Run("IN=P OUT=P", "", &status);
+  EXPECT_EQ(status, kExitOk);
+  EXPECT_EQ(out,
+            "Input file is  P.TXT\nOutput file is P.BOX\n \n"
+            "KELFRAME: COBOL comment box generator V1.01\n \nKELFRAME FINISHED OK\n");
+  EXPECT_EQ(Get("P.BOX").substr(0, 52), "\r\n         MAIN                           SECTION.\r\n");
+
+  // An output that cannot be created: the reason is shown and an existing box file survives.
+  ASSERT_EQ(::mkdir("D.BOX", 0755), 0);
+  out = Run("IN=P OUT=D", "", &status);
+  EXPECT_EQ(status, kExitFailed);
+  EXPECT_TRUE(out.ends_with("ERROR - CANNOT WRITE OUTPUT FILE D.BOX (Is a directory)\n")) << out;
+  ASSERT_EQ(::symlink("/dev/full", "FULL.BOX"), 0);
+  out = Run("IN=P OUT=FULL", "", &status);
+  EXPECT_EQ(status, kExitFailed);
+  EXPECT_TRUE(
+      out.ends_with("ERROR - CANNOT WRITE OUTPUT FILE FULL.BOX (No space left on device)\n"))
+      << out;
+
+  // An input that fails while it is read gives no box file.
+  ASSERT_EQ(::symlink("/proc/self/mem", "MEM.TXT"), 0);
+  out = Run("IN=MEM OUT=MEM", "", &status);
+  EXPECT_EQ(status, kExitFailed);
+  EXPECT_TRUE(out.ends_with("ERROR - CANNOT READ INPUT FILE MEM.TXT\n")) << out;
+  EXPECT_FALSE(Exists("MEM.BOX"));
+}
+
+}  // namespace
+}  // namespace kel
