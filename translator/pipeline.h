@@ -54,6 +54,13 @@ class Pipeline {
   // Emit comment: a comment line from a prepared text, given to the statement handler; the item
   // record then holds a comment item whose text is "*".
   virtual void CommentLine(std::string_view prepared) = 0;
+
+  // Told the role of every structure label the translation emits, right after the label item:
+  // the structure keyword ("WHILE", "SELECT" ...) for a start name and a loop-back jump, "ADMIT"
+  // for the ADMIT part's name and the jumps of QUIT, "END" for an end name and every jump to the
+  // end. The items themselves do not carry the role. `is_name` is true for a paragraph name,
+  // false for a jump target.
+  virtual void LabelRole(std::string_view /*label*/, std::string_view /*role*/, bool /*is_name*/) {}
 };
 
 }  // namespace kel
