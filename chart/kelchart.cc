@@ -1,0 +1,154 @@
+#include "chart/kelchart.h"
+
+#include "chart/call_table.h"
+#include "chart/chart_list.h"
+#include "commline/commline.h"
+#include "platform/field.h"
+#include "platform/file_name.h"
+#include "platform/process.h"
+
+namespace kel {
+namespace {
+
+constexpr std::string_view kInputPrompt = "Enter input file name";
+constexpr std::string_view kOutputPrompt = "Enter output chart file name [";
+constexpr size_t kPromptWidth = 60;
+constexpr std::string_view kDefaultInputExt = "TXT";
+constexpr std::string_view kDefaultOutputExt = "PRN";
+
+// Reads one answer into a name field. Returns false, after the line that says why, when the
+// console has ended or the answer is longer than a name field (it would name another file).
+bool ReadAnswer(Console& console, std::string* answer) {
+  std::string line;
+  if (!console.ReadLine(&line)) {
+    console.WriteLine(kConsoleEndedLine);
+    return false;
+  }
+  if (TrimRight(line).size() > kNameWidth) {
+    console.WriteLine(OverlongValueLine(TrimRight(line), kNameWidth));
+    return false;
+  }
+  *answer = Pad(line, kNameWidth);
+  return true;
+}
+
+// The input and output names of the run, as the dialogue completes them; false (after the line
+// that says why) when console input ended or an answer was too long.
+bool ChooseNames(Console& console, std::string_view command_tail, std::string* input,
+                 std::string* output) {
+  ParamTable table;
+  table[0].key.Assign("IN");
+  table[1].key.Assign("OUT");
+  Commline(2, table, command_tail, console);
+
+  std::string in_name = table[0].value.str();
+  while (IsBlank(in_name)) {
+    console.WriteLine(kInputPrompt);
+    if (!ReadAnswer(console, &in_name)) return false;
+  }
+  NameParts in = SplitName(in_name);
+  if (IsBlank(in.ext)) in.ext = kDefaultInputExt;
+
+  std::string out_name = table[1].value.str();
+  NameParts out = SplitName(out_name);
+  if (IsBlank(out.base)) out.base = in.base;
+  if (IsBlank(out.ext)) out.ext = kDefaultOutputExt;
+  if (IsBlank(out_name)) {
+    std::string prompt(kOutputPrompt);
+    prompt.append(UpToFirstSpace(out.base));
+    prompt.push_back('.');
+    prompt.append(UpToFirstSpace(out.ext));
+    prompt.push_back(']');
+    console.WriteLine(Pad(prompt, kPromptWidth));
+    std::string answer;
+    if (!ReadAnswer(console, &answer)) return false;
+    if (!IsBlank(answer)) {
+      out = SplitName(answer);
+      if (IsBlank(out.base)) out.base = in.base;
+      if (IsBlank(out.ext)) out.ext = kDefaultOutputExt;
+    }
+  }
+  *input = BuildName(in.base, in.ext);
+  *output = BuildName(out.base, out.ext);
+  return true;
+}
+
+void ShowOpenFailure(Console& console, std::string_view status, std::string_view name) {
+  console.WriteLine("FILE STATUS <" + std::string(status) + "> OPENING INPUT FILE " +
+                    std::string(name));
+  if (status == kStatusNotFound) console.WriteLine("SPECIFIED FILE DOES NOT EXIST");
+}
+
+// Puts the chart file in place; false after the error line when that fails.
+bool CommitChart(Console& console, TextWriter& writer, const std::string& name) {
+  std::string reason;
+  if (writer.Commit(&reason)) return true;
+  console.WriteLine(OutputErrorLine(name, reason));
+  return false;
+}
+
+}  // namespace
+
+bool FileCallsSource::Read(std::string* record) {
+  return reader_.ReadRecord(kCallsRecordWidth, record);
+}
+
+int ChartPasses(Console& console, CallsSource& source, const std::string& input_name,
+                const std::string& output_name) {
+  TextWriter chart;
+  for (Pass pass : {Pass::kTopDown, Pass::kBottomUp}) {
+    const bool top_down = pass == Pass::kTopDown;
+    std::string status = source.Open();
+    if (status != kStatusOk) {
+      ShowOpenFailure(console, status, input_name);
+      // The top-down list is complete: keep it.
+      if (!top_down) CommitChart(console, chart, output_name);
+      return kExitFailed;
+    }
+    CallTable table;
+    std::string record;
+    while (source.Read(&record)) table.AddRecord(record, pass);
+    const bool read_failed = source.failed();
+    source.Close();
+    if (read_failed) {
+      // A calls file cut short would give a chart that silently lacks calls.
+      console.WriteLine("FILE STATUS <" + std::string(kStatusOther) + "> READING INPUT FILE " +
+                        input_name);
+      if (!top_down) CommitChart(console, chart, output_name);
+      return kExitFailed;
+    }
+    table.Prepare();
+    if (top_down) {
+      std::string reason;
+      if (!chart.Open(output_name, &reason)) {
+        console.WriteLine(OutputErrorLine(output_name, reason));
+        return kExitFailed;
+      }
+    } else {
+      chart.WriteLine("");  // the separator line of 132 spaces
+    }
+    WalkChart(table, top_down ? kTopDownTitle : kBottomUpTitle,
+              [&chart](std::string_view line) { chart.WriteLine(line); });
+  }
+  if (!CommitChart(console, chart, output_name)) return kExitFailed;
+  console.WriteLine(kKelchartFinished);
+  return kExitOk;
+}
+
+int Kelchart(Console& console, std::string_view command_tail) {
+  std::string input, output;
+  if (!ChooseNames(console, command_tail, &input, &output)) return kExitFailed;
+  console.WriteLine("Input file is  " + input);
+  console.WriteLine("Output file 1 is " + output);
+  console.WriteLine(" ");
+  console.WriteLine(kKelchartBanner);
+  console.WriteLine(" ");
+  if (SameFile(output, input)) {
+    console.WriteLine(kSameFileLine);
+    return kExitFailed;
+  }
+  FileCallsSource source(input);
+  return ChartPasses(console, source, input, output);
+}
+
+}  // namespace kel
