@@ -1,0 +1,346 @@
+#!/usr/bin/env python3
+"""Whole-process figures of the four programs and of two references, and the ratios between them.
+
+  measure.py --bin BUILD/bin --work DIR --sizes 10000,100000,1000000 [--bench-dir BUILD/bench]
+
+DIR holds the inputs that gen_cobol.py wrote for each size N (tag T = 10K, 100K, 1M ...):
+  PT.CBL  plain COBOL program (and PT.BOX, its box file)    STRUCTURED: ST.CBL
+  CT.TXT  calls file of N records
+Every command runs in DIR with short relative names (the programs take names of at most 40
+characters), with standard input from /dev/null and its console lines sent to a file. Each
+command is run once to warm the page cache and to estimate its time, then timed again as often
+as fits in a small time budget (hyperfine when it is installed, else a timing loop here); the
+median wall time is reported. Peak memory comes from one run under `/usr/bin/time -v`
+("Maximum resident set size"), which also gives the exit status that is checked.
+
+The references are measured on the same plain file in the same run: `wc -l` (reading the file
+line by line, the floor) and `cobc -fsyntax-only` (a parser of the same language).
+"""
+
+import argparse
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+TIME_BUDGET = 3.0  # seconds of timed runs per command and size, after the warm-up run
+MAX_RUNS = 15
+
+# Targets: kelpra at least 20 times faster than cobc -fsyntax-only and within 25 times of wc -l;
+# kelpra's peak memory flat in the source length; the other three linear (10x input costs at
+# most 12x time) and over a million input lines a second.
+COBC_FACTOR = 20.0
+WC_FACTOR = 25.0
+LINEAR_FACTOR = 12.0
+MIN_THROUGHPUT = 1_000_000
+FLAT_RSS_KB = 1024  # growth of kelpra's peak RSS from the smallest to the largest size
+
+
+def tag(n):
+    if n % 1_000_000 == 0:
+        return "%dM" % (n // 1_000_000)
+    if n % 1000 == 0:
+        return "%dK" % (n // 1000)
+    return str(n)
+
+
+def count_lines(path):
+    n = 0
+    with open(path, "rb") as f:
+        while True:
+            chunk = f.read(1 << 20)
+            if not chunk:
+                break
+            n += chunk.count(b"\n")
+    return n
+
+
+def human(n):
+    if n >= 1e6:
+        return "%.2fM" % (n / 1e6)
+    if n >= 1e3:
+        return "%.1fk" % (n / 1e3)
+    return "%.0f" % n
+
+
+class Job:
+    def __init__(self, program, label, argv, inputs, lines_of):
+        self.program = program   # row group: "kelpra", "wc -l", ...
+        self.label = label       # shown in the table
+        self.argv = argv
+        self.inputs = inputs     # files that must exist before the run
+        self.lines_of = lines_of  # files whose lines count as the job's input lines
+        self.lines = 0
+        self.wall = None         # median seconds
+        self.walls = []
+        self.rss_kb = None
+        self.status = None
+        self.note = ""
+
+
+def run_once(argv, cwd, console):
+    with open(console, "wb") as out:
+        start = time.perf_counter()
+        proc = subprocess.run(argv, cwd=cwd, stdin=subprocess.DEVNULL, stdout=out,
+                              stderr=subprocess.STDOUT)
+        return time.perf_counter() - start, proc.returncode
+
+
+def peak_rss(argv, cwd, console):
+    """Runs argv under /usr/bin/time -v; returns (exit status, peak RSS in KB)."""
+    report = console + ".time"
+    with open(console, "wb") as out:
+        proc = subprocess.run(["/usr/bin/time", "-v", "-o", report] + argv, cwd=cwd,
+                              stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT)
+    rss = None
+    status = proc.returncode
+    with open(report) as f:
+        for line in f:
+            line = line.strip()
+            if line.startswith("Maximum resident set size"):
+                rss = int(line.split(":")[1])
+            elif line.startswith("Exit status:"):
+                status = int(line.split(":")[1])
+    return status, rss
+
+
+def time_runs(job, cwd, console, use_hyperfine):
+    first, status = run_once(job.argv, cwd, console)
+    if status != 0:
+        return [first], status
+    runs = max(1, min(MAX_RUNS, int(TIME_BUDGET / max(first, 1e-4))))
+    if first > TIME_BUDGET:
+        return [first], status  # one long run is its own measurement; the warm-up was it
+    if use_hyperfine:
+        export = console + ".json"
+        cmd = ["hyperfine", "-N", "--style", "none", "--runs", str(runs), "--export-json", export,
+               " ".join(job.argv)]
+        proc = subprocess.run(cmd, cwd=cwd, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+        if proc.returncode == 0:
+            with open(export) as f:
+                return json.load(f)["results"][0]["times"], 0
+    walls = []
+    for _ in range(runs):
+        wall, status = run_once(job.argv, cwd, console)
+        if status != 0:
+            return [wall], status
+        walls.append(wall)
+    return walls, 0
+
+
+def find_tables(bin_dir, work, repo):
+    """Copies the keyword tables next to the inputs when kelpra would not find them itself."""
+    for name in ("COBTABLE.TXT", "PLAIN.TBL"):
+        if os.path.exists(os.path.join(work, name)):
+            continue
+        for d in (os.path.join(bin_dir, "..", "share", "kel"), os.path.join(bin_dir, "..", "share"),
+                  os.path.join(repo, "translator"), os.path.join(repo, "tables")):
+            p = os.path.join(d, name)
+            if os.path.exists(p):
+                shutil.copy(p, os.path.join(work, name))
+                break
+
+
+def jobs_for(n, bin_dir, have_cobc):
+    t = tag(n)
+    p, s, c = "P%s.CBL" % t, "S%s.CBL" % t, "C%s.TXT" % t
+    prog = lambda name: os.path.join(bin_dir, name)
+    jobs = [Job("wc -l", "wc -l", ["wc", "-l", p], [p], [p])]
+    if have_cobc:
+        jobs.append(Job("cobc", "cobc -fsyntax-only", ["cobc", "-fsyntax-only", p], [p], [p]))
+    jobs += [
+        Job("kelpra", "kelpra (plain)", [prog("kelpra"), "IN=" + p, "OUT=P%s.TXT" % t, "TAB=PLAIN"],
+            [p], [p]),
+        Job("kelpra-s", "kelpra (structured)", [prog("kelpra"), "IN=" + s, "OUT=S%s.TXT" % t], [s], [s]),
+        Job("kelchart", "kelchart", [prog("kelchart"), "IN=" + c, "OUT=C%s.PRN" % t], [c], [c]),
+        Job("kelframe", "kelframe", [prog("kelframe"), "IN=" + c, "OUT=C%s.BOX" % t], [c], [c]),
+        Job("kelweave", "kelweave", [prog("kelweave"), "IN=P%s.BOX" % t, "SRC=" + p, "OUT=P%s.NEW" % t],
+            ["P%s.BOX" % t, p], ["P%s.BOX" % t, p]),
+        # The real pipeline: the charting programs on kelpra's own calls file of the plain program.
+        Job("kelchart-p", "kelchart (kelpra's calls)", [prog("kelchart"), "IN=P%s.TXT" % t,
+            "OUT=P%s.PRN" % t], ["P%s.TXT" % t], ["P%s.TXT" % t]),
+        Job("kelframe-p", "kelframe (kelpra's calls)", [prog("kelframe"), "IN=P%s.TXT" % t,
+            "OUT=Q%s.BOX" % t], ["P%s.TXT" % t], ["P%s.TXT" % t]),
+    ]
+    return jobs
+
+
+def main(argv):
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--bin", required=True)
+    ap.add_argument("--work", required=True)
+    ap.add_argument("--sizes", default="10000,100000,1000000")
+    ap.add_argument("--bench-dir")
+    ap.add_argument("--no-hyperfine", action="store_true")
+    ap.add_argument("--json", help="write the figures to this file")
+    args = ap.parse_args(argv)
+
+    bin_dir = os.path.abspath(args.bin)
+    work = os.path.abspath(args.work)
+    repo = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    sizes = [int(x) for x in args.sizes.replace(" ", ",").split(",") if x]
+    have_cobc = shutil.which("cobc") is not None
+    use_hyperfine = not args.no_hyperfine and shutil.which("hyperfine") is not None
+    find_tables(bin_dir, work, repo)
+    logs = os.path.join(work, "console")
+    os.makedirs(logs, exist_ok=True)
+
+    print("Timing with %s; peak memory with /usr/bin/time -v; %d cores; every program single-threaded."
+          % ("hyperfine" if use_hyperfine else "a timing loop (hyperfine not installed)", os.cpu_count()))
+    if not have_cobc:
+        print("cobc is not installed: the cobc reference and its ratio are skipped.")
+    skipped = set()
+    results = {}  # (program, size) -> Job
+    for n in sizes:
+        jobs = jobs_for(n, bin_dir, have_cobc)
+        print()
+        print("== size %s (%s lines asked for)" % (tag(n), format(n, ",")))
+        print("%-28s %12s %11s %12s %11s  %s" % ("command", "input lines", "wall ms", "lines/s",
+                                               "peak RSS MB", "runs"))
+        for job in jobs:
+            exe = job.argv[0]
+            if os.path.isabs(exe) and not os.access(exe, os.X_OK):
+                if job.program not in skipped:
+                    skipped.add(job.program)
+                print("%-28s skipped: %s is not built yet" % (job.label, os.path.basename(exe)))
+                continue
+            missing = [f for f in job.inputs if not os.path.exists(os.path.join(work, f))]
+            if missing:
+                print("%-28s skipped: no input %s" % (job.label, ", ".join(missing)))
+                continue
+            job.lines = sum(count_lines(os.path.join(work, f)) for f in job.lines_of)
+            console = os.path.join(logs, "%s-%s.out" % (job.program.replace(" ", ""), tag(n)))
+            walls, status = time_runs(job, work, console, use_hyperfine)
+            rss_status, rss = peak_rss(job.argv, work, console)
+            job.status = status or rss_status
+            job.walls = walls
+            job.wall = statistics.median(walls)
+            job.rss_kb = rss
+            results[(job.program, n)] = job
+            if job.status != 0:
+                tail = open(console, errors="replace").read().strip().splitlines()[-3:]
+                print("%-28s FAILED with exit status %d: %s" % (job.label, job.status, " | ".join(tail)))
+                continue
+            print("%-28s %12s %11.1f %12s %11.1f  %d" % (job.label, format(job.lines, ","),
+                  job.wall * 1000, human(job.lines / job.wall), (rss or 0) / 1024, len(walls)))
+
+    ok = lambda prog, n: (prog, n) in results and results[(prog, n)].status == 0
+    verdicts = []
+    print()
+    print("== kelpra against the references (same plain file, same run)")
+    print("%-8s %14s %14s %14s" % ("size", "cobc/kelpra", "kelpra/wc", "kelpra lines/s"))
+    for n in sizes:
+        if not ok("kelpra", n):
+            continue
+        k = results[("kelpra", n)]
+        cobc = "%.1fx faster" % (results[("cobc", n)].wall / k.wall) if ok("cobc", n) else "-"
+        wc = "%.1fx" % (k.wall / results[("wc -l", n)].wall) if ok("wc -l", n) else "-"
+        print("%-8s %14s %14s %14s" % (tag(n), cobc, wc, human(k.lines / k.wall)))
+    big = max([n for n in sizes if ok("kelpra", n)], default=None)
+    if big is not None:
+        k = results[("kelpra", big)]
+        if ok("cobc", big):
+            f = results[("cobc", big)].wall / k.wall
+            verdicts.append(("kelpra >= %gx faster than cobc -fsyntax-only (%s)" % (COBC_FACTOR, tag(big)),
+                             f >= COBC_FACTOR, "%.1fx" % f))
+        if ok("wc -l", big):
+            f = k.wall / results[("wc -l", big)].wall
+            verdicts.append(("kelpra within %gx of wc -l (%s)" % (WC_FACTOR, tag(big)),
+                             f <= WC_FACTOR, "%.1fx" % f))
+
+    print()
+    print("== linearity: wall time at 10x the input / wall time (target <= %g)" % LINEAR_FACTOR)
+    names = ["kelpra", "kelpra-s", "kelchart", "kelframe", "kelweave", "kelchart-p", "kelframe-p",
+             "cobc", "wc -l"]
+    for prog in names:
+        ratios = []
+        for a, b in zip(sizes, sizes[1:]):
+            if ok(prog, a) and ok(prog, b) and b == 10 * a:
+                ja, jb = results[(prog, a)], results[(prog, b)]
+                # Per input line, so that sizes a little off 10x compare fairly.
+                r = (jb.wall / jb.lines) / (ja.wall / ja.lines) * 10
+                ratios.append((a, b, r))
+        if not ratios:
+            continue
+        label = next(results[(prog, n)].label for n in sizes if (prog, n) in results)
+        print("%-28s %s" % (label, "   ".join("%s->%s: %.2f" % (tag(a), tag(b), r) for a, b, r in ratios)))
+        if prog in ("kelchart", "kelframe", "kelweave", "kelpra", "kelpra-s"):
+            worst = max(r for _, _, r in ratios)
+            verdicts.append(("%s linear (10x input <= %gx time)" % (label, LINEAR_FACTOR),
+                             worst <= LINEAR_FACTOR, "worst %.2f" % worst))
+
+    print()
+    print("== throughput at the largest size (target > %s input lines/s on one core)" % human(MIN_THROUGHPUT))
+    for prog in ("kelchart", "kelframe", "kelweave"):
+        done = [n for n in sizes if ok(prog, n)]
+        if not done:
+            continue
+        j = results[(prog, max(done))]
+        rate = j.lines / j.wall
+        print("%-28s %s lines/s (%s)" % (j.label, human(rate), tag(max(done))))
+        verdicts.append(("%s > %s lines/s (%s)" % (j.label, human(MIN_THROUGHPUT), tag(max(done))),
+                         rate > MIN_THROUGHPUT, human(rate)))
+
+    print()
+    print("== peak memory against source length (target: flat)")
+    for prog in ("kelpra", "kelpra-s"):
+        done = [n for n in sizes if ok(prog, n)]
+        if len(done) < 2:
+            continue
+        rss = [(n, results[(prog, n)].rss_kb) for n in done]
+        label = results[(prog, done[0])].label
+        print("%-28s %s" % (label, "   ".join("%s: %.1f MB" % (tag(n), kb / 1024) for n, kb in rss)))
+        growth = rss[-1][1] - rss[0][1]
+        verdicts.append(("%s peak RSS flat (%s->%s grows <= %d KB)" % (label, tag(rss[0][0]),
+                         tag(rss[-1][0]), FLAT_RSS_KB), growth <= FLAT_RSS_KB, "%+d KB" % growth))
+    for prog in ("kelchart", "kelframe", "kelweave"):
+        done = [n for n in sizes if ok(prog, n)]
+        if len(done) >= 2:
+            rss = [(n, results[(prog, n)].rss_kb) for n in done]
+            print("%-28s %s" % (results[(prog, done[0])].label,
+                                "   ".join("%s: %.1f MB" % (tag(n), kb / 1024) for n, kb in rss)))
+
+    if skipped:
+        print()
+        print("Not built yet, skipped: %s" % ", ".join(sorted(skipped)))
+    failed = sorted({"%s (%s)" % (j.label, tag(n)) for (p, n), j in results.items() if j.status})
+    if failed:
+        print("Failed runs (console in %s): %s" % (logs, ", ".join(failed)))
+
+    print()
+    print("== targets")
+    for text, met, figure in verdicts:
+        print("%-8s %-62s %s" % ("MET" if met else "NOT MET", text, figure))
+
+    if args.json:
+        data = [{"command": j.label, "size": n, "lines": j.lines, "wall_s": j.wall, "walls": j.walls,
+                 "rss_kb": j.rss_kb, "status": j.status} for (p, n), j in sorted(results.items(),
+                 key=lambda kv: (kv[0][1], kv[0][0]))]
+        with open(args.json, "w") as f:
+            json.dump({"results": data, "targets": [{"target": t, "met": m, "figure": fig}
+                                                     for t, m, fig in verdicts]}, f, indent=1)
+
+    if args.bench_dir and os.path.isdir(args.bench_dir):
+        benches = sorted(f for f in os.listdir(args.bench_dir) if f.endswith("_bench"))
+        print()
+        print("== in-process benchmarks (Google Benchmark, brief runs)")
+        if not benches:
+            print("none built yet")
+        for b in benches:
+            print("-- %s" % b)
+            sys.stdout.flush()
+            try:
+                subprocess.run([os.path.join(args.bench_dir, b), "--benchmark_min_time=0.05"],
+                               cwd=work, stdin=subprocess.DEVNULL, timeout=300)
+            except subprocess.TimeoutExpired:
+                print("%s: stopped after 300 s" % b)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

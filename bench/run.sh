@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The performance figures in one command: builds a Release tree with the benchmarks, generates
+# large inputs (10k, 100k and 1M lines) into a temporary folder, measures the four programs and
+# the references (wc -l, cobc -fsyntax-only) as whole processes, prints the ratios against the
+# targets, and runs the in-process Google Benchmark binaries briefly.
+#
+#   bash bench/run.sh [--sizes 10000,100000,1000000] [--keep] [--work DIR] [--no-build] [--head]
+#
+# The build goes to build-bench/ (KEL_BENCH_BUILD overrides it). --keep leaves the inputs and
+# outputs in the temporary folder; --work DIR uses DIR and keeps it (inputs already there are
+# reused). --head builds the last commit from a clean export instead of the working tree (into
+# build-bench-head/), so that unfinished edits in the tree do not get in the way. Never part of
+# the tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo=$PWD
+build=${KEL_BENCH_BUILD:-$repo/build-bench}
+sizes=10000,100000,1000000
+keep=0
+work=
+do_build=1
+head=0
+while [ $# -gt 0 ]; do
+  case $1 in
+    --sizes) sizes=$2; shift 2 ;;
+    --keep) keep=1; shift ;;
+    --work) work=$2; keep=1; shift 2 ;;
+    --no-build) do_build=0; shift ;;
+    --head) head=1; shift ;;
+    *) echo "usage: bash bench/run.sh [--sizes LIST] [--keep] [--work DIR] [--no-build] [--head]" >&2
+       exit 2 ;;
+  esac
+done
+
+source_dir=$repo
+if [ "$head" = 1 ]; then
+  build=${KEL_BENCH_BUILD:-$repo/build-bench-head}
+  source_dir=$build.src
+  rm -rf "$source_dir" && mkdir -p "$source_dir"
+  git archive HEAD | tar -x -C "$source_dir"
+  echo "Building the last commit, $(git log -1 --format=%h), exported to $source_dir"
+fi
+
+if [ "$do_build" = 1 ]; then
+  generator=()
+  keep_going=(-k)
+  if command -v ninja >/dev/null; then generator=(-G Ninja); keep_going=(-k 0); fi
+  echo "Building a Release tree in $build (benchmarks on, no sanitizers) ..."
+  cmake -S "$source_dir" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DKEL_BENCH=ON \
+    -DKEL_SANITIZE=OFF >"$build.log" 2>&1 || { cat "$build.log"; exit 1; }
+  # Programs still being written by others may not build yet: build what does, measure that.
+  if ! cmake --build "$build" -j "$(nproc)" -- "${keep_going[@]}" >>"$build.log" 2>&1; then
+    echo "Some targets did not build (see $build.log); the others are measured."
+  fi
+fi
+
+if [ -z "$work" ]; then
+  work=$(mktemp -d "${TMPDIR:-/tmp}/kel-bench.XXXXXX")
+  if [ "$keep" = 0 ]; then trap 'rm -rf "$work"' EXIT; fi
+fi
+mkdir -p "$work"
+echo "Inputs and outputs in $work"
+
+# Generate every input in parallel; the generator is deterministic, so files already there
+# (with --work) are reused when their size was asked for before.
+pids=()
+for n in ${sizes//,/ }; do
+  t=$(python3 -c "import sys; sys.path.insert(0, 'bench'); import measure; print(measure.tag($n))")
+  gen="python3 $repo/bench/gen_cobol.py"
+  [ -s "$work/P$t.CBL" ] && [ -s "$work/P$t.BOX" ] ||
+    { $gen source --lines "$n" --out "$work/P$t.CBL" --boxes "$work/P$t.BOX" & pids+=($!); }
+  [ -s "$work/S$t.CBL" ] || { $gen source --structured --lines "$n" --out "$work/S$t.CBL" & pids+=($!); }
+  [ -s "$work/C$t.TXT" ] || { $gen calls --lines "$n" --out "$work/C$t.TXT" & pids+=($!); }
+done
+for pid in "${pids[@]}"; do wait "$pid"; done
+
+# The plain program must be one that cobc accepts, or the comparison means nothing.
+if command -v cobc >/dev/null; then
+  first=$(python3 -c "import sys; sys.path.insert(0, 'bench'); import measure; print(measure.tag(${sizes%%,*}))")
+  if (cd "$work" && cobc -fsyntax-only "P$first.CBL"); then
+    echo "cobc -fsyntax-only accepts P$first.CBL"
+  else
+    echo "cobc -fsyntax-only rejects P$first.CBL: the generator is wrong" >&2
+    exit 1
+  fi
+fi
+
+python3 bench/measure.py --bin "$build/bin" --work "$work" --sizes "$sizes" \
+  --bench-dir "$build/bench" --json "$work/figures.json"
