@@ -1,16 +1,265 @@
 #include "flow/sahook.h"
 
+#include <algorithm>
+
 namespace kel {
 
-// Interface only for now: the analysis itself follows in the next commits.
-Sahook::Sahook(Console& console) : console_(console) {}
+namespace {
+
+constexpr size_t kNameWidth = 40;
+constexpr std::string_view kNameTooLong = "name longer than 40 characters";
+
+}  // namespace
+
+bool Sahook::Output::Open(const std::string& name) {
+  name_ = name;
+  if (memory_ != nullptr) return true;
+  std::string reason;
+  if (!writer_.Open(name, &reason)) {
+    Fail(reason);
+    return false;
+  }
+  return true;
+}
+
+void Sahook::Output::Put(const CallsRecord& record) {
+  if (failed_) return;
+  if (memory_ != nullptr) {
+    memory_->push_back(record);
+    return;
+  }
+  record.Format(&line_);
+  writer_.WriteLine(std::string_view(line_.data(), line_.size()));
+  if (writer_.failed()) {
+    std::string reason;
+    writer_.Commit(&reason);  // fails again, removes the partial file and gives the reason
+    Fail(reason);
+  }
+}
+
+bool Sahook::Output::Commit() {
+  if (failed_) return false;
+  if (memory_ != nullptr) return true;
+  std::string reason;
+  if (!writer_.Commit(&reason)) {
+    Fail(reason);
+    return false;
+  }
+  return true;
+}
+
+void Sahook::Output::Fail(std::string_view reason) {
+  if (!failed_) console_.WriteLine(OutputErrorLine(name_, reason));
+  failed_ = true;
+}
+
+Sahook::Sahook(Console& console) : Sahook(console, nullptr) {}
+
+Sahook::Sahook(Console& console, std::vector<CallsRecord>* records)
+    : console_(console), output_(console, records), scan_(console, output_) {}
+
 Sahook::~Sahook() = default;
 
 int Sahook::Sentence(SentenceBlock& block) {
-  (void)block;
-  return code_;
+  if (phase_ == Phase::kFinished) return code();
+  // A sentence reaches the analysis with a full stop at its end: the collector leaves the stop
+  // out, so one is appended after the last item (the count itself is left as it is). A block
+  // of full capacity is part of a longer sentence and is analysed as it stands.
+  const int capacity = std::clamp(block.capacity, 1, SentenceBlock::kCapacity);
+  const int count = std::clamp(block.count, 0, capacity);
+  int analysed = count;
+  if (count == capacity) {
+    console_.WriteLine("Warning - overlength statementoutput may be incorrect");
+  } else if (count == 0 || !TextIs(block.items[count - 1], ".")) {
+    BlockItem& stop = block.items[count];
+    stop.text.Assign(".");
+    stop.type = '.';
+    stop.length = 1;
+    analysed = count + 1;
+  }
+  scan_.SetSentence(&block, analysed);
+  switch (phase_) {
+    case Phase::kFirstCall:
+      FirstCall(block);
+      break;
+    case Phase::kSeeking:
+      Seeking();
+      break;
+    case Phase::kFirstBody:
+      FirstBody();
+      break;
+    case Phase::kBody:
+      Body();
+      break;
+    case Phase::kFinished:
+      break;
+  }
+  if (output_.failed()) phase_ = Phase::kFinished;
+  return code();
 }
 
-int Sahook::Finish() { return code_; }
+int Sahook::Finish() {
+  if (phase_ != Phase::kFirstCall && phase_ != Phase::kFinished) Close();
+  return code();
+}
+
+void Sahook::FirstCall(const SentenceBlock& block) {
+  std::string name;
+  if (!BindName(block, &name) || !output_.Open(name)) {
+    phase_ = Phase::kFinished;
+    return;
+  }
+  phase_ = Phase::kSeeking;
+  Seeking();
+}
+
+bool Sahook::BindName(const SentenceBlock& block, std::string* name) {
+  // A name longer than the 40 characters the file is named from would be cut to the name of
+  // another file: it is refused instead.
+  std::string_view field = block.file_name.view();
+  if (!IsBlank(field.substr(kNameWidth))) {
+    output_.Refuse(std::string(TrimRight(field)), kNameTooLong);
+    return false;
+  }
+  *name = std::string(TrimRight(field.substr(0, kNameWidth)));
+  while (IsBlank(*name)) {
+    console_.WriteLine("OUTPUT FILE NAME?");
+    std::string answer;
+    bool cut = false;
+    if (!ReadField(console_, kNameWidth, &answer, &cut)) {
+      console_.WriteLine(kConsoleEndedLine);
+      output_.MarkFailed();
+      return false;
+    }
+    *name = std::string(TrimRight(answer));
+    if (cut) {
+      output_.Refuse(*name, kNameTooLong);
+      return false;
+    }
+  }
+  return true;
+}
+
+void Sahook::Seeking() {
+  bool end = false;
+  if (ProcedureDivisionHeader(&end)) {
+    phase_ = Phase::kFirstBody;
+  } else if (end) {
+    // No record can have been written: the (empty) file is put in place at once rather than
+    // on a further call that may never come.
+    Close();
+  }
+}
+
+void Sahook::FirstBody() {
+  Header header = ScanHeader();
+  switch (header.kind) {
+    case Header::Kind::kEnd:
+      Close();
+      return;
+    case Header::Kind::kSection:
+      SectionHeader(header.name);
+      break;
+    case Header::Kind::kParagraph:
+      // A program without sections: its paragraphs are listed under an unnamed section.
+      scan_.state().section.Assign("UNNAMED SECTION");
+      scan_.state().paragraph = header.name;
+      scan_.Write(kKindEntry);
+      break;
+    case Header::Kind::kNone:
+      // Code before the first paragraph of an unsectioned program is not analysed.
+      break;
+  }
+  scan_.state().sentence_reachable = true;
+  phase_ = Phase::kBody;
+}
+
+void Sahook::Body() {
+  Header header = ScanHeader();
+  switch (header.kind) {
+    case Header::Kind::kEnd:
+      Close();
+      return;
+    case Header::Kind::kSection:
+      SectionHeader(header.name);
+      break;
+    case Header::Kind::kParagraph:
+      scan_.state().paragraph = header.name;
+      scan_.Write(kKindEntry);
+      break;
+    case Header::Kind::kNone:
+      BodySentence();
+      return;
+  }
+  scan_.state().sentence_reachable = true;
+}
+
+void Sahook::Close() {
+  output_.Commit();
+  phase_ = Phase::kFinished;
+}
+
+bool Sahook::ProcedureDivisionHeader(bool* end) const {
+  for (int k = 1; k <= scan_.count(); ++k) {
+    const BlockItem& item = scan_.At(k);
+    if (item.type == '$') {
+      *end = true;
+      return false;
+    }
+    if (TextIs(item, "PROCEDURE")) {
+      for (int j = k; j <= scan_.count(); ++j) {
+        if (TextIs(scan_.At(j), "DIVISION")) return true;
+      }
+      return false;
+    }
+  }
+  return false;
+}
+
+Sahook::Header Sahook::ScanHeader() const {
+  Header header;
+  for (int k = 1; k <= scan_.count(); ++k) {
+    const BlockItem& item = scan_.At(k);
+    if (item.type == '$') {
+      header.kind = Header::Kind::kEnd;
+      return header;
+    }
+    if (item.type == 'P') {
+      header.name.Assign(item.text.view().substr(0, 30));
+      header.kind = Header::Kind::kParagraph;
+      for (int j = k + 1; j <= scan_.count(); ++j) {
+        if (TextIs(scan_.At(j), "SECTION")) {
+          header.kind = Header::Kind::kSection;
+          break;
+        }
+      }
+      return header;
+    }
+  }
+  return header;
+}
+
+void Sahook::SectionHeader(const Field<30>& name) {
+  scan_.state().section = name;
+  scan_.state().paragraph.Assign("UNNAMED PARAGRAPH");
+}
+
+void Sahook::BodySentence() {
+  FlowState& state = scan_.state();
+  if (!state.sentence_reachable) {
+    console_.Write("UNREACHABLE CODE FOUND IN PARAGRAPH ");
+    console_.Write(state.paragraph.view());
+    console_.Write("\n");
+    scan_.Write(kKindDeadCode);
+  }
+  scan_.Scan();
+  if (!state.sentence_reachable) {
+    // The no-fall-through marker: nothing after this sentence is reached from it.
+    state.flow_flag = 'N';
+    scan_.Write("");
+  } else {
+    state.flow_flag = 'Y';
+  }
+}
 
 }  // namespace kel

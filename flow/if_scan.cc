@@ -1,0 +1,161 @@
+// The scan keeps one level per open conditional statement. A level scans its then part up to an
+// ELSE or the full stop, then its else part when it has one; a nested conditional pushes a level,
+// and when that level closes the enclosing one resumes in the part it was scanning. A part is
+// marked when it ends in a jump: a plain GO TO in it, or a nested level whose parts both jump.
+// The end of the sentence is unreachable only when every level that closed had both parts marked.
+#include "flow/if_scan.h"
+
+#include <string_view>
+
+#include "flow/statement_scan.h"
+
+namespace kel {
+
+void IfScan::Run() {
+  stack_.clear();
+  if (!Open()) return;
+  while (Step()) {
+  }
+}
+
+bool IfScan::Step() {
+  Level& level = stack_.top();
+  switch (level.phase) {
+    case Phase::kThen:
+      return StepThen(level);
+    case Phase::kElseStart:
+      return StepElseStart();
+    case Phase::kElse:
+      return StepElse(level);
+  }
+  return false;
+}
+
+bool IfScan::StepThen(Level& level) {
+  if (scan_.AtEnd()) {
+    Abandon('A');
+    return false;
+  }
+  const BlockItem& item = scan_.Current();
+  if (TextIs(item, "ELSE") || TextIs(item, ".")) {
+    level.phase = Phase::kElseStart;
+    return true;
+  }
+  if (IsConditionalWord(item)) return Open();
+  bool jumps = false;
+  if (Transfer(&jumps)) {
+    if (jumps) level.then_jumps = true;
+  } else {
+    scan_.Advance();
+  }
+  return true;
+}
+
+bool IfScan::StepElseStart() {
+  if (scan_.AtEnd()) {
+    Abandon('B');
+    return false;
+  }
+  if (!TextIs(scan_.Current(), "ELSE")) return Close();
+  scan_.Advance();
+  stack_.top().phase = Phase::kElse;
+  return true;
+}
+
+bool IfScan::StepElse(Level& level) {
+  if (scan_.AtEnd()) {
+    Abandon('C');
+    return false;
+  }
+  const BlockItem& item = scan_.Current();
+  // A second ELSE is not consumed: it closes this level and goes to the enclosing one.
+  if (TextIs(item, "ELSE") || TextIs(item, ".")) return Close();
+  if (IsConditionalWord(item)) return Open();
+  bool jumps = false;
+  if (Transfer(&jumps)) {
+    if (jumps) level.else_jumps = true;
+  } else {
+    scan_.Advance();
+  }
+  return true;
+}
+
+bool IfScan::Open() {
+  if (stack_.full()) {
+    TooDeep();
+    return false;
+  }
+  stack_.push();
+  scan_.Advance();
+  scan_.state().branch_jumped = false;
+  return true;
+}
+
+bool IfScan::Close() {
+  FlowState& state = scan_.state();
+  const Level& level = stack_.top();
+  if (level.then_jumps && level.else_jumps) {
+    state.branch_jumped = true;
+  } else {
+    state.sentence_reachable = true;
+  }
+  stack_.pop();
+  if (stack_.empty()) return false;
+  Level& outer = stack_.top();
+  if (state.branch_jumped) {
+    if (outer.phase == Phase::kThen) {
+      outer.then_jumps = true;
+    } else {
+      outer.else_jumps = true;
+    }
+  }
+  return true;
+}
+
+bool IfScan::Transfer(bool* jumps) {
+  const BlockItem& item = scan_.Current();
+  if (TextIs(item, "PERFORM")) {
+    scan_.Perform();
+  } else if (TextIs(item, "GO")) {
+    scan_.GoTo();
+    *jumps = scan_.state().branch_jumped;
+  } else if (TextIs(item, "STOP") || TextIs(item, "EXIT") || TextIs(item, "GOBACK")) {
+    scan_.Stop();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The sentence ran out before its full stop (an overlength sentence): the levels still open
+// cannot be judged, so the items are shown for the user to check.
+void IfScan::Abandon(char letter) {
+  console_.Write(std::string_view(&letter, 1));
+  console_.Write("\n \n");
+  for (int k = 1; k <= scan_.count(); ++k) {
+    const BlockItem& item = scan_.At(k);
+    if (item.type == ' ' || item.type == '*' || item.type == 'X') continue;
+    const char tail[] = {' ', item.type, ' ', item.cls, '\n'};
+    console_.Write(item.text.view().substr(0, 30));
+    console_.Write(std::string_view(tail, sizeof tail));
+  }
+  console_.WriteLine("WARNING: IF-SCAN ABANDONED");
+  stack_.clear();
+}
+
+// Nesting deeper than the stack holds: the rest of the sentence is still scanned for its
+// transfers (they stay conditional), and its end is taken as reachable, so that no code after
+// it is reported as dead on a guess.
+void IfScan::TooDeep() {
+  console_.Write("WARNING: IF-SCAN DEEPER THAN 100 LEVELS IN PARAGRAPH ");
+  console_.Write(scan_.state().paragraph.view());
+  console_.Write("\n");
+  scan_.state().sentence_reachable = true;
+  stack_.clear();
+  while (!scan_.AtEnd() && !TextIs(scan_.Current(), ".")) {
+    bool jumps = false;
+    if (!Transfer(&jumps)) scan_.Advance();
+  }
+}
+
+}  // namespace kel

@@ -1,0 +1,77 @@
+// The conditional scan: pairs IF, AT, ON and WHEN with their ELSE parts across nesting, runs the
+// statement analyses inside them and decides whether the end of the sentence can be reached.
+// Tested by if_scan_test.cc (sentences in, reachability and records out).
+#ifndef KEL_FLOW_IF_SCAN_H_
+#define KEL_FLOW_IF_SCAN_H_
+
+#include <array>
+#include <cstdint>
+
+#include "platform/console.h"
+
+namespace kel {
+
+class StatementScan;
+
+class IfScan {
+ public:
+  static constexpr int kMaxDepth = 100;
+
+  // `scan` supplies the sentence, the flow state and the analyses; both must outlive this.
+  IfScan(StatementScan& scan, Console& console) : scan_(scan), console_(console) {}
+  IfScan(const IfScan&) = delete;
+  IfScan& operator=(const IfScan&) = delete;
+
+  // Runs from the conditional word at the cursor. Returns with the cursor where the outermost
+  // level closed (the full stop, or an ELSE no level accepts), or past the sentence.
+  void Run();
+
+ private:
+  // Which part of a level is being scanned: the then part, the ELSE that may start the else
+  // part, or the else part itself.
+  enum class Phase : uint8_t { kThen, kElseStart, kElse };
+
+  struct Level {
+    Phase phase = Phase::kThen;
+    bool then_jumps = false;  // the then part ends in a jump
+    bool else_jumps = false;  // the else part ends in a jump
+  };
+
+  // A stack of levels with a fixed capacity.
+  class LevelStack {
+   public:
+    bool empty() const { return depth_ == 0; }
+    bool full() const { return depth_ == kMaxDepth; }
+    Level& top() { return levels_[depth_ - 1]; }
+    void push() { levels_[depth_++] = Level(); }
+    void pop() { --depth_; }
+    void clear() { depth_ = 0; }
+
+   private:
+    std::array<Level, kMaxDepth> levels_;
+    int depth_ = 0;
+  };
+
+  // One step of the level on top; false when the scan has ended.
+  bool Step();
+  bool StepThen(Level& level);
+  bool StepElseStart();
+  bool StepElse(Level& level);
+  // Opens a level at the conditional word at the cursor; false when the scan has ended.
+  bool Open();
+  // Closes the level on top; false when it was the outermost.
+  bool Close();
+  // Runs the analysis of a PERFORM, GO or STOP-like word at the cursor, if it is one;
+  // `jumps` is marked when a plain GO TO was run.
+  bool Transfer(bool* jumps);
+  void Abandon(char letter);
+  void TooDeep();
+
+  StatementScan& scan_;
+  Console& console_;
+  LevelStack stack_;
+};
+
+}  // namespace kel
+
+#endif  // KEL_FLOW_IF_SCAN_H_

@@ -1,0 +1,96 @@
+// The statement scan of one sentence: finds PERFORM, GO TO, STOP RUN, EXIT PROGRAM and GOBACK,
+// hands conditional statements to the conditional scan, and writes calls records to a sink.
+// Tested through sahook_test.cc and if_scan_test.cc (sentence blocks in, records out).
+#ifndef KEL_FLOW_STATEMENT_SCAN_H_
+#define KEL_FLOW_STATEMENT_SCAN_H_
+
+#include <string_view>
+
+#include "flow/calls_record.h"
+#include "flow/if_scan.h"
+#include "flow/sentence_block.h"
+#include "platform/console.h"
+#include "platform/field.h"
+
+namespace kel {
+
+// Receives the calls records in the order in which the analysis writes them.
+class CallsSink {
+ public:
+  virtual ~CallsSink() = default;
+  virtual void Put(const CallsRecord& record) = 0;
+};
+
+// The flow state kept for the whole run.
+struct FlowState {
+  Field<30> section;
+  Field<30> paragraph;
+  char flow_flag = ' ';            // "U", "C", "Y", "N" or blank: copied into every record
+  bool sentence_reachable = true;  // control can reach the point after the current sentence
+  bool branch_jumped = false;      // set by a plain GO TO and by a level whose parts both jump
+  char last_flag = ' ';            // flag and kind of the record written last
+  Field<10> last_kind;
+};
+
+// True when the first 30 characters of the item's text are `word` followed by spaces.
+inline bool TextIs(const BlockItem& item, std::string_view word) {
+  std::string_view t = item.text.view().substr(0, 30);
+  return t.substr(0, word.size()) == word && IsBlank(t.substr(word.size()));
+}
+
+// True for the words that open a conditional statement: IF, AT, ON and WHEN.
+inline bool IsConditionalWord(const BlockItem& item) {
+  return TextIs(item, "IF") || TextIs(item, "AT") || TextIs(item, "ON") || TextIs(item, "WHEN");
+}
+
+class StatementScan {
+ public:
+  // `console` and `sink` must outlive the scan.
+  StatementScan(Console& console, CallsSink& sink);
+  StatementScan(const StatementScan&) = delete;
+  StatementScan& operator=(const StatementScan&) = delete;
+
+  FlowState& state() { return state_; }
+
+  // Makes entries 1..count of `block` the sentence analysed (count includes a full stop the
+  // caller appended). The block's cursor is the scan's position.
+  void SetSentence(SentenceBlock* block, int count);
+  int count() const { return count_; }
+  int cursor() const { return block_->cursor; }
+  void Advance() { ++block_->cursor; }
+  bool AtEnd() const { return block_->cursor > count_; }
+  // Entry k of the sentence, 1-based; k must be within 1..count().
+  const BlockItem& At(int k) const { return block_->items[k - 1]; }
+  const BlockItem& Current() const { return At(block_->cursor); }
+
+  // Scans the whole sentence from its first item.
+  void Scan();
+  // The analyses, each started with the cursor on its keyword; each leaves the cursor where
+  // the statement ended (on the word that ended it, a full stop, or past the sentence).
+  void Perform();
+  void GoTo();
+  void Stop();
+  // Writes a record of `kind` with the current names and flow flag, after the blank rule.
+  void Write(std::string_view kind, std::string_view target = {}, std::string_view thru = {});
+
+ private:
+  // Advances to the next word item of the sentence; at a full stop or the sentence end the
+  // current word is blank.
+  void NextWord();
+  bool WordIs(std::string_view w) const { return word_.trimmed() == w; }
+  void InlinePerform(const Field<30>& word);
+
+  Console& console_;
+  CallsSink& sink_;
+  IfScan if_scan_;
+  SentenceBlock* block_ = nullptr;
+  int count_ = 0;
+  FlowState state_;
+  Field<30> word_;
+  char word_class_ = ' ';
+  CallsRecord record_;
+};
+
+}  // namespace kel
+
+#endif  // KEL_FLOW_STATEMENT_SCAN_H_
