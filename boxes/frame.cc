@@ -55,7 +55,7 @@ bool SettleNames(Console& console, const ParamTable& table, Names* names) {
   if (IsBlank(given)) {
     std::string prompt =
         "Enter output box file name [" + BuildName(out.base, out.ext, kPromptWidth) + "]";
-    console.WriteLine(TrimRight(Pad(prompt, kPromptWidth)));
+    console.WriteLine(Pad(prompt, kPromptWidth));
     std::string answer;
     if (!ReadName(console, &answer)) return false;
     if (!IsBlank(answer)) {
@@ -83,7 +83,7 @@ bool ReadCalls(Console& console, const std::string& name, CallTable* table) {
   while (reader.ReadRecord(kCallsRecordWidth, &record)) table->AddRecord(record);
   if (reader.failed()) {
     // A read error ends the file early; boxes from part of it would look complete.
-    console.WriteLine("ERROR - CANNOT READ INPUT FILE " + name);
+    console.WriteLine("FILE STATUS <" + std::string(kStatusOther) + "> READING INPUT FILE " + name);
     return false;
   }
   table->Finish();
@@ -117,13 +117,13 @@ int RunKelframe(Console& console, std::string_view command_tail) {
   if (!SettleNames(console, table, &names)) return kExitFailed;
   console.WriteLine("Input file is  " + names.input);
   console.WriteLine("Output file is " + names.output);
+  console.WriteLine(" ");
+  console.WriteLine(kBanner);
+  console.WriteLine(" ");
   if (SameFile(names.output, names.input)) {
     console.WriteLine(kSameFileLine);
     return kExitFailed;
   }
-  console.WriteLine(" ");
-  console.WriteLine(kBanner);
-  console.WriteLine(" ");
 
   CallTable calls;
   if (!ReadCalls(console, names.input, &calls)) return kExitFailed;

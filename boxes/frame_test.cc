@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/field.h"
 #include "platform/process.h"
 #include "platform/text_file.h"
 
@@ -54,6 +55,20 @@ class FrameTest : public ::testing::Test {
   std::string old_cwd_;
 };
 
+// `text` with the trailing spaces of every line dropped.
+std::string TrimLines(std::string_view text) {
+  std::string out;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    out.append(TrimRight(text.substr(pos, end - pos)));
+    out.push_back('\n');
+    pos = end + 1;
+  }
+  return out;
+}
+
 constexpr char kEntryRecord[] =
     "MAIN                          M-1                           YENTRY\r\n";
 
@@ -86,6 +101,12 @@ TEST_F(FrameTest, SettlesTheFileNames) {
   for (const Case& c : cases) {
     int status;
     std::string out = Run(c.tail, c.input, &status);
+    // The output prompt is shown as its 60-character field.
+    size_t prompt = out.find("Enter output");
+    if (prompt != std::string::npos) {
+      EXPECT_EQ(out.find('\n', prompt) - prompt, 60u) << out;
+    }
+    out = TrimLines(out);
     EXPECT_EQ(out.substr(0, std::string(c.dialogue).size()), c.dialogue) << "tail: " << c.tail;
     // None of the inputs exist.
     EXPECT_NE(out.find("\nSPECIFIED FILE DOES NOT EXIST\n"), std::string::npos) << out;
@@ -156,7 +177,7 @@ TEST_F(FrameTest, WritesTheBoxFileAndReportsWhatFails) {
   ASSERT_EQ(::symlink("/proc/self/mem", "MEM.TXT"), 0);
   out = Run("IN=MEM OUT=MEM", "", &status);
   EXPECT_EQ(status, kExitFailed);
-  EXPECT_TRUE(out.ends_with("ERROR - CANNOT READ INPUT FILE MEM.TXT\n")) << out;
+  EXPECT_TRUE(out.ends_with("FILE STATUS <30> READING INPUT FILE MEM.TXT\n")) << out;
   EXPECT_FALSE(Exists("MEM.BOX"));
 }
 

@@ -1,0 +1,206 @@
+#include "merge/box_merge.h"
+
+namespace kel {
+namespace {
+
+constexpr size_t kAreaWidth = 6;  // columns 1-6: the sequence area, blanked in every line read
+constexpr size_t kRuleColumn = 6;
+constexpr size_t kRuleWidth = 40;  // a box rule: columns 7-46 all asterisks
+
+bool IsSectionHeader(const LineWords& w) { return w.second == "SECTION" || w.second == "SECTION."; }
+
+bool IsProcedureHeader(const LineWords& w) {
+  return w.first == "PROCEDURE" && (w.second == "DIVISION." || w.second == "DIVISION");
+}
+
+bool IsRule(std::string_view line) {
+  return line.substr(kRuleColumn, kRuleWidth).find_first_not_of('*') == std::string_view::npos;
+}
+
+// The next run of non-space characters at or after `*pos`; `*pos` moves past it.
+std::string_view NextWord(std::string_view line, size_t* pos) {
+  size_t start = line.find_first_not_of(' ', *pos);
+  if (start == std::string_view::npos) {
+    *pos = line.size();
+    return {};
+  }
+  size_t end = line.find(' ', start);
+  if (end == std::string_view::npos) end = line.size();
+  *pos = end;
+  return line.substr(start, end - start);
+}
+
+}  // namespace
+
+LineWords PrepareLine(std::string* line) {
+  line->resize(kMergeLineWidth, ' ');
+  line->replace(0, kAreaWidth, kAreaWidth, ' ');
+  LineWords words;
+  size_t pos = 0;
+  words.first.Assign(NextWord(*line, &pos));
+  words.second.Assign(NextWord(*line, &pos));
+  return words;
+}
+
+BoxMerge::BoxMerge(LineSource& boxes, LineSource& source, LineSink& out)
+    : box_{&boxes, {}, {}, false}, source_{&source, {}, {}, false}, out_(out) {}
+
+bool BoxMerge::Step() {
+  switch (phase_) {
+    case Phase::kStart:
+      Read(&box_);
+      Read(&source_);
+      phase_ = Phase::kToProcedure;
+      break;
+    case Phase::kToProcedure:
+      StepToProcedure();
+      break;
+    case Phase::kToFirstSection:
+      StepToFirstSection();
+      break;
+    case Phase::kToBoxHeader:
+      StepToBoxHeader();
+      break;
+    case Phase::kPair:
+      StepPair();
+      break;
+    case Phase::kInsertBox:
+      StepInsertBox();
+      break;
+    case Phase::kAfterHeader:
+      StepAfterHeader();
+      break;
+    case Phase::kOldBoxStart:
+      StepOldBoxStart();
+      break;
+    case Phase::kSkipOldBox:
+      StepSkipOldBox();
+      break;
+    case Phase::kCopySection:
+      StepCopySection();
+      break;
+    case Phase::kEnded:
+      break;
+  }
+  return phase_ != Phase::kEnded;
+}
+
+MergeEnd BoxMerge::Run() {
+  while (Step()) {
+  }
+  return end_;
+}
+
+void BoxMerge::Read(Input* in) {
+  if (in->ended) return;
+  std::string line;
+  if (!in->source->Read(&line)) {
+    in->ended = true;  // the line and its words stay those of the last line read
+    return;
+  }
+  in->line = std::move(line);
+  in->words = PrepareLine(&in->line);
+}
+
+void BoxMerge::Copy(Input* in) {
+  if (in->ended) return;
+  out_.Write(in->line);
+  Read(in);
+}
+
+void BoxMerge::End(MergeEnd end) {
+  end_ = end;
+  phase_ = Phase::kEnded;
+}
+
+void BoxMerge::StepToProcedure() {
+  if (source_.ended) return End(MergeEnd::kNoProcedureDivision);
+  bool header = IsProcedureHeader(source_.words);
+  Copy(&source_);
+  if (header) phase_ = Phase::kToFirstSection;
+}
+
+void BoxMerge::StepToFirstSection() {
+  if (source_.ended) return End(MergeEnd::kNoSection);
+  if (IsSectionHeader(source_.words)) {
+    phase_ = Phase::kToBoxHeader;
+  } else {
+    Copy(&source_);
+  }
+}
+
+void BoxMerge::StepToBoxHeader() {
+  // The lines before the first box header (its separator line) are not written.
+  if (box_.ended) return End(MergeEnd::kNoBoxHeader);
+  if (IsSectionHeader(box_.words)) {
+    phase_ = Phase::kPair;
+  } else {
+    Read(&box_);
+  }
+}
+
+void BoxMerge::StepPair() {
+  if (box_.ended && source_.ended) return End(MergeEnd::kComplete);
+  // A file that has ended has no section left to pair: comparing the words its last line left
+  // behind could pair a box with a line that is no header and write that line twice.
+  if (box_.ended || source_.ended || !(box_.words.first == source_.words.first)) {
+    return End(MergeEnd::kNameMismatch);
+  }
+  Copy(&source_);  // the section header
+  Read(&box_);     // the box's own header line is not written
+  phase_ = Phase::kInsertBox;
+}
+
+void BoxMerge::StepInsertBox() {
+  // The box's lines up to the next box header: the box itself and the empty separator line
+  // that precedes the next box.
+  if (box_.ended || IsSectionHeader(box_.words)) {
+    phase_ = Phase::kAfterHeader;
+  } else {
+    Copy(&box_);
+  }
+}
+
+void BoxMerge::StepAfterHeader() {
+  // A section header right after this one starts the next pairing: copying it here would leave
+  // its section without its box and every later box out of step.
+  if (source_.ended || IsSectionHeader(source_.words)) {
+    phase_ = Phase::kCopySection;
+  } else if (IsRule(source_.line)) {
+    set_aside_ = source_.line;
+    Read(&source_);
+    phase_ = Phase::kOldBoxStart;
+  } else {
+    Copy(&source_);
+    phase_ = Phase::kCopySection;
+  }
+}
+
+void BoxMerge::StepOldBoxStart() {
+  // A rule followed by a CALLED BY line is the top of a box from an earlier merge.
+  if (!source_.ended && source_.words.second == "CALLED") {
+    phase_ = Phase::kSkipOldBox;
+  } else {
+    out_.Write(set_aside_);
+    phase_ = Phase::kCopySection;
+  }
+}
+
+void BoxMerge::StepSkipOldBox() {
+  Read(&source_);
+  if (source_.ended) return End(MergeEnd::kOldBoxOpen);
+  if (IsRule(source_.line)) {
+    Read(&source_);  // past the bottom rule
+    phase_ = Phase::kCopySection;
+  }
+}
+
+void BoxMerge::StepCopySection() {
+  if (source_.ended || IsSectionHeader(source_.words)) {
+    phase_ = Phase::kPair;
+  } else {
+    Copy(&source_);
+  }
+}
+
+}  // namespace kel

@@ -1,0 +1,123 @@
+// The box merge: copies a COBOL source and puts each box of a box file right after the header of
+// its section in the procedure division, replacing a box left by an earlier merge. Streams: it
+// holds one line of each input. Takes two line sources, hands lines to one sink.
+// Tested by box_merge_test.cc.
+#ifndef KEL_MERGE_BOX_MERGE_H_
+#define KEL_MERGE_BOX_MERGE_H_
+
+#include <string>
+#include <string_view>
+
+#include "platform/field.h"
+
+namespace kel {
+
+// Width of a source or box-file line; a longer line is cut.
+inline constexpr size_t kMergeLineWidth = 80;
+inline constexpr size_t kWordWidth = 30;
+
+using Word = Field<kWordWidth>;
+
+// Where lines come from: the box file or the source, front to back.
+class LineSource {
+ public:
+  virtual ~LineSource() = default;
+  // Reads the next line; returns false at the end of the input.
+  virtual bool Read(std::string* line) = 0;
+};
+
+// Where the merged source goes.
+class LineSink {
+ public:
+  virtual ~LineSink() = default;
+  virtual void Write(std::string_view line) = 0;
+};
+
+// The first two words of a line: the runs of non-space characters after any leading spaces,
+// each cut to 30 characters, blank when missing.
+struct LineWords {
+  Word first;
+  Word second;
+};
+
+// Blanks columns 1-6 of `line` (padding it to 80 columns, cutting what is beyond) and returns its
+// first two words.
+LineWords PrepareLine(std::string* line);
+
+// How a merge ended. Every end but kComplete is a failure of the run; all keep what was written.
+enum class MergeEnd {
+  kComplete,             // both files used up, every box placed
+  kNoProcedureDivision,  // "ERROR 1": the source has no procedure division header
+  kNoSection,            // "ERROR 2": the procedure division has no section header
+  kNoBoxHeader,          // the box file holds no box header
+  kOldBoxOpen,           // "ERROR 3": an old box is not closed before the end of the source
+  kNameMismatch,         // a box and a section out of step
+};
+
+class BoxMerge {
+ public:
+  // The merge reads `boxes` and `source` and writes to `out`; it owns none of them.
+  BoxMerge(LineSource& boxes, LineSource& source, LineSink& out);
+  BoxMerge(const BoxMerge&) = delete;
+  BoxMerge& operator=(const BoxMerge&) = delete;
+
+  // Takes the next step (about one line); returns false once the merge has ended.
+  bool Step();
+  // Steps to the end and returns how the merge ended.
+  MergeEnd Run();
+
+  MergeEnd end() const { return end_; }
+  // The two names compared last: the box's section name and the source line's first word.
+  const Word& box_word() const { return box_.words.first; }
+  const Word& source_word() const { return source_.words.first; }
+
+ private:
+  enum class Phase {
+    kStart,           // read the first line of each file
+    kToProcedure,     // copy the source up to and including the procedure division header
+    kToFirstSection,  // copy the source up to its first section header
+    kToBoxHeader,     // skip the box file up to its first box header
+    kPair,            // pair the next box with the next section
+    kInsertBox,       // write the box's lines after the section header
+    kAfterHeader,     // look at the line after the header: an old box?
+    kOldBoxStart,     // a rule was set aside: does an old box follow?
+    kSkipOldBox,      // drop the old box up to its bottom rule
+    kCopySection,     // copy the source up to the next section header
+    kEnded,
+  };
+
+  // One input: its current line, the line's words and whether the input has ended. After the
+  // end the words keep the values of the last line read.
+  struct Input {
+    LineSource* source;
+    std::string line;
+    LineWords words;
+    bool ended = false;
+  };
+
+  void Read(Input* in);
+  // Writes the current line of `in` and reads the next one.
+  void Copy(Input* in);
+  void End(MergeEnd end);
+
+  void StepToProcedure();
+  void StepToFirstSection();
+  void StepToBoxHeader();
+  void StepPair();
+  void StepInsertBox();
+  void StepAfterHeader();
+  void StepOldBoxStart();
+  void StepSkipOldBox();
+  void StepCopySection();
+
+  Input box_;
+  Input source_;
+  LineSink& out_;
+  std::string set_aside_;
+  Phase phase_ = Phase::kStart;
+  MergeEnd end_ = MergeEnd::kComplete;
+};
+
+}  // namespace kel
+
+#endif  // KEL_MERGE_BOX_MERGE_H_

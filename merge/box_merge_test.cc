@@ -1,0 +1,319 @@
+#include "merge/box_merge.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kel {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class VectorSource final : public LineSource {
+ public:
+  explicit VectorSource(const Lines& lines) : lines_(lines) {}
+  bool Read(std::string* line) override {
+    if (next_ >= lines_.size()) return false;
+    *line = lines_[next_++];
+    return true;
+  }
+  size_t lines_read() const { return next_; }
+
+ private:
+  const Lines& lines_;
+  size_t next_ = 0;
+};
+
+class VectorSink final : public LineSink {
+ public:
+  void Write(std::string_view line) override {
+    EXPECT_EQ(line.size(), kMergeLineWidth);
+    lines.emplace_back(TrimRight(line));
+  }
+  Lines lines;
+};
+
+struct Result {
+  MergeEnd end;
+  Lines out;
+  std::string names;  // the two words compared last
+};
+
+Result Merge(const Lines& boxes, const Lines& source) {
+  VectorSource b(boxes), s(source);
+  VectorSink out;
+  BoxMerge merge(b, s, out);
+  Result r;
+  r.end = merge.Run();
+  EXPECT_FALSE(merge.Step());  // an ended merge stays ended
+  r.out = out.lines;
+  r.names =
+      std::string(merge.box_word().trimmed()) + " " + std::string(merge.source_word().trimmed());
+  return r;
+}
+
+std::string Join(const Lines& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\n";
+  return s;
+}
+
+const std::string kRule = "      " + std::string(66, '*');
+const std::string kMiddle = "      *" + std::string(64, ' ') + "*";
+
+std::string ListLine(std::string_view label, std::string_view name) {
+  std::string l(label);
+  AppendField(&l, name, 30);
+  AppendField(&l, "", 17);
+  return l + "*";
+}
+
+// A box of the box file: separator, header, rules and the two lists of one name each.
+Lines Box(std::string_view section, std::string_view called_by, std::string_view calls) {
+  std::string header = "         ";
+  AppendField(&header, section, 30);
+  return {"",      header + " SECTION.",
+          kRule,   ListLine("      *  CALLED BY  :   ", called_by),
+          kMiddle, ListLine("      *  CALLS      :   ", calls),
+          kRule};
+}
+
+Lines Concat(std::initializer_list<Lines> parts) {
+  Lines all;
+  for (const Lines& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+// The merged lines of a box, as they follow a section header.
+Lines Inserted(const Lines& box) { return Lines(box.begin() + 2, box.end()); }
+
+const Lines kDemoBoxes = Concat({Box("MAIN", "NONE", "INIT"), Box("INIT", "MAIN", "NONE")});
+const Lines kDemoSource = {"000100 IDENTIFICATION DIVISION.",
+                           "000200 PROGRAM-ID. DEMO.",
+                           "000300 PROCEDURE DIVISION.",
+                           "000400 MAIN SECTION.",
+                           "000500 M-1.",
+                           "000600     PERFORM INIT.",
+                           "000700     STOP RUN.",
+                           "000800 INIT SECTION.",
+                           "000900 I-1.",
+                           "001000     DISPLAY 'X'."};
+
+TEST(BoxMerge, MergesTheWorkedExampleAndReplacesOldBoxes) {
+  const Lines merged = Concat({{"       IDENTIFICATION DIVISION.", "       PROGRAM-ID. DEMO.",
+                                "       PROCEDURE DIVISION.", "       MAIN SECTION."},
+                               Inserted(Box("MAIN", "NONE", "INIT")),
+                               {"", "       M-1.", "           PERFORM INIT.",
+                                "           STOP RUN.", "       INIT SECTION."},
+                               Inserted(Box("INIT", "MAIN", "NONE")),
+                               {"       I-1.", "           DISPLAY 'X'."}});
+  Result first = Merge(kDemoBoxes, kDemoSource);
+  EXPECT_EQ(first.end, MergeEnd::kComplete);
+  EXPECT_EQ(Join(first.out), Join(merged));
+
+  // Merging again replaces both boxes; the empty line after the first box was source text.
+  Lines again = merged;
+  again.insert(again.begin() + 9, "");
+  Result second = Merge(kDemoBoxes, first.out);
+  EXPECT_EQ(second.end, MergeEnd::kComplete);
+  EXPECT_EQ(Join(second.out), Join(again));
+}
+
+TEST(BoxMerge, EndsAsTheFailureTableSays) {
+  const Lines no_procedure = {"000100 IDENTIFICATION DIVISION.", "000200 PROGRAM-ID. P.",
+                              "000300 DATA DIVISION."};
+  const Lines no_section = {"000100 IDENTIFICATION DIVISION.", "000200 PROCEDURE DIVISION.",
+                            "000300 P-1.", "000400     STOP RUN."};
+  const Lines old_box_open = {"       PROCEDURE DIVISION.", "       MAIN SECTION.", kRule,
+                              ListLine("      *  CALLED BY  :   ", "NONE"), "       M-1."};
+  struct Case {
+    const char* what;
+    Lines boxes;
+    Lines source;
+    MergeEnd end;
+    Lines out;
+  } cases[] = {
+      {"no procedure division: the whole source",
+       kDemoBoxes,
+       no_procedure,
+       MergeEnd::kNoProcedureDivision,
+       {"       IDENTIFICATION DIVISION.", "       PROGRAM-ID. P.", "       DATA DIVISION."}},
+      {"an empty source", kDemoBoxes, {}, MergeEnd::kNoProcedureDivision, {}},
+      {"no section header: the whole source",
+       kDemoBoxes,
+       no_section,
+       MergeEnd::kNoSection,
+       {"       IDENTIFICATION DIVISION.", "       PROCEDURE DIVISION.", "       P-1.",
+        "           STOP RUN."}},
+      {"an empty box file: the source up to its first section header",
+       {},
+       kDemoSource,
+       MergeEnd::kNoBoxHeader,
+       {"       IDENTIFICATION DIVISION.", "       PROGRAM-ID. DEMO.",
+        "       PROCEDURE DIVISION."}},
+      {"a box file without a header",
+       {"", kRule, "JUNK"},
+       kDemoSource,
+       MergeEnd::kNoBoxHeader,
+       {"       IDENTIFICATION DIVISION.", "       PROGRAM-ID. DEMO.",
+        "       PROCEDURE DIVISION."}},
+      {"an old box that is not closed: what was merged so far", Box("MAIN", "NONE", "NONE"),
+       old_box_open, MergeEnd::kOldBoxOpen,
+       Concat({{"       PROCEDURE DIVISION.", "       MAIN SECTION."},
+               Inserted(Box("MAIN", "NONE", "NONE"))})},
+  };
+  for (const Case& c : cases) {
+    Result r = Merge(c.boxes, c.source);
+    EXPECT_EQ(r.end, c.end) << c.what;
+    EXPECT_EQ(Join(r.out), Join(c.out)) << c.what;
+  }
+}
+
+TEST(BoxMerge, StopsWhereBoxesAndSectionsAreOutOfStep) {
+  const Lines two_sections = {"       PROCEDURE DIVISION.", "       MAIN SECTION.", "       M-1.",
+                              "       INIT SECTION.", "       I-1."};
+  struct Case {
+    const char* what;
+    Lines boxes;
+    Lines source;
+    std::string names;
+    size_t lines_out;  // lines written before the mismatch
+  } cases[] = {
+      {"the first box names another section", Box("INIT", "NONE", "NONE"), two_sections,
+       "INIT MAIN", 1},
+      {"names differ in letter case", Concat({Box("main", "NONE", "NONE")}), two_sections,
+       "main MAIN", 1},
+      {"more sections than boxes: the box file's last line is its bottom rule",
+       Box("MAIN", "NONE", "NONE"), two_sections, std::string(30, '*') + " INIT", 8},
+      {"boxes left over at the end of the source", Concat({kDemoBoxes, Box("TERM", "X", "Y")}),
+       kDemoSource, "TERM DISPLAY", 22},
+      // The source's last line starts with the box's name but is no section header: the box
+      // is not placed after it and the line is not written twice.
+      {"boxes left over, last source line starting with the box name",
+       Concat({Box("MAIN", "NONE", "NONE"), Box("B", "NONE", "NONE")}),
+       {"       PROCEDURE DIVISION.", "       MAIN SECTION.", "           B"},
+       "B B",
+       9},
+  };
+  for (const Case& c : cases) {
+    Result r = Merge(c.boxes, c.source);
+    EXPECT_EQ(r.end, MergeEnd::kNameMismatch) << c.what;
+    EXPECT_EQ(r.names, c.names) << c.what;
+    EXPECT_EQ(r.out.size(), c.lines_out) << c.what << "\n" << Join(r.out);
+  }
+}
+
+TEST(BoxMerge, FindsHeadersAsTheirWordsSay) {
+  const Lines box = Box("MAIN", "NONE", "NONE");
+  const Lines inserted = Inserted(box);
+  struct Case {
+    const char* what;
+    Lines source;
+    Lines out;
+  } cases[] = {
+      {"a priority number, a point on a later line, PROCEDURE DIVISION USING",
+       {"       PROCEDURE DIVISION USING A.", "       MAIN SECTION 10.", "       M-1."},
+       Concat({{"       PROCEDURE DIVISION USING A.", "       MAIN SECTION 10."},
+               inserted,
+               {"       M-1."}})},
+      {"a header whose point stands on a later line",
+       {"       PROCEDURE DIVISION", "       MAIN SECTION", "           .", "       M-1."},
+       Concat({{"       PROCEDURE DIVISION", "       MAIN SECTION"},
+               inserted,
+               {"           .", "       M-1."}})},
+      {"sections before the procedure division get no box",
+       {"       WORKING-STORAGE SECTION.", "       PROCEDURE DIVISION.", "       MAIN SECTION."},
+       Concat({{"       WORKING-STORAGE SECTION.", "       PROCEDURE DIVISION.",
+                "       MAIN SECTION."},
+               inserted})},
+      {"a rule after the header that starts no old box stays, with what follows",
+       {"       PROCEDURE DIVISION.", "       MAIN SECTION.", kRule, "      * NOTE", kRule,
+        "       M-1."},
+       Concat({{"       PROCEDURE DIVISION.", "       MAIN SECTION."},
+               inserted,
+               {kRule, "      * NOTE", kRule, "       M-1."}})},
+      {"a rule as the source's last line",
+       {"       PROCEDURE DIVISION.", "       MAIN SECTION.", kRule},
+       Concat({{"       PROCEDURE DIVISION.", "       MAIN SECTION."}, inserted, {kRule}})},
+      {"an old box closed by the last line",
+       {"       PROCEDURE DIVISION.", "       MAIN SECTION.", kRule,
+        ListLine("      *  CALLED BY  :   ", "X"), kRule},
+       Concat({{"       PROCEDURE DIVISION.", "       MAIN SECTION."}, inserted})},
+      {"a header as the source's last line is written once",
+       {"       PROCEDURE DIVISION.", "       MAIN SECTION."},
+       Concat({{"       PROCEDURE DIVISION.", "       MAIN SECTION."}, inserted})},
+      {"sequence numbers are blanked, lines are cut at 80 columns",
+       {"ABCDEF PROCEDURE DIVISION.", "000200 MAIN SECTION." + std::string(60, ' ') + "XYZ"},
+       Concat({{"       PROCEDURE DIVISION.", "       MAIN SECTION."}, inserted})},
+  };
+  for (const Case& c : cases) {
+    Result r = Merge(box, c.source);
+    EXPECT_EQ(r.end, MergeEnd::kComplete) << c.what << "\n" << Join(r.out);
+    EXPECT_EQ(Join(r.out), Join(c.out)) << c.what;
+  }
+
+  // A comment line whose asterisk is followed by a name and SECTION. counts as a header; a
+  // header right after a header gets its box too.
+  const Lines two = Concat({box, Box("*OLD", "NONE", "NONE"), Box("NEXT", "NONE", "NONE")});
+  Result r = Merge(two, {"       PROCEDURE DIVISION.", "       MAIN SECTION.", "       M-1.",
+                         "      *OLD SECTION.", "       NEXT SECTION."});
+  EXPECT_EQ(r.end, MergeEnd::kComplete);
+  EXPECT_EQ(Join(r.out), Join(Concat({{"       PROCEDURE DIVISION.", "       MAIN SECTION."},
+                                      inserted,
+                                      {"", "       M-1.", "      *OLD SECTION."},
+                                      inserted,
+                                      {"", "       NEXT SECTION."},
+                                      inserted})));
+}
+
+TEST(BoxMerge, PrepareLineBlanksTheSequenceAreaAndTakesTwoWords) {
+  struct Case {
+    std::string line;
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {"000100 MAIN SECTION.", "MAIN", "SECTION."},
+      {"      *OLD SECTION.", "*OLD", "SECTION."},
+      {"ABCDEFGHIJ", "GHIJ", ""},
+      {"", "", ""},
+      {"       " + std::string(35, 'N') + " X", "NNNNNNNNNNNNNNNNNNNNNNNNNNNNNN", "X"},
+      {"       A" + std::string(80, ' ') + "B", "A", ""},
+  };
+  for (const Case& c : cases) {
+    std::string line = c.line;
+    LineWords w = PrepareLine(&line);
+    EXPECT_EQ(w.first.trimmed(), c.first) << c.line;
+    EXPECT_EQ(w.second.trimmed(), c.second) << c.line;
+    EXPECT_EQ(line.size(), 80u);
+    EXPECT_EQ(line.substr(0, 6), "      ");
+  }
+}
+
+TEST(BoxMerge, StreamsOneLineAtATime) {
+  // A long source: the merge never reads more than two lines ahead of what it has written.
+  Lines source = {"       PROCEDURE DIVISION."};
+  Lines boxes;
+  for (int s = 0; s < 50; ++s) {
+    std::string name = "S" + std::to_string(s);
+    source.push_back("       " + name + " SECTION.");
+    for (int i = 0; i < 20; ++i) source.push_back("           DISPLAY " + std::to_string(i) + ".");
+    Lines box = Box(name, "NONE", "NONE");
+    boxes.insert(boxes.end(), box.begin(), box.end());
+  }
+  VectorSource b(boxes), s(source);
+  VectorSink out;
+  BoxMerge merge(b, s, out);
+  size_t steps = 0;
+  while (merge.Step()) {
+    ++steps;
+    size_t source_written = 0;  // box lines are rules, list lines and empty separators
+    for (const std::string& l : out.lines) source_written += !l.empty() && l[6] != '*';
+    ASSERT_LE(s.lines_read(), source_written + 2) << "step " << steps;
+  }
+  EXPECT_EQ(merge.end(), MergeEnd::kComplete);
+  EXPECT_EQ(out.lines.size(), source.size() + 50 * 6 - 1);
+}
+
+}  // namespace
+}  // namespace kel

@@ -1,0 +1,192 @@
+#include "merge/weave.h"
+
+#include <string>
+
+#include "commline/commline.h"
+#include "merge/box_merge.h"
+#include "platform/field.h"
+#include "platform/file_name.h"
+#include "platform/process.h"
+#include "platform/text_file.h"
+
+namespace kel {
+namespace {
+
+constexpr std::string_view kBanner = "KELWEAVE: COBOL structure charting package";
+
+// Reads an answer into a name field. Writes the error line and returns false when the console
+// has ended or the answer is longer than a name may be (it would name another file).
+bool ReadName(Console& console, std::string* name) {
+  std::string line;
+  if (!console.ReadLine(&line)) {
+    console.WriteLine(kConsoleEndedLine);
+    return false;
+  }
+  if (TrimRight(line).size() > kNameWidth) {
+    console.WriteLine(OverlongValueLine(TrimRight(line), kNameWidth));
+    return false;
+  }
+  *name = Pad(line, kNameWidth);
+  return true;
+}
+
+// Asks with `prompt` until `*name` is not blank.
+bool AskWhileBlank(Console& console, std::string_view prompt, std::string* name) {
+  while (IsBlank(*name)) {
+    console.WriteLine(prompt);
+    if (!ReadName(console, name)) return false;
+  }
+  return true;
+}
+
+struct Names {
+  std::string boxes;
+  std::string source;
+  std::string output;
+};
+
+bool SettleNames(Console& console, const ParamTable& table, Names* names) {
+  std::string boxes(table[0].value.view());
+  std::string source(table[1].value.view());
+  if (!AskWhileBlank(console, "Enter input comments file name", &boxes)) return false;
+  if (!AskWhileBlank(console, "Enter input source file name", &source)) return false;
+  names->boxes = CompleteName(boxes, "", "BOX");
+  names->source = CompleteName(source, "", "CBL");
+  names->output = CompleteName(table[2].value.view(), SplitName(source).base, "NEW");
+  return true;
+}
+
+// Opens an input; false after the "FILE STATUS <" lines when it cannot be opened.
+bool OpenInput(Console& console, TextReader* reader, std::string_view what,
+               const std::string& name) {
+  std::string status = reader->Open(name);
+  if (status == kStatusOk) return true;
+  console.WriteLine("FILE STATUS <" + status + "> OPENING INPUT " + std::string(what) + " FILE " +
+                    name);
+  if (status == kStatusNotFound) console.WriteLine("SPECIFIED FILE DOES NOT EXIST");
+  return false;
+}
+
+// A text file as the merge's line source; remembers how its first line ended.
+class FileLines final : public LineSource {
+ public:
+  explicit FileLines(TextReader& reader) : reader_(reader) {}
+  bool Read(std::string* line) override {
+    bool ok = reader_.ReadRecord(kMergeLineWidth, line);
+    if (lines_++ == 0) first_crlf_ = ok && reader_.last_line_crlf();
+    return ok;
+  }
+  bool first_line_crlf() const { return first_crlf_; }
+
+ private:
+  TextReader& reader_;
+  size_t lines_ = 0;
+  bool first_crlf_ = false;
+};
+
+// The merged source: written with the line end of the source's first line, so that the merged
+// program differs from its source only by the boxes. The merge reads the first source line
+// before it writes anything.
+class MergedLines final : public LineSink {
+ public:
+  MergedLines(TextWriter& writer, const FileLines& source) : writer_(writer), source_(source) {}
+  void Write(std::string_view line) override {
+    if (!started_) {
+      writer_.set_line_end(source_.first_line_crlf() ? TextWriter::LineEnd::kCrLf
+                                                     : TextWriter::LineEnd::kLf);
+      started_ = true;
+    }
+    writer_.WriteLine(line);
+  }
+
+ private:
+  TextWriter& writer_;
+  const FileLines& source_;
+  bool started_ = false;
+};
+
+// The console lines that tell how the merge ended, before the closing line.
+void ShowEnd(Console& console, const BoxMerge& merge) {
+  switch (merge.end()) {
+    case MergeEnd::kComplete:
+      return;
+    case MergeEnd::kNoProcedureDivision:
+      console.WriteLine("ERROR 1");
+      break;
+    case MergeEnd::kNoSection:
+      console.WriteLine("ERROR 2");
+      break;
+    case MergeEnd::kOldBoxOpen:
+      console.WriteLine("ERROR 3");
+      break;
+    case MergeEnd::kNoBoxHeader:
+      break;
+    case MergeEnd::kNameMismatch:
+      console.WriteLine("ERROR - SECTION NAME NOT MATCHED");
+      console.WriteLine(std::string(merge.box_word().trimmed()) + " " +
+                        std::string(merge.source_word().trimmed()));
+      return;
+  }
+  console.WriteLine("PREMATURE END OF FILE");
+}
+
+int Merge(Console& console, const Names& names) {
+  TextReader box_file, source_file;
+  if (!OpenInput(console, &box_file, "(BOX)", names.boxes)) return kExitFailed;
+  if (!OpenInput(console, &source_file, "SOURCE", names.source)) return kExitFailed;
+  TextWriter writer;
+  std::string reason;
+  if (!writer.Open(names.output, &reason)) {
+    console.WriteLine(OutputErrorLine(names.output, reason));
+    return kExitFailed;
+  }
+
+  FileLines boxes(box_file), source(source_file);
+  MergedLines out(writer, source);
+  BoxMerge merge(boxes, source, out);
+  merge.Run();
+
+  // A read error looks like an early end of the file; what was merged would look complete.
+  for (const TextReader* r : {&box_file, &source_file}) {
+    if (r->failed()) {
+      console.WriteLine("FILE STATUS <" + std::string(kStatusOther) + "> READING INPUT FILE " +
+                        (r == &box_file ? names.boxes : names.source));
+      return kExitFailed;  // the writer abandons the output
+    }
+  }
+  ShowEnd(console, merge);
+  // Every end keeps what was merged so far.
+  if (!writer.Commit(&reason)) {
+    console.WriteLine(OutputErrorLine(names.output, reason));
+    return kExitFailed;
+  }
+  if (merge.end() == MergeEnd::kNameMismatch) return kExitFailed;
+  console.WriteLine("KELWEAVE FINISHED");
+  return merge.end() == MergeEnd::kComplete ? kExitOk : kExitFailed;
+}
+
+}  // namespace
+
+int RunKelweave(Console& console, std::string_view command_tail) {
+  ParamTable table;
+  table[0].key.Assign("IN");
+  table[1].key.Assign("SRC");
+  table[2].key.Assign("OUT");
+  Commline(3, table, command_tail, console);
+
+  Names names;
+  if (!SettleNames(console, table, &names)) return kExitFailed;
+  console.WriteLine("Input comment file is  " + names.boxes);
+  console.WriteLine("Input source file is " + names.source);
+  console.WriteLine("Output file is " + names.output);
+  // The same name, or the same file under another spelling: writing it would destroy an input.
+  if (SameFile(names.output, names.boxes) || SameFile(names.output, names.source)) {
+    console.WriteLine(kSameFileLine);
+    return kExitFailed;
+  }
+  console.WriteLine(" ");
+  console.WriteLine(kBanner);
+  return Merge(console, names);
+}
+
+}  // namespace kel
