@@ -163,7 +163,11 @@ def main():
             with open(os.path.join(expected_dir, "status"), "w") as f:
                 f.write("".join("%d\n" % s for s in statuses))
             for name in os.listdir(os.path.join(expected_dir, "files")):
-                shutil.copyfile(os.path.join(work, name), os.path.join(expected_dir, "files", name))
+                if os.path.exists(os.path.join(work, name)):
+                    shutil.copyfile(os.path.join(work, name),
+                                    os.path.join(expected_dir, "files", name))
+                else:
+                    print("not updated (the run made no such file): %s" % name)
             print("updated %s" % case)
             return 0
 

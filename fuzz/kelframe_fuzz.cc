@@ -1,0 +1,46 @@
+// Fuzz target for kelframe's calls-file reader and box writer: any bytes as the calls file, read
+// as the program reads it, then the boxes written to memory; every box-file line must fit its
+// 80 columns, and every box must open with an empty line and a "SECTION." header line.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "boxes/box_writer.h"
+#include "boxes/calls_table.h"
+#include "fuzz/memory_file.h"
+#include "platform/field.h"
+#include "platform/text_file.h"
+
+namespace {
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  kel::MemoryFile file(data, size);
+  kel::TextReader reader;
+  Check(reader.Open(file.path()) == kel::kStatusOk);
+  kel::CallTable table;
+  std::string record;
+  while (reader.ReadRecord(kel::kCallsRecordWidth, &record)) table.AddRecord(record);
+  Check(!reader.failed());
+  table.Finish();
+
+  std::vector<std::string> lines;
+  kel::WriteBoxes(table, [&lines](std::string_view line) {
+    Check(line.size() <= kel::kBoxLineWidth);
+    lines.emplace_back(line);
+  });
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i + 1 < lines.size() && kel::IsBlank(lines[i]) && !kel::IsBlank(lines[i + 1])) {
+      Check(kel::TrimRight(lines[i + 1]).ends_with("SECTION."));
+    }
+  }
+  Check(lines.empty() == (table.size() == 0));
+  return 0;
+}
