@@ -1,0 +1,65 @@
+// The sentence collector and the option string: gathers the translated items of one sentence
+// into the sentence block and hands each block to the flow analyser (a SentenceSink), with the
+// end-of-input blocks at the end of the source. Tested by collector_test.cc.
+#ifndef KEL_TRANSLATOR_COLLECTOR_H_
+#define KEL_TRANSLATOR_COLLECTOR_H_
+
+#include <memory>
+#include <string_view>
+
+#include "flow/sentence_block.h"
+#include "platform/field.h"
+#include "translator/item.h"
+#include "translator/pipeline.h"
+
+namespace kel {
+
+// Position 1 to 9 of the option string (a space past its end).
+inline char Option(const RunState& state, int position) {
+  size_t i = static_cast<size_t>(position - 1);
+  return i < state.options.size() ? state.options[i] : ' ';
+}
+
+class Collector {
+ public:
+  // Reads the end-of-input flag from `state`; `sink` receives the blocks. Both outlive it.
+  Collector(const RunState& state, SentenceSink& sink);
+  Collector(const Collector&) = delete;
+  Collector& operator=(const Collector&) = delete;
+
+  // The file-name field of the block (the calls file's name, space-filled to 60).
+  void SetFileName(std::string_view name) { block_->file_name.Assign(name); }
+
+  // Emit-item operation: takes one item of the translated program; the item is not changed.
+  void Emit(const Item& item);
+
+  // Last-item notes: the class of the last item put into the block that was not a marker,
+  // tab, word break, comment or end item, and the text of the last verb (class "V").
+  const char& last_class() const { return last_class_; }
+  std::string_view last_verb() const { return last_verb_.trimmed(); }
+
+  // The return code of the last sink call, and whether any call returned one that is not 0.
+  int return_code() const { return return_code_; }
+  bool failed() const { return failed_; }
+
+ private:
+  enum class Phase { kBetweenSentences, kInSentence, kFinished };
+
+  void Take(const Item& item);
+  void Add(const Item& item);
+  void Call();
+
+  const RunState& state_;
+  SentenceSink& sink_;
+  Phase phase_ = Phase::kBetweenSentences;
+  std::unique_ptr<SentenceBlock> block_;
+  int count_ = 0;  // items in the block; written into the block before every call
+  char last_class_ = ' ';
+  Field<30> last_verb_;
+  int return_code_ = 0;
+  bool failed_ = false;
+};
+
+}  // namespace kel
+
+#endif  // KEL_TRANSLATOR_COLLECTOR_H_

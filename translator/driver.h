@@ -1,0 +1,94 @@
+// kelpra's driver: the start-up dialogue and file names, the keyword table and the source, and
+// the main loop that gives items to the statement handler or the procedure translator.
+// Takes the command tail, a console and the flow analyser; returns the exit status.
+// Tested by driver_test.cc and the kelpra end-to-end cases.
+#ifndef KEL_TRANSLATOR_DRIVER_H_
+#define KEL_TRANSLATOR_DRIVER_H_
+
+#include <string>
+#include <string_view>
+
+#include "flow/sentence_block.h"
+#include "platform/console.h"
+#include "translator/collector.h"
+#include "translator/item.h"
+#include "translator/keywords.h"
+#include "translator/messages.h"
+#include "translator/pipeline.h"
+#include "translator/reader.h"
+#include "translator/statements.h"
+
+namespace kel {
+
+struct KelpraNames {
+  std::string input;   // the COBOL source
+  std::string output;  // the calls file
+  std::string table;   // the keyword table, as completed
+};
+
+// Start-up steps 1 to 8: parameters, prompts, name completion, the refusal of an output that
+// is the source, the confirmation lines. False when console input ended at a prompt.
+bool AskNames(std::string_view command_tail, Console& console, KelpraNames* names);
+
+// The folder of the keyword tables installed with the programs: <exe dir>/../share/kel/.
+std::string InstalledTableFolder();
+
+// The whole run of kelpra. `sink` is the flow analyser; `installed_tables` the folder searched
+// for a table named without a folder that the current folder lacks. Returns the exit status.
+int RunKelpra(std::string_view command_tail, Console& console, SentenceSink& sink,
+              const std::string& installed_tables);
+
+// One pass of the translator over a source: the pipeline the structure translation runs on.
+class Translator final : public Pipeline {
+ public:
+  // All three outlive the translator; nothing is read before Run() or NextItem().
+  Translator(Console& console, SentenceSink& sink, RecordSource& source);
+  Translator(const Translator&) = delete;
+  Translator& operator=(const Translator&) = delete;
+
+  // Loads the keyword table: every line an entry, then the tree is balanced.
+  void LoadTable(RecordSource& lines);
+  // The name the flow analyser gives the calls file.
+  void SetCallsFileName(std::string_view name) { collector_.SetFileName(name); }
+  // Replaces the built-in option string (tests of the switches it holds).
+  void SetOptions(std::string_view options) { state_.options = std::string(options); }
+
+  // The main loop over the whole source; ends after "END OF INPUT REACHED".
+  void Run();
+  // True when a call of the flow analyser returned a code that is not 0.
+  bool sink_failed() const { return collector_.failed(); }
+
+  KeywordTable& table() { return table_; }
+  const Collector& collector() const { return collector_; }
+
+  // Pipeline.
+  Item& item() override { return item_; }
+  RunState& state() override { return state_; }
+  void NextItem() override { reader_.Next(item_); }
+  void TokenizerItem() override;
+  void Classify() override { reader_.Classify(item_); }
+  void ClassifyOnly() override;
+  void Handle() override { handler_.Handle(item_); }
+  void Message(std::string_view code) override { messages_.Issue(code); }
+  void InvalidItem() override;
+  void NotRecognised(std::string_view text, std::string_view keyword) override;
+  void EndOfFileReport() override;
+  void CommentLine(std::string_view prepared) override;
+
+ private:
+  Console& console_;
+  RunState state_;
+  Item item_;
+  Messages messages_;
+  KeywordTable table_;
+  LineReader lines_;
+  Tokenizer tokenizer_;
+  Collector collector_;
+  ItemReader reader_;
+  StatementHandler handler_;
+  std::string comment_;  // the prepared text of a comment line, copied out of the item
+};
+
+}  // namespace kel
+
+#endif  // KEL_TRANSLATOR_DRIVER_H_

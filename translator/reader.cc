@@ -1,0 +1,308 @@
+#include "translator/reader.h"
+
+#include <algorithm>
+
+#include "platform/field.h"
+
+namespace kel {
+
+bool TextRecordSource::Read(std::string* record) {
+  if (pos_ >= text_.size()) return false;
+  size_t end = text_.find('\n', pos_);
+  if (end == std::string::npos) end = text_.size();
+  std::string_view line(text_.data() + pos_, end - pos_);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  pos_ = end + 1;
+  record->assign(line.substr(0, kRecordWidth));
+  record->resize(kRecordWidth, ' ');
+  return true;
+}
+
+// ---- Line reader ----
+
+LineReader::LineReader(RecordSource& source, Messages& messages)
+    : source_(source), messages_(messages) {
+  record_.reserve(kRecordWidth);
+  line_.fill(' ');
+}
+
+void LineReader::ReadRecord() {
+  if (source_end_ || !source_.Read(&record_)) {
+    record_.assign(kRecordWidth, ' ');
+    source_end_ = true;
+    return;
+  }
+  record_.resize(kRecordWidth, ' ');
+  ++records_;
+  // A blank line is a comment line.
+  if (IsBlank(std::string_view(record_).substr(6, 66))) record_.replace(6, 6, "*BLANK");
+}
+
+void LineReader::StartLine() {
+  std::fill(line_.begin(), line_.begin() + 6, ' ');
+  std::copy(record_.begin() + 6, record_.begin() + 72, line_.begin() + 6);
+  length_ = 72;
+}
+
+void LineReader::AppendContinuations() {
+  while (!source_end_ && record_[6] == '-') {
+    // Columns 8 to 11 of a continuation record are ignored; a quote that reopens a continued
+    // literal is skipped.
+    int col = 12;
+    while (col <= 72 && record_[col - 1] == ' ') ++col;
+    if (col <= 72 && record_[col - 1] == '"') ++col;
+    for (; col <= 72; ++col) {
+      if (length_ == kLineWidth) {
+        // The record stays in hand and starts the next logical line.
+        messages_.Issue("0110");
+        return;
+      }
+      line_[length_++] = record_[col - 1];
+    }
+    ReadRecord();
+  }
+}
+
+bool LineReader::NextLine() {
+  switch (phase_) {
+    case Phase::kBeforeFirst:
+      ReadRecord();
+      phase_ = Phase::kDelivering;
+      return NextLine();
+    case Phase::kDelivering:
+      if (source_end_) {
+        // The end is met once: one empty line, then no more lines.
+        phase_ = Phase::kEndMet;
+        length_ = 0;
+        ++lines_;
+        return true;
+      }
+      StartLine();
+      ++lines_;
+      ReadRecord();
+      AppendContinuations();
+      return true;
+    case Phase::kEndMet:
+      phase_ = Phase::kFinished;
+      return false;
+    case Phase::kFinished:
+      return false;
+  }
+  return false;
+}
+
+// ---- Tokenizer ----
+
+Tokenizer::Tokenizer(LineReader& lines, RunState& state) : lines_(lines), state_(state) {}
+
+void Tokenizer::MakeEnd(Item& item) const {
+  item.type = '$';
+  item.text.clear();
+  item.length = 0;
+}
+
+void Tokenizer::Next(Item& item) {
+  for (;;) {
+    switch (phase_) {
+      case Phase::kNeedLine: {
+        if (!lines_.NextLine()) {
+          MakeEnd(item);
+          phase_ = Phase::kFinished;
+          return;
+        }
+        char indicator = lines_.At(7);
+        if (indicator == ' ' || indicator == '-') {
+          pos_ = 1;
+          phase_ = Phase::kScanning;
+          continue;
+        }
+        // A comment line: first a marker with blank text (so that the word before it is not
+        // seen twice), then the comment itself.
+        item.type = 'X';
+        item.text.clear();
+        item.length = 0;
+        phase_ = Phase::kCommentDue;
+        return;
+      }
+      case Phase::kCommentDue:
+        item.type = '*';
+        item.column = 7;
+        item.indent = 7;
+        item.level = 0;
+        item.length = 66;
+        item.text.assign(lines_.line().substr(6, 66));
+        item.text.resize(66, ' ');
+        phase_ = Phase::kNeedLine;
+        return;
+      case Phase::kScanning:
+        if (Scan(item)) return;
+        phase_ = Phase::kNeedLine;
+        continue;
+      case Phase::kFinished:
+        MakeEnd(item);
+        state_.end_of_input = true;
+        return;
+    }
+  }
+}
+
+bool Tokenizer::Scan(Item& item) {
+  const int length = lines_.length();
+  if (pos_ > length) return false;
+  item.column = pos_;
+  item.level = 0;
+  item.indent = 0;
+  item.text.clear();
+  item.length = 0;
+  char c = lines_.At(pos_);
+  switch (c) {
+    case '.':
+    case ',':
+    case ';':
+      if (lines_.At(pos_ + 1) != ' ') break;
+      [[fallthrough]];
+    case '(':
+    case ')':
+    case '=':
+      item.type = c;
+      item.text.push_back(c);
+      item.length = 1;
+      ++pos_;
+      return true;
+    case '"':
+      ScanLiteral(item);
+      return true;
+    case ' ': {
+      int start = pos_;
+      while (pos_ <= length && lines_.At(pos_) == ' ') ++pos_;
+      if (pos_ > length) return false;
+      item.column = start;
+      item.type = ' ';
+      item.text.push_back(' ');
+      item.length = 1;
+      return true;
+    }
+    default:
+      break;
+  }
+  ScanWord(item);
+  return true;
+}
+
+void Tokenizer::ScanLiteral(Item& item) {
+  const int length = lines_.length();
+  std::string& text = item.text;
+  text.push_back('"');
+  int p = pos_ + 1;
+  for (;;) {
+    if (p > length) {
+      text.push_back('"');  // an unterminated literal is closed at the end of the line
+      break;
+    }
+    char c = lines_.At(p);
+    if (c == '"') {
+      if (p + 1 <= length && lines_.At(p + 1) == '"') {
+        text.append("\"\"");
+        p += 2;
+        continue;
+      }
+      text.push_back('"');
+      ++p;
+      break;
+    }
+    text.push_back(c);
+    ++p;
+  }
+  pos_ = p;
+  item.type = 'L';
+  item.length = static_cast<int>(text.size());
+}
+
+void Tokenizer::ScanWord(Item& item) {
+  const int length = lines_.length();
+  const char division = state_.division;
+  const int start = pos_;
+  item.type = (start >= 8 && start <= 10) || (start == 11 && division != 'D') ? 'P' : 'W';
+  int p = start;
+  while (p <= length) {
+    char c = lines_.At(p);
+    if (c == ' ' || c == '"') break;
+    if (division == 'P' && (c == '(' || c == ')')) break;
+    if ((c == '.' || c == ',' || c == ';') && lines_.At(p + 1) == ' ') break;
+    ++p;
+  }
+  item.text.assign(lines_.line().substr(start - 1, p - start));
+  item.length = p - start;
+  pos_ = p;
+}
+
+// ---- Next-item operation ----
+
+LookupOptions LookupOptionsOf(const RunState& state) {
+  LookupOptions options;
+  if (state.options.size() >= 6) options.add_names = state.options[5];
+  if (state.options.size() >= 9) options.layout_step = state.options[8];
+  return options;
+}
+
+ItemReader::ItemReader(Tokenizer& tokenizer, KeywordTable& table, RunState& state,
+                       const char& last_class)
+    : tokenizer_(tokenizer), table_(table), state_(state), last_class_(last_class) {}
+
+namespace {
+
+bool IsLevelNumber(const Item& item) {
+  if (item.length < 1 || item.length > 2) return false;
+  for (int i = 0; i < item.length; ++i) {
+    if (item.text[i] < '0' || item.text[i] > '9') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void ItemReader::Next(Item& item) {
+  for (;;) {
+    item.cls = ' ';
+    tokenizer_.Next(item);
+    // A structure name is kept for the next structure and never reaches the consumers.
+    if (item.type == 'X' || item.type == '$' || item.text.empty() || item.text[0] != ':') break;
+    state_.pending_name.Assign(item.text);
+  }
+  if (state_.division == 'D') {
+    if ((item.type == 'P' || item.type == 'W') && IsLevelNumber(item) &&
+        state_.sentence_word_count == 0) {
+      item.type = 'W';
+      item.cls = 'L';
+    } else if (item.type == 'W' && last_class_ == 'L') {
+      item.cls = 'D';
+    }
+  }
+  Classify(item);
+}
+
+void ItemReader::Classify(Item& item) {
+  switch (item.type) {
+    case 'X':
+    case 'Z':
+    case '*':
+    case '$':
+    case ' ':
+    case '.':
+    case ',':
+    case ';':
+      return;
+    default:
+      break;
+  }
+  table_.Lookup(item, state_.division, LookupOptionsOf(state_));
+  if (item.type == 'P') return;
+  if (item.cls == 'J') {
+    item.type = 'W';
+    return;
+  }
+  ++state_.sentence_word_count;
+  if (item.cls == 'V') item.type = 'W';
+}
+
+}  // namespace kel

@@ -1,0 +1,147 @@
+// The source reader: 80-column records joined into logical lines (one record of look-ahead,
+// continuation lines), cut into items by the tokenizer, classified by the next-item operation.
+// Takes a record source; fills the shared item record, one item per call. Tested by reader_test.cc.
+#ifndef KEL_TRANSLATOR_READER_H_
+#define KEL_TRANSLATOR_READER_H_
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/text_file.h"
+#include "translator/item.h"
+#include "translator/keywords.h"
+#include "translator/messages.h"
+#include "translator/pipeline.h"
+
+namespace kel {
+
+inline constexpr size_t kRecordWidth = 80;
+inline constexpr int kLineWidth = 1000;
+
+// Where records come from: the COBOL source file, or a text in memory.
+class RecordSource {
+ public:
+  virtual ~RecordSource() = default;
+  // The next record, cut or padded to 80 characters; false at the end.
+  virtual bool Read(std::string* record) = 0;
+};
+
+class FileRecordSource final : public RecordSource {
+ public:
+  // Returns the open status ("00", "35", "37", "30").
+  std::string Open(const std::string& name) { return file_.Open(name); }
+  bool Read(std::string* record) override { return file_.ReadRecord(kRecordWidth, record); }
+  // True when a read failed for a reason other than the end of the file.
+  bool failed() const { return file_.failed(); }
+  // The path that was opened (after the letter-case fallback).
+  const std::string& path() const { return file_.path(); }
+
+ private:
+  TextReader file_;
+};
+
+// Records from a text, one per line (LF or CR LF); for tests and fuzzing.
+class TextRecordSource final : public RecordSource {
+ public:
+  explicit TextRecordSource(std::string text) : text_(std::move(text)) {}
+  bool Read(std::string* record) override;
+
+ private:
+  std::string text_;
+  size_t pos_ = 0;
+};
+
+// Assembles logical lines: columns 1-6 spaces, 7-72 from the record, then the text of the
+// continuation records that follow. Issues 0110 when a line would pass 1000 characters.
+class LineReader {
+ public:
+  LineReader(RecordSource& source, Messages& messages);
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // Delivers the next logical line; false once there are no more (the line end flag).
+  bool NextLine();
+  // Column `col` (1-based) of the line in hand; a space past its length.
+  char At(int col) const { return col >= 1 && col <= length_ ? line_[col - 1] : ' '; }
+  int length() const { return length_; }
+  std::string_view line() const { return std::string_view(line_.data(), length_); }
+  // Source records read so far: the line number of messages.
+  const int64_t& record_count() const { return records_; }
+  // Logical lines delivered so far (the number of the line in hand).
+  int64_t line_number() const { return lines_; }
+
+ private:
+  enum class Phase { kBeforeFirst, kDelivering, kEndMet, kFinished };
+
+  void ReadRecord();
+  void StartLine();
+  void AppendContinuations();
+
+  RecordSource& source_;
+  Messages& messages_;
+  Phase phase_ = Phase::kBeforeFirst;
+  std::string record_;  // the record in hand (the look-ahead)
+  bool source_end_ = false;
+  int64_t records_ = 0;
+  int64_t lines_ = 0;
+  std::array<char, kLineWidth> line_;
+  int length_ = 0;
+};
+
+// Cuts logical lines into items. Reads the division letter and raises the end-of-input flag.
+class Tokenizer {
+ public:
+  Tokenizer(LineReader& lines, RunState& state);
+  Tokenizer(const Tokenizer&) = delete;
+  Tokenizer& operator=(const Tokenizer&) = delete;
+
+  // The next raw item into `item`. After the source the end item "$", then "$" again with the
+  // end-of-input flag raised, on every later call.
+  void Next(Item& item);
+  // The logical line the last item came from.
+  const LineReader& lines() const { return lines_; }
+
+ private:
+  enum class Phase { kNeedLine, kScanning, kCommentDue, kFinished };
+
+  // Cuts the item at the scan position; false when the line has ended.
+  bool Scan(Item& item);
+  void ScanLiteral(Item& item);
+  void ScanWord(Item& item);
+  void MakeEnd(Item& item) const;
+
+  LineReader& lines_;
+  RunState& state_;
+  Phase phase_ = Phase::kNeedLine;
+  int pos_ = 1;
+};
+
+// The next-item operation: structure names taken out, level numbers and data names marked in
+// the DATA DIVISION, every other item classified through the keyword table.
+class ItemReader {
+ public:
+  // `last_class` is the collector's note of the last item's class.
+  ItemReader(Tokenizer& tokenizer, KeywordTable& table, RunState& state, const char& last_class);
+  ItemReader(const ItemReader&) = delete;
+  ItemReader& operator=(const ItemReader&) = delete;
+
+  // The next item, classified.
+  void Next(Item& item);
+  // Step 4 of the operation on `item`: full lookup, then the type and word-count rules.
+  void Classify(Item& item);
+
+ private:
+  Tokenizer& tokenizer_;
+  KeywordTable& table_;
+  RunState& state_;
+  const char& last_class_;
+};
+
+// The lookup switches of the option string in `state`.
+LookupOptions LookupOptionsOf(const RunState& state);
+
+}  // namespace kel
+
+#endif  // KEL_TRANSLATOR_READER_H_

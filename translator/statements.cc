@@ -1,0 +1,159 @@
+#include "translator/statements.h"
+
+#include <string>
+
+namespace kel {
+
+StatementHandler::StatementHandler(RunState& state, Collector& collector, KeywordTable& table,
+                                   const LineReader& lines, Messages& messages, Console& console)
+    : state_(state),
+      collector_(collector),
+      table_(table),
+      lines_(lines),
+      messages_(messages),
+      console_(console) {
+  scratch_.text.reserve(kItemTextWidth);
+}
+
+void StatementHandler::Handle(Item& item) {
+  switch (phase_) {
+    case Phase::kNormal:
+      Normal(item);
+      return;
+    case Phase::kAfterWorkingStorage:
+      // The WORKING-STORAGE header goes out unchanged up to and with its full stop.
+      collector_.Emit(item);
+      if (item.type == '.') {
+        EndSentence();
+        phase_ = Phase::kNormal;
+      }
+      return;
+    case Phase::kAfterProcedureName:
+      // A paragraph or section header: word breaks and markers pass up to its full stop.
+      switch (item.type) {
+        case ' ':
+        case 'X':
+        case 'Z':
+          collector_.Emit(item);
+          return;
+        case '.':
+          EndSentence();
+          collector_.Emit(item);
+          phase_ = Phase::kNormal;
+          return;
+        default:
+          phase_ = Phase::kNormal;
+          Other(item);
+          return;
+      }
+  }
+}
+
+void StatementHandler::Normal(Item& item) {
+  if (item.type == 'P') {
+    AreaAName(item);
+  } else {
+    Other(item);
+  }
+}
+
+void StatementHandler::EndSentence() {
+  state_.handler_word_count = 0;
+  state_.sentence_word_count = 0;
+}
+
+void StatementHandler::CheckDivision(const Item& item) {
+  char& division = state_.division;
+  if (item.Is("IDENTIFICATION") || item.Is("ID")) {
+    division = 'I';
+  } else if (item.Is("ENVIRONMENT")) {
+    if (division != 'I') {
+      console_.WriteLine("Warning: no IDENTIFICATION DIVISION found");
+      messages_.Issue("0201");
+    }
+    division = 'E';
+  } else if (item.Is("DATA")) {
+    if (division != 'E') {
+      console_.WriteLine("Warning: no ENVIRONMENT DIVISION found");
+      messages_.Issue("0202");
+    }
+    division = 'D';
+  } else if (item.Is("PROCEDURE")) {
+    if (division != 'D') {
+      console_.WriteLine("Warning: no DATA DIVISION found");
+      messages_.Issue("0203");
+    }
+    division = 'P';
+  }
+}
+
+void StatementHandler::AreaAName(Item& item) {
+  CheckDivision(item);
+  AreaANameFromFullStop(item);
+}
+
+void StatementHandler::AreaANameFromFullStop(Item& item) {
+  // A name that follows an open sentence closes it first.
+  if (state_.division != ' ' && (state_.handler_word_count > 0 || state_.sentence_word_count > 0)) {
+    scratch_.Clear();
+    scratch_.type = '.';
+    scratch_.cls = 'I';
+    scratch_.text.push_back('.');
+    scratch_.length = 1;
+    EndSentence();
+    collector_.Emit(scratch_);
+  }
+  // The marker copy of the name, then the name.
+  item.type = 'X';
+  collector_.Emit(item);
+  item.type = 'P';
+  collector_.Emit(item);
+  if (item.Is("WORKING-STORAGE")) {
+    phase_ = Phase::kAfterWorkingStorage;
+  } else if (state_.division == 'P') {
+    phase_ = Phase::kAfterProcedureName;
+  }
+}
+
+void StatementHandler::DefineFromSourceLine() {
+  if (lines_.At(8) != '$' || lines_.line_number() == defined_line_) return;
+  // Columns 9 to 74 of the source line; 73 and 74 are always spaces.
+  defined_line_ = lines_.line_number();
+  std::string line;
+  for (int col = 9; col <= 72; ++col) line.push_back(lines_.At(col));
+  table_.Define(line);
+}
+
+void StatementHandler::Other(Item& item) {
+  switch (item.type) {
+    case 'W':
+      ++state_.handler_word_count;
+      break;
+    case '.':
+      EndSentence();
+      break;
+    case '*':
+      DefineFromSourceLine();
+      break;
+    default:
+      break;
+  }
+  // A level-number class stays only at the start of a DATA DIVISION sentence.
+  if (item.cls == 'L' && (state_.division != 'D' || state_.sentence_word_count > 1)) {
+    item.cls = ' ';
+  }
+  if (item.type == ',' && state_.options.size() >= 3 && state_.options[2] == '1') {
+    // Newline after comma: the comma, its marker copy, and a tab item in its place.
+    collector_.Emit(item);
+    item.type = 'X';
+    collector_.Emit(item);
+    item.type = ',';
+    scratch_.Clear();
+    scratch_.type = 'T';
+    collector_.Emit(scratch_);
+    return;
+  }
+  collector_.Emit(item);
+}
+
+}  // namespace kel

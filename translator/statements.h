@@ -1,0 +1,57 @@
+// The statement handler: every translated item passes here on its way to the sentence
+// collector. Checks the division headers, inserts full stops and markers, feeds "$" table lines
+// to the keyword table and splits at commas. Tested by statements_test.cc.
+#ifndef KEL_TRANSLATOR_STATEMENTS_H_
+#define KEL_TRANSLATOR_STATEMENTS_H_
+
+#include <cstdint>
+
+#include "platform/console.h"
+#include "translator/collector.h"
+#include "translator/item.h"
+#include "translator/keywords.h"
+#include "translator/messages.h"
+#include "translator/pipeline.h"
+#include "translator/reader.h"
+
+namespace kel {
+
+class StatementHandler {
+ public:
+  // `lines` is the source reader's line in hand (for "$" table lines). All outlive the handler.
+  StatementHandler(RunState& state, Collector& collector, KeywordTable& table,
+                   const LineReader& lines, Messages& messages, Console& console);
+  StatementHandler(const StatementHandler&) = delete;
+  StatementHandler& operator=(const StatementHandler&) = delete;
+
+  // Takes the current item and gives zero or more items to the collector. May change the
+  // item's class (a misplaced level-number class is cleared).
+  void Handle(Item& item);
+
+ private:
+  enum class Phase { kNormal, kAfterWorkingStorage, kAfterProcedureName };
+
+  void Normal(Item& item);
+  // Rule A for an area-A name: the division check, then the rest from the full stop on.
+  void AreaAName(Item& item);
+  void AreaANameFromFullStop(Item& item);
+  // Rule B for every other item.
+  void Other(Item& item);
+  void CheckDivision(const Item& item);
+  void EndSentence();
+  void DefineFromSourceLine();
+
+  RunState& state_;
+  Collector& collector_;
+  KeywordTable& table_;
+  const LineReader& lines_;
+  Messages& messages_;
+  Console& console_;
+  Phase phase_ = Phase::kNormal;
+  Item scratch_;               // full stops and tab items made here
+  int64_t defined_line_ = -1;  // the source line last given to the keyword table
+};
+
+}  // namespace kel
+
+#endif  // KEL_TRANSLATOR_STATEMENTS_H_
