@@ -1,6 +1,6 @@
 #include "chart/call_table.h"
 
-#include <unordered_set>
+#include <functional>
 
 #include "platform/field.h"
 
@@ -15,116 +15,150 @@
 //  5. Next-sibling links chain the edges with the same from-name in table order, and the roots
 //     in order; the anchor has none.
 // Roots and the anchor are linked by their kind, never found through a from-name, so a program's
-// own SYSTEM or DUMMY never joins their chains. Names are interned, so every step is one pass with
-// a hash lookup per entry.
+// own SYSTEM or DUMMY never joins their chains. Names are interned (one hash lookup per name
+// read), so every step is a pass over the entries with arrays indexed by name id.
 
 namespace kel {
 namespace {
 
-constexpr std::string_view kPerformKind = "PERFORM   ";
-constexpr std::string_view kGotoKind = "GOTO      ";
-constexpr size_t kKindColumn = 61;    // columns 62-71
-constexpr size_t kTargetColumn = 71;  // columns 72-101
+// The two kinds that make edges, without the spaces that fill their 10-character field.
+constexpr std::string_view kPerformKind = "PERFORM";
+constexpr std::string_view kGotoKind = "GOTO";
+constexpr size_t kKindColumn = 61;  // columns 62-71
+constexpr size_t kKindWidth = 10;
+constexpr size_t kTargetColumn = 71;    // columns 72-101
+constexpr size_t kChunkSize = 1 << 16;  // names are kept in chunks of this size
 
 }  // namespace
 
-char KindMark(EntryKind kind) {
+char KindMark(ChartEntryKind kind) {
   switch (kind) {
-    case EntryKind::kPerformed:
+    case ChartEntryKind::kPerformed:
       return 'P';
-    case EntryKind::kGoneTo:
+    case ChartEntryKind::kGoneTo:
       return 'G';
-    case EntryKind::kDuplicate:
+    case ChartEntryKind::kDuplicate:
       return 'X';
-    case EntryKind::kRoot:
-    case EntryKind::kAnchor:
+    case ChartEntryKind::kRoot:
+    case ChartEntryKind::kAnchor:
       return ' ';
   }
   return ' ';
 }
 
-CallTable::CallTable() {
+ChartTable::ChartTable() : slots_(1024, -1) {
   entries_.emplace_back();
   system_ = Intern("SYSTEM");
   dummy_ = Intern("DUMMY");
 }
 
-NameId CallTable::Intern(std::string_view name) {
-  auto [it, added] = ids_.try_emplace(std::string(name), static_cast<NameId>(names_.size()));
-  if (added) names_.push_back(&it->first);
-  return it->second;
+NameId ChartTable::Intern(std::string_view name) {
+  const size_t mask = slots_.size() - 1;
+  size_t i = std::hash<std::string_view>()(name) & mask;
+  while (slots_[i] >= 0) {
+    if (names_[slots_[i]] == name) return slots_[i];
+    i = (i + 1) & mask;
+  }
+  if (chunks_.empty() || chunk_used_ + name.size() > kChunkSize) {
+    chunks_.emplace_back(new char[kChunkSize]);
+    chunk_used_ = 0;
+  }
+  char* copy = chunks_.back().get() + chunk_used_;
+  name.copy(copy, name.size());
+  chunk_used_ += name.size();
+  const NameId id = static_cast<NameId>(names_.size());
+  names_.emplace_back(copy, name.size());
+  slots_[i] = id;
+  if (names_.size() * 2 > slots_.size()) Rehash();
+  return id;
 }
 
-void CallTable::AddRecord(std::string_view record, Pass pass) {
-  std::string padded;
-  if (record.size() < kCallsRecordWidth) {
-    padded = Pad(record, kCallsRecordWidth);
-    record = padded;
+void ChartTable::Rehash() {
+  std::vector<NameId> slots(slots_.size() * 2, -1);
+  const size_t mask = slots.size() - 1;
+  for (NameId id = 0; id < static_cast<NameId>(names_.size()); ++id) {
+    size_t i = std::hash<std::string_view>()(names_[id]) & mask;
+    while (slots[i] >= 0) i = (i + 1) & mask;
+    slots[i] = id;
   }
-  std::string_view kind = record.substr(kKindColumn, kPerformKind.size());
-  EntryKind mark;
+  slots_.swap(slots);
+}
+
+void ChartTable::AddRecord(std::string_view record, ChartPass pass) {
+  // A short line reads as if padded with spaces.
+  auto column = [record](size_t start, size_t width) {
+    return start < record.size() ? TrimRight(record.substr(start, width)) : std::string_view();
+  };
+  std::string_view kind = column(kKindColumn, kKindWidth);
+  ChartEntryKind mark;
   if (kind == kPerformKind) {
-    mark = EntryKind::kPerformed;
+    mark = ChartEntryKind::kPerformed;
   } else if (kind == kGotoKind) {
-    mark = EntryKind::kGoneTo;
+    mark = ChartEntryKind::kGoneTo;
   } else {
     return;
   }
-  std::string_view section = record.substr(0, kCallsNameWidth);
-  std::string_view target = record.substr(kTargetColumn, kCallsNameWidth);
-  if (pass == Pass::kTopDown) {
+  std::string_view section = column(0, kChartNameWidth);
+  std::string_view target = column(kTargetColumn, kChartNameWidth);
+  if (pass == ChartPass::kTopDown) {
     AddEdge(section, target, mark);
   } else {
     AddEdge(target, section, mark);
   }
 }
 
-void CallTable::AddEdge(std::string_view from, std::string_view to, EntryKind kind) {
-  CallEntry e;
-  e.from = Intern(TrimRight(from.substr(0, kCallsNameWidth)));
-  e.to = Intern(TrimRight(to.substr(0, kCallsNameWidth)));
+void ChartTable::AddEdge(std::string_view from, std::string_view to, ChartEntryKind kind) {
+  ChartEntry e;
+  e.from = Intern(TrimRight(from.substr(0, kChartNameWidth)));
+  e.to = Intern(TrimRight(to.substr(0, kChartNameWidth)));
   e.kind = kind;
   entries_.push_back(e);
 }
 
-void CallTable::Prepare() {
+void ChartTable::Prepare() {
   const int32_t edges = count();
+  const size_t names = names_.size();
 
-  std::unordered_set<uint64_t> pairs;
-  pairs.reserve(static_cast<size_t>(edges));
-  for (int32_t i = 1; i <= edges; ++i) {
-    CallEntry& e = entries_[i];
-    uint64_t key = (static_cast<uint64_t>(e.from) << 32) | static_cast<uint32_t>(e.to);
-    if (!pairs.insert(key).second) e.kind = EntryKind::kDuplicate;
+  // The sibling chains of the edges, built from the back: first_from[n] is the first edge
+  // whose from-name is n.
+  std::vector<int32_t> first_from(names, 0);
+  for (int32_t i = edges; i >= 1; --i) {
+    ChartEntry& e = entries_[i];
+    e.next_sibling = first_from[e.from];
+    first_from[e.from] = i;
   }
 
-  std::vector<bool> shown(names_.size(), false);  // some entry has this to-name
+  // Duplicates: along each chain (table order), an edge whose to-name was seen before in the
+  // same chain. seen_in[n] holds the from-name of the chain that last showed to-name n.
+  std::vector<NameId> seen_in(names, -1);
+  for (NameId from = 0; from < static_cast<NameId>(names); ++from) {
+    for (int32_t i = first_from[from]; i != 0; i = entries_[i].next_sibling) {
+      ChartEntry& e = entries_[i];
+      if (seen_in[e.to] == from) e.kind = ChartEntryKind::kDuplicate;
+      seen_in[e.to] = from;
+    }
+  }
+
+  std::vector<bool> shown(names, false);  // some entry has this to-name
   for (int32_t i = 1; i <= edges; ++i) shown[entries_[i].to] = true;
   const int32_t first_root = edges + 1;
   for (int32_t i = 1; i <= edges; ++i) {
     NameId from = entries_[i].from;
     if (shown[from]) continue;
     shown[from] = true;
-    CallEntry root;
+    ChartEntry root;
     root.from = system_;
     root.to = from;
-    root.kind = EntryKind::kRoot;
+    root.kind = ChartEntryKind::kRoot;
     entries_.push_back(root);
   }
   const int32_t roots = count() - edges;
-  CallEntry last;
+  ChartEntry last;
   last.from = dummy_;
   last.to = system_;
-  last.kind = EntryKind::kAnchor;
+  last.kind = ChartEntryKind::kAnchor;
   entries_.push_back(last);
 
-  // Edges: first edge from each name, and the sibling chains, built from the back.
-  std::vector<int32_t> first_from(names_.size(), 0);
-  for (int32_t i = edges; i >= 1; --i) {
-    CallEntry& e = entries_[i];
-    e.next_sibling = first_from[e.from];
-    first_from[e.from] = i;
-  }
   for (int32_t i = 1; i <= edges; ++i) entries_[i].first_child = first_from[entries_[i].to];
   for (int32_t i = first_root; i < first_root + roots; ++i) {
     entries_[i].first_child = first_from[entries_[i].to];
@@ -134,10 +168,10 @@ void CallTable::Prepare() {
   entries_[anchor()].next_sibling = 0;
 }
 
-std::string CallTable::Dump() const {
+std::string ChartTable::Dump() const {
   std::string out;
   for (int32_t i = 1; i <= count(); ++i) {
-    const CallEntry& e = entries_[i];
+    const ChartEntry& e = entries_[i];
     char mark = KindMark(e.kind);
     out += std::to_string(i) + " " + std::string(name(e.from)) + " " + std::string(name(e.to)) +
            " " + (mark == ' ' ? '_' : mark) + " " + std::to_string(e.first_child) + " " +

@@ -30,8 +30,8 @@ const char* const kExample[][3] = {
     {"READ-REC", "PERFORM", "CHECK"},    {"PROCESS", "PERFORM", "READ-REC"},
 };
 
-std::string PreparedDump(Pass pass) {
-  CallTable table;
+std::string PreparedDump(ChartPass pass) {
+  ChartTable table;
   table.AddRecord(Record("MAIN", "", "", "MAIN-PARA", "Y"), pass);  // an ENTRY-like record
   for (const auto& r : kExample) table.AddRecord(Record(r[0], r[1], r[2]), pass);
   table.AddRecord(Record("TERM", "STOP", "STOP RUN"), pass);
@@ -39,8 +39,8 @@ std::string PreparedDump(Pass pass) {
   return table.Dump();
 }
 
-TEST(CallTableTest, WorkedExampleTopDown) {
-  EXPECT_EQ(PreparedDump(Pass::kTopDown),
+TEST(ChartTableTest, WorkedExampleTopDown) {
+  EXPECT_EQ(PreparedDump(ChartPass::kTopDown),
             "1 MAIN INIT P 6 2\n"
             "2 MAIN PROCESS P 4 3\n"
             "3 MAIN TERM P 0 0\n"
@@ -53,8 +53,8 @@ TEST(CallTableTest, WorkedExampleTopDown) {
             "10 DUMMY SYSTEM _ 9 0\n");
 }
 
-TEST(CallTableTest, WorkedExampleBottomUp) {
-  EXPECT_EQ(PreparedDump(Pass::kBottomUp),
+TEST(ChartTableTest, WorkedExampleBottomUp) {
+  EXPECT_EQ(PreparedDump(ChartPass::kBottomUp),
             "1 INIT MAIN P 0 0\n"
             "2 PROCESS MAIN P 0 0\n"
             "3 TERM MAIN P 0 0\n"
@@ -70,7 +70,7 @@ TEST(CallTableTest, WorkedExampleBottomUp) {
 }
 
 // Only records of kind "PERFORM" or "GOTO" (exactly, in columns 62-71) make edges.
-TEST(CallTableTest, RecordsThatMakeEdges) {
+TEST(ChartTableTest, RecordsThatMakeEdges) {
   struct Case {
     std::string record;
     bool edge;
@@ -92,18 +92,19 @@ TEST(CallTableTest, RecordsThatMakeEdges) {
       {std::string(500, '\0'), false},
   };
   for (const Case& c : cases) {
-    CallTable table;
-    table.AddRecord(c.record, Pass::kTopDown);
+    ChartTable table;
+    table.AddRecord(c.record, ChartPass::kTopDown);
     EXPECT_EQ(table.count(), c.edge ? 1 : 0) << "record: [" << c.record << "]";
   }
 }
 
-TEST(CallTableTest, NamesComeFromTheirColumns) {
-  CallTable table;
+TEST(ChartTableTest, NamesComeFromTheirColumns) {
+  ChartTable table;
   std::string long_name(30, 'S');
-  table.AddRecord(Record(long_name, "PERFORM", "UNNAMED PARAGRAPH", "PARA", "C"), Pass::kTopDown);
-  table.AddRecord(Record("SEC", "PERFORM", "T").substr(0, 72), Pass::kBottomUp);
-  table.AddEdge(std::string(35, 'L'), "X", EntryKind::kPerformed);
+  table.AddRecord(Record(long_name, "PERFORM", "UNNAMED PARAGRAPH", "PARA", "C"),
+                  ChartPass::kTopDown);
+  table.AddRecord(Record("SEC", "PERFORM", "T").substr(0, 72), ChartPass::kBottomUp);
+  table.AddEdge(std::string(35, 'L'), "X", ChartEntryKind::kPerformed);
   EXPECT_EQ(table.name(table.entry(1).from), long_name);
   EXPECT_EQ(table.name(table.entry(1).to), "UNNAMED PARAGRAPH");
   EXPECT_EQ(table.name(table.entry(2).from), "T");
@@ -113,20 +114,20 @@ TEST(CallTableTest, NamesComeFromTheirColumns) {
 
 // Edges written "FROM>TO" (PERFORM) or "FROM>>TO" (GOTO), separated by spaces.
 std::string DumpOf(const std::string& edges) {
-  CallTable table;
+  ChartTable table;
   std::istringstream in(edges);
   std::string edge;
   while (in >> edge) {
     size_t at = edge.find('>');
     bool go = edge.compare(at, 2, ">>") == 0;
     table.AddEdge(edge.substr(0, at), edge.substr(at + (go ? 2 : 1)),
-                  go ? EntryKind::kGoneTo : EntryKind::kPerformed);
+                  go ? ChartEntryKind::kGoneTo : ChartEntryKind::kPerformed);
   }
   table.Prepare();
   return table.Dump();
 }
 
-TEST(CallTableTest, Preparation) {
+TEST(ChartTableTest, Preparation) {
   struct Case {
     const char* edges;
     const char* dump;

@@ -42,7 +42,7 @@ class FixedStack {
 
 class Walker {
  public:
-  Walker(CallTable& table, std::string_view title, const ChartSink& sink)
+  Walker(ChartTable& table, std::string_view title, const ChartSink& sink)
       : table_(table), title_(title), sink_(sink) {
     line_.reserve(kChartLineWidth + 40);
   }
@@ -78,18 +78,19 @@ class Walker {
   // Writes entry e's line at `level` (and the already-expanded line where it applies). Returns
   // true when e's children are to be walked next.
   bool Enter(int32_t e, int level) {
-    const CallEntry& entry = table_.entry(e);
+    const ChartEntry& entry = table_.entry(e);
     bar_[level] = true;
     if (level == 1) {
       line_.assign(title_);
     } else {
       StartLine(level);
-      line_.append(entry.kind == EntryKind::kGoneTo ? "__>> " : "__");
+      line_.append(entry.kind == ChartEntryKind::kGoneTo ? "__>> " : "__");
       line_.append(table_.name(entry.to));
     }
     if (entry.next_sibling == 0) bar_[level] = false;
-    if (entry.kind != EntryKind::kDuplicate) Emit();
-    if (entry.kind == EntryKind::kGoneTo || entry.kind == EntryKind::kDuplicate) return false;
+    if (entry.kind != ChartEntryKind::kDuplicate) Emit();
+    if (entry.kind == ChartEntryKind::kGoneTo || entry.kind == ChartEntryKind::kDuplicate)
+      return false;
     const int32_t child = entry.first_child;
     if (child == 0) return false;
     if (table_.entry(child).expanded) {
@@ -103,7 +104,7 @@ class Walker {
 
   // The child of `frame` is done: mark it and move to its next sibling.
   void NextChild(Frame& frame) {
-    CallEntry& child = table_.entry(frame.child);
+    ChartEntry& child = table_.entry(frame.child);
     child.expanded = true;
     frame.child = child.next_sibling;
   }
@@ -121,7 +122,7 @@ class Walker {
     sink_(line_);
   }
 
-  CallTable& table_;
+  ChartTable& table_;
   const std::string_view title_;
   const ChartSink& sink_;
   std::array<bool, kChartDepthLimit + 1> bar_{};  // per level 1 to 100: draw the bar
@@ -131,7 +132,7 @@ class Walker {
 
 }  // namespace
 
-void WalkChart(CallTable& table, std::string_view title, const ChartSink& sink) {
+void WalkChart(ChartTable& table, std::string_view title, const ChartSink& sink) {
   Walker walker(table, title, sink);
   walker.Run();
 }

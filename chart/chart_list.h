@@ -1,6 +1,7 @@
 // The chart walk: draws one list of the chart file from a prepared call table, a depth-first walk
 // from the anchor entry with one indented line per entry and bars joining the siblings of a level.
-// Takes a CallTable (it sets the expanded marks); hands lines to a sink. Tests: chart_list_test.cc.
+// Takes a ChartTable (it sets the expanded marks); hands lines to a sink. Tests:
+// chart_list_test.cc.
 #ifndef KEL_CHART_CHART_LIST_H_
 #define KEL_CHART_CHART_LIST_H_
 
@@ -23,7 +24,7 @@ using ChartSink = std::function<void(std::string_view line)>;
 // Writes the list of `table` (prepared) under `title`: the title line, then every entry reached
 // from the anchor. Uses an explicit stack of at most 100 levels, so no table can exhaust the
 // C++ stack. A table can be walked once: the walk leaves its expanded marks set.
-void WalkChart(CallTable& table, std::string_view title, const ChartSink& sink);
+void WalkChart(ChartTable& table, std::string_view title, const ChartSink& sink);
 
 }  // namespace kel
 

@@ -12,20 +12,20 @@ namespace {
 
 // Builds a table from edges written "FROM>TO" (PERFORM) or "FROM>>TO" (GOTO), prepares it and
 // walks it; returns the lines without trailing spaces.
-std::vector<std::string> Chart(const std::string& edges, Pass pass = Pass::kTopDown) {
-  CallTable table;
+std::vector<std::string> Chart(const std::string& edges, ChartPass pass = ChartPass::kTopDown) {
+  ChartTable table;
   std::istringstream in(edges);
   std::string edge;
   while (in >> edge) {
     size_t at = edge.find('>');
     bool go = edge.compare(at, 2, ">>") == 0;
     std::string from = edge.substr(0, at), to = edge.substr(at + (go ? 2 : 1));
-    if (pass == Pass::kBottomUp) std::swap(from, to);
-    table.AddEdge(from, to, go ? EntryKind::kGoneTo : EntryKind::kPerformed);
+    if (pass == ChartPass::kBottomUp) std::swap(from, to);
+    table.AddEdge(from, to, go ? ChartEntryKind::kGoneTo : ChartEntryKind::kPerformed);
   }
   table.Prepare();
   std::vector<std::string> lines;
-  WalkChart(table, pass == Pass::kTopDown ? kTopDownTitle : kBottomUpTitle,
+  WalkChart(table, pass == ChartPass::kTopDown ? kTopDownTitle : kBottomUpTitle,
             [&lines](std::string_view line) {
               EXPECT_LE(line.size(), kChartLineWidth);
               lines.emplace_back(TrimRight(line));
@@ -55,19 +55,19 @@ TEST(ChartListTest, WorkedExampleTopDown) {
 // The duplicate READ-REC to PROCESS follows INIT in READ-REC's chain, so the bar of level 4
 // still runs beside INIT's subtree.
 TEST(ChartListTest, WorkedExampleBottomUp) {
-  EXPECT_EQ(Chart(kExample, Pass::kBottomUp), (std::vector<std::string>{
-                                                  "*BOTTOM-UP (CALLS-TO)* LIST",
-                                                  "   |__TERM",
-                                                  "   |   |__MAIN",
-                                                  "   |__PROCESS-EXIT",
-                                                  "   |   |__>> PROCESS",
-                                                  "   |__CHECK",
-                                                  "       |__READ-REC",
-                                                  "           |__PROCESS",
-                                                  "           |   |__MAIN",
-                                                  "           |__INIT",
-                                                  "           |   |__MAIN",
-                                              }));
+  EXPECT_EQ(Chart(kExample, ChartPass::kBottomUp), (std::vector<std::string>{
+                                                       "*BOTTOM-UP (CALLS-TO)* LIST",
+                                                       "   |__TERM",
+                                                       "   |   |__MAIN",
+                                                       "   |__PROCESS-EXIT",
+                                                       "   |   |__>> PROCESS",
+                                                       "   |__CHECK",
+                                                       "       |__READ-REC",
+                                                       "           |__PROCESS",
+                                                       "           |   |__MAIN",
+                                                       "           |__INIT",
+                                                       "           |   |__MAIN",
+                                                   }));
 }
 
 TEST(ChartListTest, SmallTables) {

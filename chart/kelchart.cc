@@ -15,6 +15,9 @@ constexpr std::string_view kOutputPrompt = "Enter output chart file name [";
 constexpr size_t kPromptWidth = 60;
 constexpr std::string_view kDefaultInputExt = "TXT";
 constexpr std::string_view kDefaultOutputExt = "PRN";
+// A completed name holds a whole base of up to 40 characters, the point and the extension: the
+// name field limits what is typed, and cutting the completed name would open another file.
+constexpr size_t kCompletedNameWidth = kNameWidth + 4;
 
 // Reads one answer into a name field. Returns false, after the line that says why, when the
 // console has ended or the answer is longer than a name field (it would name another file).
@@ -68,8 +71,8 @@ bool ChooseNames(Console& console, std::string_view command_tail, std::string* i
       if (IsBlank(out.ext)) out.ext = kDefaultOutputExt;
     }
   }
-  *input = BuildName(in.base, in.ext);
-  *output = BuildName(out.base, out.ext);
+  *input = BuildName(in.base, in.ext, kCompletedNameWidth);
+  *output = BuildName(out.base, out.ext, kCompletedNameWidth);
   return true;
 }
 
@@ -90,14 +93,14 @@ bool CommitChart(Console& console, TextWriter& writer, const std::string& name) 
 }  // namespace
 
 bool FileCallsSource::Read(std::string* record) {
-  return reader_.ReadRecord(kCallsRecordWidth, record);
+  return reader_.ReadRecord(kChartRecordWidth, record);
 }
 
 int ChartPasses(Console& console, CallsSource& source, const std::string& input_name,
                 const std::string& output_name) {
   TextWriter chart;
-  for (Pass pass : {Pass::kTopDown, Pass::kBottomUp}) {
-    const bool top_down = pass == Pass::kTopDown;
+  for (ChartPass pass : {ChartPass::kTopDown, ChartPass::kBottomUp}) {
+    const bool top_down = pass == ChartPass::kTopDown;
     std::string status = source.Open();
     if (status != kStatusOk) {
       ShowOpenFailure(console, status, input_name);
@@ -105,7 +108,7 @@ int ChartPasses(Console& console, CallsSource& source, const std::string& input_
       if (!top_down) CommitChart(console, chart, output_name);
       return kExitFailed;
     }
-    CallTable table;
+    ChartTable table;
     std::string record;
     while (source.Read(&record)) table.AddRecord(record, pass);
     const bool read_failed = source.failed();

@@ -159,12 +159,12 @@ TEST(KelchartDialogueTest, PromptsAndNames) {
            Pad("Enter output chart file name [KCNOSUCH.PRN]", 60) + "\n" +
            "Input file is  KCNOSUCH.CBL\nOutput file 1 is KCNOSUCH.LST\n" + banner + missing +
            "KCNOSUCH.CBL\nSPECIFIED FILE DOES NOT EXIST\n"},
-      // The prompt is cut at 60 characters.
-      {"IN=" + std::string(36, 'K'), "OUT\n", kExitFailed,
-       confirm + std::string(36, 'K') + "    \n  OUT     =" + Pad("", 40) + "\n" +
+      // The prompt is cut at 60 characters; the completed names keep the whole base.
+      {"IN=" + std::string(40, 'K'), "OUT\n", kExitFailed,
+       confirm + std::string(40, 'K') + "\n  OUT     =" + Pad("", 40) + "\n" +
            ("Enter output chart file name [" + std::string(30, 'K')) + "\n" + "Input file is  " +
-           std::string(36, 'K') + ".TXT\nOutput file 1 is OUT.PRN\n" + banner + missing +
-           std::string(36, 'K') + ".TXT\nSPECIFIED FILE DOES NOT EXIST\n"},
+           std::string(40, 'K') + ".TXT\nOutput file 1 is OUT.PRN\n" + banner + missing +
+           std::string(40, 'K') + ".TXT\nSPECIFIED FILE DOES NOT EXIST\n"},
       // Console input that ends at either prompt.
       {"", "", kExitFailed,
        confirm + Pad("", 40) + "\n  OUT     =" + Pad("", 40) + "\n" + "Enter input file name\n" +

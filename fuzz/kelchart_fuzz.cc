@@ -28,9 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(kel::ChartPasses(console, source, "CALLS.TXT", "/dev/null") == kel::kExitOk);
   Check(console.output() == "KELCHART FINISHED OK\n");
 
-  for (kel::Pass pass : {kel::Pass::kTopDown, kel::Pass::kBottomUp}) {
+  for (kel::ChartPass pass : {kel::ChartPass::kTopDown, kel::ChartPass::kBottomUp}) {
     Check(source.Open() == kel::kStatusOk);
-    kel::CallTable table;
+    kel::ChartTable table;
     std::string record;
     while (source.Read(&record)) table.AddRecord(record, pass);
     source.Close();
