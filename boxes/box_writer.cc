@@ -20,19 +20,22 @@ class BoxLines {
  public:
   explicit BoxLines(const LineOut& out) : out_(out) {}
 
-  void Separator() { Emit(""); }
+  void Separator() {
+    line_.clear();
+    Emit();
+  }
 
   void Header(const CallName& section) {
     line_.assign(kHeaderIndent, ' ');
     AppendField(&line_, section.view(), kCallsNameWidth);
     line_.append(" SECTION.");
-    Emit(line_);
+    Emit();
   }
 
   void Rule() {
     line_.assign(kRuleIndent, ' ');
     line_.append(kRuleWidth, '*');
-    Emit(line_);
+    Emit();
   }
 
   void Middle() {
@@ -40,7 +43,7 @@ class BoxLines {
     line_.push_back('*');
     AppendField(&line_, "", kRightEdgeColumn - kRuleIndent - 2);
     line_.push_back('*');
-    Emit(line_);
+    Emit();
   }
 
   // A list line: the label and a name in columns 25-54, closed in column 72.
@@ -49,11 +52,15 @@ class BoxLines {
     AppendField(&line_, name, kCallsNameWidth);
     AppendField(&line_, "", kRightEdgeColumn - 1 - kLabelWidth - kCallsNameWidth);
     line_.push_back('*');
-    Emit(line_);
+    Emit();
   }
 
  private:
-  void Emit(std::string_view line) { out_(Pad(line, kBoxLineWidth)); }
+  // Hands over the line built in line_, as a whole box-file line.
+  void Emit() {
+    line_.resize(kBoxLineWidth, ' ');
+    out_(line_);
+  }
 
   const LineOut& out_;
   std::string line_;
@@ -65,14 +72,14 @@ void WriteBoxes(const CallTable& table, const LineOut& out) {
   BoxLines box(out);
   size_t i = 0;
   while (i < table.size()) {
-    const CallName& section = table.entry(i).from;
+    const uint32_t section = table.entry(i).from;
     box.Separator();
-    box.Header(section);
+    box.Header(table.name(section));
     box.Rule();
 
     std::string_view label = kCalledByLabel;
     for (uint32_t j = table.FirstCaller(section); j != kNoEntry; j = table.NextCaller(j)) {
-      box.Item(label, table.entry(j).from.view());
+      box.Item(label, table.name(table.entry(j).from).view());
       label = kMoreLabel;
     }
     if (label == kCalledByLabel) box.Item(label, "NONE");
@@ -85,7 +92,7 @@ void WriteBoxes(const CallTable& table, const LineOut& out) {
     for (; j < table.size() && table.entry(j).from == section; ++j) {
       const CallEntry& e = table.entry(j);
       if (e.kind != EntryKind::kPerform || e.duplicate) continue;
-      box.Item(label, e.to.view());
+      box.Item(label, table.name(e.to).view());
       label = kMoreLabel;
     }
     if (label == kCallsLabel) box.Item(label, "NONE");

@@ -104,7 +104,7 @@ TEST(CallTable, IndexesCallersInTableOrder) {
   auto callers = [&table](std::string_view name) {
     std::string out;
     for (uint32_t i = table.FirstCaller(CallName(name)); i != kNoEntry; i = table.NextCaller(i)) {
-      out.append(table.entry(i).from.trimmed());
+      out.append(table.name(table.entry(i).from).trimmed());
       out.push_back(' ');
     }
     return out;

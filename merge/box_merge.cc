@@ -93,12 +93,11 @@ MergeEnd BoxMerge::Run() {
 
 void BoxMerge::Read(Input* in) {
   if (in->ended) return;
-  std::string line;
-  if (!in->source->Read(&line)) {
-    in->ended = true;  // the line and its words stay those of the last line read
+  if (!in->source->Read(&in->line)) {
+    // The words stay those of the last line read; the line itself is not used again.
+    in->ended = true;
     return;
   }
-  in->line = std::move(line);
   in->words = PrepareLine(&in->line);
 }
 

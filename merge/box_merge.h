@@ -22,7 +22,7 @@ using Word = Field<kWordWidth>;
 class LineSource {
  public:
   virtual ~LineSource() = default;
-  // Reads the next line; returns false at the end of the input.
+  // Reads the next line; returns false at the end of the input (`*line` may then be changed).
   virtual bool Read(std::string* line) = 0;
 };
 
@@ -87,7 +87,7 @@ class BoxMerge {
   };
 
   // One input: its current line, the line's words and whether the input has ended. After the
-  // end the words keep the values of the last line read.
+  // end the words keep the values of the last line read; there is no current line.
   struct Input {
     LineSource* source;
     std::string line;
