@@ -16,7 +16,7 @@ namespace kel {
 inline constexpr size_t kMergeLineWidth = 80;
 inline constexpr size_t kWordWidth = 30;
 
-using Word = Field<kWordWidth>;
+using LineWord = Field<kWordWidth>;
 
 // Where lines come from: the box file or the source, front to back.
 class LineSource {
@@ -36,8 +36,8 @@ class LineSink {
 // The first two words of a line: the runs of non-space characters after any leading spaces,
 // each cut to 30 characters, blank when missing.
 struct LineWords {
-  Word first;
-  Word second;
+  LineWord first;
+  LineWord second;
 };
 
 // Blanks columns 1-6 of `line` (padding it to 80 columns, cutting what is beyond) and returns its
@@ -68,8 +68,8 @@ class BoxMerge {
 
   MergeEnd end() const { return end_; }
   // The two names compared last: the box's section name and the source line's first word.
-  const Word& box_word() const { return box_.words.first; }
-  const Word& source_word() const { return source_.words.first; }
+  const LineWord& box_word() const { return box_.words.first; }
+  const LineWord& source_word() const { return source_.words.first; }
 
  private:
   enum class Phase {
