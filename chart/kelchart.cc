@@ -52,10 +52,15 @@ bool ChooseNames(Console& console, std::string_view command_tail, std::string* i
   NameParts in = SplitName(in_name);
   if (IsBlank(in.ext)) in.ext = kDefaultInputExt;
 
+  // An output name's blank base becomes the input base, its blank extension PRN.
+  auto output_parts = [&in](std::string_view name) {
+    NameParts out = SplitName(name);
+    if (IsBlank(out.base)) out.base = in.base;
+    if (IsBlank(out.ext)) out.ext = kDefaultOutputExt;
+    return out;
+  };
   std::string out_name = table[1].value.str();
-  NameParts out = SplitName(out_name);
-  if (IsBlank(out.base)) out.base = in.base;
-  if (IsBlank(out.ext)) out.ext = kDefaultOutputExt;
+  NameParts out = output_parts(out_name);
   if (IsBlank(out_name)) {
     std::string prompt(kOutputPrompt);
     prompt.append(UpToFirstSpace(out.base));
@@ -65,11 +70,7 @@ bool ChooseNames(Console& console, std::string_view command_tail, std::string* i
     console.WriteLine(Pad(prompt, kPromptWidth));
     std::string answer;
     if (!ReadAnswer(console, &answer)) return false;
-    if (!IsBlank(answer)) {
-      out = SplitName(answer);
-      if (IsBlank(out.base)) out.base = in.base;
-      if (IsBlank(out.ext)) out.ext = kDefaultOutputExt;
-    }
+    if (!IsBlank(answer)) out = output_parts(answer);
   }
   *input = BuildName(in.base, in.ext, kCompletedNameWidth);
   *output = BuildName(out.base, out.ext, kCompletedNameWidth);
