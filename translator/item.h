@@ -10,7 +10,7 @@
 
 namespace kel {
 
-inline constexpr int kItemTextWidth = 1000;
+inline constexpr size_t kItemTextWidth = 1000;
 
 struct Item {
   int length = 0;  // significant characters of the text, 0 to 1000
@@ -32,7 +32,9 @@ struct Item {
   // True when the first 30 characters of the text equal `word` followed by spaces.
   bool Is(std::string_view word) const { return Text30() == word; }
   void SetText(std::string_view t) {
-    text.assign(t.substr(0, kItemTextWidth));
+    size_t n = t.size() < kItemTextWidth ? t.size() : kItemTextWidth;
+    text.resize(n);
+    if (n > 0) t.copy(text.data(), n);
   }
   // Clears the record to spaces and zeros.
   void Clear() {
