@@ -1,0 +1,323 @@
+// A scripted pipeline for the structure translation tests: it feeds items cut from a source-like
+// text (classes as the keyword table gives them), records every item given to the statement
+// handler, every message and every label role, and dumps them compactly.
+// Used by procedures_test.cc, structures_test.cc, backtracking_test.cc and the others.
+#ifndef KEL_TRANSLATOR_FAKE_PIPELINE_TEST_UTIL_H_
+#define KEL_TRANSLATOR_FAKE_PIPELINE_TEST_UTIL_H_
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/field.h"
+#include "translator/pipeline.h"
+#include "translator/procedures.h"
+
+namespace kel {
+
+// Script syntax: items are cut as the tokenizer cuts a procedure-division line, with a space
+// item for every run of spaces between two items. "^NAME" is a word in area A (type "P"),
+// "*TEXT" a comment line (an "X" marker, then the "*" item), "\"...\"" a literal, and a word
+// may end in "@c" to give it class c ("@_" for a blank class) in place of the table's.
+class FakePipeline : public Pipeline {
+ public:
+  explicit FakePipeline(std::string_view script) { Cut(script); }
+
+  Item& item() override { return item_; }
+  RunState& state() override { return state_; }
+
+  void NextItem() override {
+    for (;;) {
+      Raw();
+      if (item_.type != 'X' && item_.type != '$' && !item_.text.empty() && item_.text[0] == ':') {
+        state_.pending_name.Assign(std::string_view(item_.text).substr(0, 20));
+        continue;
+      }
+      Classify();
+      return;
+    }
+  }
+  void TokenizerItem() override {
+    item_.Clear();
+    Raw();
+  }
+  void Classify() override {
+    switch (item_.type) {
+      case 'X':
+      case 'Z':
+      case '*':
+      case '$':
+      case ' ':
+      case '.':
+      case ',':
+      case ';':
+        return;
+    }
+    item_.cls = raw_class_;
+    if (item_.type == 'P') return;
+    if (item_.cls == 'J') {
+      item_.type = 'W';
+      return;
+    }
+    state_.sentence_word_count += 1;
+    if (item_.cls == 'V') item_.type = 'W';
+  }
+  void ClassifyOnly() override {
+    auto found = keywords_.find(std::string(item_.Text30()));
+    item_.cls = found == keywords_.end() ? ' ' : found->second;
+    if (found == keywords_.end()) item_.indent = 0;
+  }
+  void Handle() override {
+    if (item_.type == 'W') state_.handler_word_count += 1;
+    if (item_.type == '.') state_.handler_word_count = state_.sentence_word_count = 0;
+    events_.push_back({false, item_});
+  }
+  void Message(std::string_view code) override {
+    Item m;
+    m.SetText(code);
+    events_.push_back({true, m});
+  }
+  void InvalidItem() override {
+    CommentLine("******  INVALID ITEM " + std::string(item_.Text30()) + " IGNORED");
+  }
+  void NotRecognised(std::string_view text, std::string_view keyword) override {
+    std::string t(TrimRight(text.substr(0, 30)));
+    CommentLine("***");
+    CommentLine("***** " + Pad(t, 30) + " NOT RECOGNISED");
+    CommentLine("*****   IN THE CURRENT CONTEXT: " + Pad(keyword, 20));
+    CommentLine("***");
+  }
+  void EndOfFileReport() override {
+    CommentLine("*");
+    CommentLine("*     ERROR   UNEXPECTED END OF FILE");
+    CommentLine("*");
+  }
+  void CommentLine(std::string_view prepared) override {
+    item_.Clear();
+    item_.type = '*';
+    item_.column = 7;
+    item_.indent = 7;
+    item_.length = 66;
+    item_.SetText("*" + std::string(prepared.substr(0, 65)));
+    Handle();
+    item_.SetText("*");
+  }
+  void LabelRole(std::string_view label, std::string_view role, bool is_name) override {
+    roles_.push_back(std::string(label) + (is_name ? ":" : ">") + std::string(role));
+  }
+
+  // Gives a word its class for the lookups (class ' ' removes it from the table).
+  void SetClass(const std::string& word, char cls) { keywords_[word] = cls; }
+
+  // The handled items as they read: words, names and literals, with full stops and commas
+  // attached, comment lines as their text, "$" for the end item; separators, markers and tab
+  // items left out.
+  std::string Dump() const {
+    std::string out;
+    for (const Event& e : events_) {
+      if (e.message) continue;
+      const Item& it = e.item;
+      switch (it.type) {
+        case ' ':
+        case 'X':
+        case 'T':
+          continue;
+        case '.':
+        case ',':
+          out += it.type;
+          continue;
+        case '$':
+          Append(&out, "$");
+          continue;
+        default:
+          Append(&out, TrimRight(it.text));
+      }
+    }
+    return out;
+  }
+  // The types of the handled items, a separator shown as "_".
+  std::string Types() const {
+    std::string out;
+    for (const Event& e : events_) {
+      if (!e.message) out += e.item.type == ' ' ? '_' : e.item.type;
+    }
+    return out;
+  }
+  std::string Messages() const {
+    std::string out;
+    for (const Event& e : events_) {
+      if (e.message) Append(&out, e.item.text);
+    }
+    return out;
+  }
+  // Items and messages in order: messages as "!code", items as in Dump().
+  std::string Events() const {
+    std::string out;
+    for (const Event& e : events_) {
+      if (e.message) {
+        Append(&out, "!" + e.item.text);
+      } else if (e.item.type == '.' || e.item.type == ',') {
+        out += e.item.type;
+      } else if (e.item.type == '$') {
+        Append(&out, "$");
+      } else if (e.item.type != ' ' && e.item.type != 'X' && e.item.type != 'T') {
+        Append(&out, TrimRight(e.item.text));
+      }
+    }
+    return out;
+  }
+  std::string Roles() const {
+    std::string out;
+    for (const std::string& r : roles_) Append(&out, r);
+    return out;
+  }
+  // Every item given to the statement handler, in order.
+  std::vector<Item> Handled() const {
+    std::vector<Item> out;
+    for (const Event& e : events_) {
+      if (!e.message) out.push_back(e.item);
+    }
+    return out;
+  }
+
+ private:
+  struct Token {
+    char type;
+    std::string text;
+    char cls;  // the class given by "@c", or 0 for the table's
+  };
+  struct Event {
+    bool message;
+    Item item;
+  };
+
+  static void Append(std::string* out, std::string_view s) {
+    if (!out->empty()) *out += ' ';
+    *out += s;
+  }
+
+  void Cut(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) {
+      if (s[i] == ' ' || s[i] == '\n') {
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\n')) ++i;
+        if (!tokens_.empty() && i < s.size()) tokens_.push_back({' ', " ", 0});
+        continue;
+      }
+      auto ends_word = [&](size_t j) {
+        if (s[j] == ' ' || s[j] == '\n' || s[j] == '(' || s[j] == ')' || s[j] == '"') return true;
+        bool sep = s[j] == '.' || s[j] == ',' || s[j] == ';';
+        return sep && (j + 1 == s.size() || s[j + 1] == ' ' || s[j + 1] == '\n');
+      };
+      char c = s[i];
+      if (ends_word(i) && c != '"') {
+        tokens_.push_back({c, std::string(1, c), 0});
+        ++i;
+        continue;
+      }
+      if (c == '=') {
+        tokens_.push_back({'=', "=", 0});
+        ++i;
+        continue;
+      }
+      if (c == '"') {
+        size_t j = s.find('"', i + 1);
+        j = j == std::string_view::npos ? s.size() : j + 1;
+        tokens_.push_back({'L', std::string(s.substr(i, j - i)), 0});
+        i = j;
+        continue;
+      }
+      size_t j = i;
+      while (j < s.size() && !(j > i && ends_word(j))) ++j;
+      std::string word(s.substr(i, j - i));
+      i = j;
+      if (word[0] == '*') {
+        tokens_.push_back({'X', "", 0});
+        tokens_.push_back({'*', word, 0});
+        continue;
+      }
+      char type = 'W';
+      if (word[0] == '^') {
+        type = 'P';
+        word.erase(0, 1);
+      }
+      char cls = 0;
+      size_t at = word.rfind('@');
+      if (at != std::string::npos && at + 2 == word.size() && at > 0) {
+        cls = word[at + 1] == '_' ? ' ' : word[at + 1];
+        word.erase(at);
+      }
+      tokens_.push_back({type, word, cls});
+    }
+  }
+
+  // The next raw item; after the script, "$" once with the end flag down, then raised.
+  void Raw() {
+    item_.cls = ' ';
+    item_.indent = item_.level = 0;
+    if (next_ >= tokens_.size()) {
+      if (end_items_++ > 0) state_.end_of_input = true;
+      item_.type = '$';
+      raw_class_ = ' ';
+      return;
+    }
+    const Token& t = tokens_[next_++];
+    item_.type = t.type;
+    item_.SetText(t.text);
+    item_.length = static_cast<int>(t.text.size());
+    if (t.type == '*') {
+      item_.indent = 7;
+      item_.length = 66;
+    }
+    if (t.cls != 0) {
+      raw_class_ = t.cls;
+    } else {
+      auto found = keywords_.find(t.text);
+      raw_class_ = found == keywords_.end() ? ' ' : found->second;
+    }
+  }
+
+  std::map<std::string, char> keywords_ = {
+      {"PROC", 'J'},       {"IPROC", 'J'},     {"RPROC", 'J'},     {"EPROC", 'J'},
+      {"RESET", 'J'},      {"PSVNAME", 'J'},   {"PSVTHREAD", 'J'}, {"PROCBEGIN", 'J'},
+      {"WHILE", 'J'},      {"UNTIL", 'J'},     {"SEQUENCE", 'J'},  {"SELECT", 'J'},
+      {"SELECTCASE", 'J'}, {"POSIT", 'J'},     {"BEGIN", 'J'},     {"CASE", 'J'},
+      {"UNLESS", 'J'},     {"OTHERWISE", 'J'}, {"ENDITER", 'J'},   {"ENDSEQ", 'J'},
+      {"ENDSELECT", 'J'},  {"ENDPOSIT", 'J'},  {"FI", 'J'},        {"QUIT", 'J'},
+      {"ADMIT", 'J'},      {"SREAD", 'J'},     {"SWRITE", 'J'},    {"RCALL", 'J'},
+      {"RETURN", 'J'},     {"MOVE", 'V'},      {"IF", 'V'},        {"GO", 'V'},
+      {"PERFORM", 'V'},    {"ADD", 'V'},       {"SUBTRACT", 'V'},  {"EXIT", 'V'},
+      {"DISPLAY", 'V'},    {"READ", 'V'},      {"WRITE", 'V'},     {"STOP", 'V'},
+  };
+  std::vector<Token> tokens_;
+  size_t next_ = 0;
+  int end_items_ = 0;
+  char raw_class_ = ' ';
+  Item item_;
+  RunState state_;
+  std::vector<Event> events_;
+  std::vector<std::string> roles_;
+};
+
+inline bool IsProcedureHeader(const Item& it) {
+  return it.Is("PROC") || it.Is("IPROC") || it.Is("RPROC");
+}
+
+// The driver's main loop, cut down: items pass through to the handler; a header word hands over
+// to the procedure translator, and the comment item it returns with is passed on once more.
+inline void RunDriver(FakePipeline& p) {
+  p.NextItem();
+  while (!p.state().end_of_input) {
+    if (IsProcedureHeader(p.item())) {
+      TranslateProcedure(p);
+      if (p.state().end_of_input) break;
+    }
+    p.Handle();
+    p.NextItem();
+  }
+}
+
+}  // namespace kel
+
+#endif  // KEL_TRANSLATOR_FAKE_PIPELINE_TEST_UTIL_H_
