@@ -3,13 +3,16 @@
 # UndefinedBehaviorSanitizer on) and runs each one a fixed number of times from its seeds in
 # fuzz/seeds/<target>/. Exits non-zero when any target crashes, leaks, hangs or fails a check;
 # the input that did it is kept in out/fuzz/<target>/ and the command to replay it is printed.
-#   KEL_FUZZ_RUNS   runs per target (default 20000)
+#   KEL_FUZZ_RUNS   runs per target (default 20000; kelpra 3000, as each of its runs loads the
+#                   whole keyword table)
 #   KEL_FUZZ_SEED   random seed (default 1, so that a CI run can be repeated exactly)
 #   KEL_FUZZ_BUILD_DIR  build folder (default build-fuzz)
 # Extra arguments name the targets to run (default: all), e.g. scripts/fuzz.sh commline.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${KEL_FUZZ_RUNS:-20000}
+# Runs per target where a run is much slower than the others.
+declare -A slow_runs=([kelpra]=3000)
 seed=${KEL_FUZZ_SEED:-1}
 build=${KEL_FUZZ_BUILD_DIR:-build-fuzz}
 generator=()
@@ -38,10 +41,12 @@ for name in "${targets[@]}"; do
   [ -d "fuzz/seeds/$name" ] && corpus+=("fuzz/seeds/$name")
   dict=()
   [ -f "fuzz/$name.dict" ] && dict=(-dict="fuzz/$name.dict")
+  n=$runs
+  if [ -z "${KEL_FUZZ_RUNS:-}" ] && [ -n "${slow_runs[$name]:-}" ]; then n=${slow_runs[$name]}; fi
   start=$SECONDS
-  if "$bin" -runs="$runs" -seed="$seed" -timeout=10 -rss_limit_mb=2048 -max_total_time=120 \
+  if "$bin" -runs="$n" -seed="$seed" -timeout=10 -rss_limit_mb=2048 -max_total_time=120 \
       -artifact_prefix="$artifacts/" "${dict[@]}" "${corpus[@]}" >"$scratch/$name.log" 2>&1; then
-    echo "fuzz $name: $runs runs clean ($((SECONDS - start)) s)"
+    echo "fuzz $name: $n runs clean ($((SECONDS - start)) s)"
   else
     echo "fuzz $name: FAILED; log tail:"
     tail -n 40 "$scratch/$name.log"
