@@ -1,0 +1,6 @@
+       PROCEDURE DIVISION.
+       MAIN SECTION.
+       MAIN-1.
+           PERFORM FIRST-ONE.
+           PERFORM LAST-ONE
+       PROC
