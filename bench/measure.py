@@ -8,10 +8,11 @@ DIR holds the inputs that gen_cobol.py wrote for each size N (tag T = 10K, 100K,
   CT.TXT  calls file of N records
 Every command runs in DIR with short relative names (the programs take names of at most 40
 characters), with standard input from /dev/null and its console lines sent to a file. Each
-command is run once to warm the page cache and to estimate its time, then timed again as often
-as fits in a small time budget (hyperfine when it is installed, else a timing loop here); the
-median wall time is reported. Peak memory comes from one run under `/usr/bin/time -v`
-("Maximum resident set size"), which also gives the exit status that is checked.
+command is first run under `/usr/bin/time -v`, which gives its exit status (checked) and its
+peak memory ("Maximum resident set size"), warms the page cache and estimates the time; it is
+then timed again as often as fits in a small time budget (hyperfine when it is installed, else
+a timing loop here), and the median wall time is reported. A run longer than the budget is
+its own measurement.
 
 The references are measured on the same plain file in the same run: `wc -l` (reading the file
 line by line, the floor) and `cobc -fsyntax-only` (a parser of the same language).
@@ -38,6 +39,14 @@ WC_FACTOR = 25.0
 LINEAR_FACTOR = 12.0
 MIN_THROUGHPUT = 1_000_000
 FLAT_RSS_KB = 1024  # growth of kelpra's peak RSS from the smallest to the largest size
+
+
+def load_warning(load, at_end=False):
+    cores = os.cpu_count() or 1
+    print("Load average %.1f on %d cores%s." % (load, cores, " at the end" if at_end else ""))
+    if load > cores / 2:
+        print("WARNING: the machine is busy; wall times are inflated. The CPU times (user + system)"
+              " suffer less; run again on a quiet machine for the figures of record.")
 
 
 def tag(n):
@@ -77,25 +86,32 @@ class Job:
         self.lines = 0
         self.wall = None         # median seconds
         self.walls = []
+        self.cpu = None          # median user + system seconds
         self.rss_kb = None
         self.status = None
         self.note = ""
 
 
 def run_once(argv, cwd, console):
+    """Runs argv once; returns (wall seconds, CPU seconds (user + system), exit status)."""
     with open(console, "wb") as out:
         start = time.perf_counter()
-        proc = subprocess.run(argv, cwd=cwd, stdin=subprocess.DEVNULL, stdout=out,
-                              stderr=subprocess.STDOUT)
-        return time.perf_counter() - start, proc.returncode
+        proc = subprocess.Popen(argv, cwd=cwd, stdin=subprocess.DEVNULL, stdout=out,
+                                stderr=subprocess.STDOUT)
+        _, status, usage = os.wait4(proc.pid, 0)
+        wall = time.perf_counter() - start
+        proc.returncode = os.waitstatus_to_exitcode(status)
+        return wall, usage.ru_utime + usage.ru_stime, proc.returncode
 
 
-def peak_rss(argv, cwd, console):
-    """Runs argv under /usr/bin/time -v; returns (exit status, peak RSS in KB)."""
+def run_timed_v(argv, cwd, console):
+    """Runs argv under /usr/bin/time -v; returns (wall seconds, exit status, peak RSS in KB)."""
     report = console + ".time"
     with open(console, "wb") as out:
+        start = time.perf_counter()
         proc = subprocess.run(["/usr/bin/time", "-v", "-o", report] + argv, cwd=cwd,
                               stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT)
+        wall = time.perf_counter() - start
     rss = None
     status = proc.returncode
     with open(report) as f:
@@ -105,16 +121,21 @@ def peak_rss(argv, cwd, console):
                 rss = int(line.split(":")[1])
             elif line.startswith("Exit status:"):
                 status = int(line.split(":")[1])
-    return status, rss
+    return wall, status, rss
 
 
-def time_runs(job, cwd, console, use_hyperfine):
-    first, status = run_once(job.argv, cwd, console)
+def measure(job, cwd, console, use_hyperfine):
+    """The warm-up run under /usr/bin/time -v gives the exit status, the peak memory and an
+    estimate; a run longer than the time budget is its own measurement, shorter ones are timed
+    again as often as the budget allows. Returns (walls, status, peak RSS in KB)."""
+    first, status, rss = run_timed_v(job.argv, cwd, console)
     if status != 0:
-        return [first], status
-    runs = max(1, min(MAX_RUNS, int(TIME_BUDGET / max(first, 1e-4))))
+        return [first], [first], status, rss
     if first > TIME_BUDGET:
-        return [first], status  # one long run is its own measurement; the warm-up was it
+        # One long run is its own measurement: repeat it without the wrapper for the CPU time.
+        wall, cpu, status = run_once(job.argv, cwd, console)
+        return [wall], [cpu], status, rss
+    runs = max(1, min(MAX_RUNS, int(TIME_BUDGET / max(first, 1e-4))))
     if use_hyperfine:
         export = console + ".json"
         cmd = ["hyperfine", "-N", "--style", "none", "--runs", str(runs), "--export-json", export,
@@ -123,14 +144,16 @@ def time_runs(job, cwd, console, use_hyperfine):
                               stderr=subprocess.DEVNULL)
         if proc.returncode == 0:
             with open(export) as f:
-                return json.load(f)["results"][0]["times"], 0
-    walls = []
+                r = json.load(f)["results"][0]
+            return r["times"], [r["user"] + r["system"]], 0, rss
+    walls, cpus = [], []
     for _ in range(runs):
-        wall, status = run_once(job.argv, cwd, console)
+        wall, cpu, status = run_once(job.argv, cwd, console)
         if status != 0:
-            return [wall], status
+            return [wall], [cpu], status, rss
         walls.append(wall)
-    return walls, 0
+        cpus.append(cpu)
+    return walls, cpus, 0, rss
 
 
 def find_tables(bin_dir, work, repo):
@@ -192,6 +215,7 @@ def main(argv):
 
     print("Timing with %s; peak memory with /usr/bin/time -v; %d cores; every program single-threaded."
           % ("hyperfine" if use_hyperfine else "a timing loop (hyperfine not installed)", os.cpu_count()))
+    load_warning(os.getloadavg()[0])
     if not have_cobc:
         print("cobc is not installed: the cobc reference and its ratio are skipped.")
     skipped = set()
@@ -200,8 +224,8 @@ def main(argv):
         jobs = jobs_for(n, bin_dir, have_cobc)
         print()
         print("== size %s (%s lines asked for)" % (tag(n), format(n, ",")))
-        print("%-28s %12s %11s %12s %11s  %s" % ("command", "input lines", "wall ms", "lines/s",
-                                               "peak RSS MB", "runs"))
+        print("%-28s %12s %10s %10s %10s %11s  %s" % ("command", "input lines", "wall ms", "CPU ms",
+                                                      "lines/s", "peak RSS MB", "runs"))
         for job in jobs:
             exe = job.argv[0]
             if os.path.isabs(exe) and not os.access(exe, os.X_OK):
@@ -215,32 +239,37 @@ def main(argv):
                 continue
             job.lines = sum(count_lines(os.path.join(work, f)) for f in job.lines_of)
             console = os.path.join(logs, "%s-%s.out" % (job.program.replace(" ", ""), tag(n)))
-            walls, status = time_runs(job, work, console, use_hyperfine)
-            rss_status, rss = peak_rss(job.argv, work, console)
-            job.status = status or rss_status
+            walls, cpus, status, rss = measure(job, work, console, use_hyperfine)
+            job.status = status
             job.walls = walls
             job.wall = statistics.median(walls)
+            job.cpu = statistics.median(cpus)
             job.rss_kb = rss
             results[(job.program, n)] = job
             if job.status != 0:
                 tail = open(console, errors="replace").read().strip().splitlines()[-3:]
                 print("%-28s FAILED with exit status %d: %s" % (job.label, job.status, " | ".join(tail)))
                 continue
-            print("%-28s %12s %11.1f %12s %11.1f  %d" % (job.label, format(job.lines, ","),
-                  job.wall * 1000, human(job.lines / job.wall), (rss or 0) / 1024, len(walls)))
+            print("%-28s %12s %10.1f %10.1f %10s %11.1f  %d" % (job.label, format(job.lines, ","),
+                  job.wall * 1000, job.cpu * 1000, human(job.lines / job.wall), (rss or 0) / 1024,
+                  len(walls)))
 
     ok = lambda prog, n: (prog, n) in results and results[(prog, n)].status == 0
     verdicts = []
     print()
     print("== kelpra against the references (same plain file, same run)")
-    print("%-8s %14s %14s %14s" % ("size", "cobc/kelpra", "kelpra/wc", "kelpra lines/s"))
+    print("%-8s %14s %14s %14s %14s" % ("size", "cobc/kelpra", "kelpra/wc", "(CPU) cobc/k", "(CPU) k/wc"))
     for n in sizes:
         if not ok("kelpra", n):
             continue
         k = results[("kelpra", n)]
-        cobc = "%.1fx faster" % (results[("cobc", n)].wall / k.wall) if ok("cobc", n) else "-"
-        wc = "%.1fx" % (k.wall / results[("wc -l", n)].wall) if ok("wc -l", n) else "-"
-        print("%-8s %14s %14s %14s" % (tag(n), cobc, wc, human(k.lines / k.wall)))
+        c = results.get(("cobc", n)) if ok("cobc", n) else None
+        w = results.get(("wc -l", n)) if ok("wc -l", n) else None
+        print("%-8s %14s %14s %14s %14s" % (
+            tag(n), "%.1fx faster" % (c.wall / k.wall) if c else "-",
+            "%.1fx" % (k.wall / w.wall) if w else "-",
+            "%.1fx" % (c.cpu / k.cpu) if c else "-",
+            "%.1fx" % (k.cpu / max(w.cpu, 1e-6)) if w else "-"))
     big = max([n for n in sizes if ok("kelpra", n)], default=None)
     if big is not None:
         k = results[("kelpra", big)]
@@ -313,13 +342,14 @@ def main(argv):
         print("Failed runs (console in %s): %s" % (logs, ", ".join(failed)))
 
     print()
+    load_warning(os.getloadavg()[0], at_end=True)
     print("== targets")
     for text, met, figure in verdicts:
         print("%-8s %-62s %s" % ("MET" if met else "NOT MET", text, figure))
 
     if args.json:
         data = [{"command": j.label, "size": n, "lines": j.lines, "wall_s": j.wall, "walls": j.walls,
-                 "rss_kb": j.rss_kb, "status": j.status} for (p, n), j in sorted(results.items(),
+                 "cpu_s": j.cpu, "rss_kb": j.rss_kb, "status": j.status} for (p, n), j in sorted(results.items(),
                  key=lambda kv: (kv[0][1], kv[0][0]))]
         with open(args.json, "w") as f:
             json.dump({"results": data, "targets": [{"target": t, "met": m, "figure": fig}

@@ -36,9 +36,11 @@ source_dir=$repo
 if [ "$head" = 1 ]; then
   build=${KEL_BENCH_BUILD:-$repo/build-bench-head}
   source_dir=$build.src
-  rm -rf "$source_dir" && mkdir -p "$source_dir"
-  git archive HEAD | tar -x -C "$source_dir"
-  echo "Building the last commit, $(git log -1 --format=%h), exported to $source_dir"
+  if [ "$do_build" = 1 ]; then
+    rm -rf "$source_dir" && mkdir -p "$source_dir"
+    git archive HEAD | tar -x -C "$source_dir"
+    echo "Building the last commit, $(git log -1 --format=%h), exported to $source_dir"
+  fi
 fi
 
 if [ "$do_build" = 1 ]; then
