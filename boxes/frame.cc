@@ -15,6 +15,9 @@ namespace {
 
 constexpr std::string_view kBanner = "KELFRAME: COBOL comment box generator V1.01";
 constexpr size_t kPromptWidth = 60;
+// A completed name holds a whole base of up to 40 characters, the point and the extension:
+// cutting it would open another file than the one named.
+constexpr size_t kCompletedNameWidth = kNameWidth + 4;
 
 // Reads an answer into a name field. Writes the error line and returns false when the console
 // has ended or the answer is longer than a name may be (it would name another file).
@@ -48,24 +51,25 @@ bool SettleNames(Console& console, const ParamTable& table, Names* names) {
   NameParts in = SplitName(input);
   if (in.ext.empty()) in.ext = "TXT";
 
+  // An output name's blank base becomes the input base, its blank extension BOX.
+  auto output_parts = [&in](std::string_view name) {
+    NameParts out = SplitName(name);
+    if (out.base.empty()) out.base = in.base;
+    if (out.ext.empty()) out.ext = "BOX";
+    return out;
+  };
   std::string_view given = table[1].value.view();
-  NameParts out = SplitName(given);
-  if (out.base.empty()) out.base = in.base;
-  if (out.ext.empty()) out.ext = "BOX";
+  NameParts out = output_parts(given);
   if (IsBlank(given)) {
     std::string prompt =
         "Enter output box file name [" + BuildName(out.base, out.ext, kPromptWidth) + "]";
     console.WriteLine(Pad(prompt, kPromptWidth));
     std::string answer;
     if (!ReadName(console, &answer)) return false;
-    if (!IsBlank(answer)) {
-      out = SplitName(answer);
-      if (out.base.empty()) out.base = in.base;
-      if (out.ext.empty()) out.ext = "BOX";
-    }
+    if (!IsBlank(answer)) out = output_parts(answer);
   }
-  names->input = BuildName(in.base, in.ext);
-  names->output = BuildName(out.base, out.ext);
+  names->input = BuildName(in.base, in.ext, kCompletedNameWidth);
+  names->output = BuildName(out.base, out.ext, kCompletedNameWidth);
   return true;
 }
 

@@ -92,7 +92,12 @@ TEST_F(FrameTest, SettlesTheFileNames) {
       {"IN=../lib.v2/PROG", "\n",
        "Enter output box file name [../lib.v2/PROG.BOX]\nInput file is  ../lib.v2/PROG.TXT\n"
        "Output file is ../lib.v2/PROG.BOX\n"},
-      // The prompt is cut at 60 characters; the names themselves are not.
+      // The prompt is cut at 60 characters; the names themselves are not, even with a base of
+      // 40 characters.
+      {"IN=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD", "\n",
+       "Enter output box file name [ABCDEFGHIJKLMNOPQRSTUVWXYZ012345\n"
+       "Input file is  ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD.TXT\n"
+       "Output file is ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD.BOX\n"},
       {"IN=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", "\n",
        "Enter output box file name [ABCDEFGHIJKLMNOPQRSTUVWXYZ012345\n"
        "Input file is  ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.TXT\n"

@@ -1,7 +1,6 @@
-// The box merge: copies a COBOL source and puts each box of a box file right after the header of
-// its section in the procedure division, replacing a box left by an earlier merge. Streams: it
-// holds one line of each input. Takes two line sources, hands lines to one sink.
-// Tested by box_merge_test.cc.
+// The box merge: copies a COBOL source, putting each box of a box file right after its section's
+// header and replacing a box left by an earlier merge; holds one line of each input at a time.
+// Takes two line sources, hands lines to one sink. Tested by box_merge_test.cc.
 #ifndef KEL_MERGE_BOX_MERGE_H_
 #define KEL_MERGE_BOX_MERGE_H_
 

@@ -13,6 +13,9 @@ namespace kel {
 namespace {
 
 constexpr std::string_view kBanner = "KELWEAVE: COBOL structure charting package";
+// A completed name holds a whole base of up to 40 characters, the point and the extension:
+// cutting it would open another file than the one named.
+constexpr size_t kCompletedNameWidth = kNameWidth + 4;
 
 // Reads an answer into a name field. Writes the error line and returns false when the console
 // has ended or the answer is longer than a name may be (it would name another file).
@@ -50,9 +53,10 @@ bool SettleNames(Console& console, const ParamTable& table, Names* names) {
   std::string source(table[1].value.view());
   if (!AskWhileBlank(console, "Enter input comments file name", &boxes)) return false;
   if (!AskWhileBlank(console, "Enter input source file name", &source)) return false;
-  names->boxes = CompleteName(boxes, "", "BOX");
-  names->source = CompleteName(source, "", "CBL");
-  names->output = CompleteName(table[2].value.view(), SplitName(source).base, "NEW");
+  names->boxes = CompleteName(boxes, "", "BOX", kCompletedNameWidth);
+  names->source = CompleteName(source, "", "CBL", kCompletedNameWidth);
+  names->output =
+      CompleteName(table[2].value.view(), SplitName(source).base, "NEW", kCompletedNameWidth);
   return true;
 }
 

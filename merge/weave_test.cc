@@ -78,6 +78,11 @@ TEST_F(WeaveTest, SettlesTheFileNames) {
        "Input comment file is  A.BOX\nInput source file is B.COB\nOutput file is B.TXT\n"},
       {"IN=A.B.C SRC=B OUT=C", "",
        "Input comment file is  A.B\nInput source file is B.CBL\nOutput file is C.NEW\n"},
+      // A base of 40 characters keeps its extension.
+      {"IN=B SRC=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD", "",
+       "Input comment file is  B.BOX\nInput source file is "
+       "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD.CBL\n"
+       "Output file is ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD.NEW\n"},
   };
   for (const Case& c : cases) {
     int status;
