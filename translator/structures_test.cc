@@ -227,3 +227,37 @@ TEST(Structures, DeepNestDoesNotRecurse) {
 
 }  // namespace
 }  // namespace kel
+
+namespace kel {
+namespace {
+
+TEST(Structures, AnyWordOrderEnds) {
+  // Structure words in any order, any nesting and any class: every run reaches the end of the
+  // source (no hang, no read outside a table) with the nesting back at the body.
+  const char* words[] = {"WHILE",     "UNTIL",    "SEQUENCE",  "SELECT",    "SELECTCASE", "POSIT",
+                         "BEGIN",     "CASE",     "UNLESS",    "OTHERWISE", "ENDITER",    "ENDSEQ",
+                         "ENDSELECT", "ENDPOSIT", "FI",        "QUIT",      "ADMIT",      "SREAD",
+                         "RCALL",     "RETURN",   "EPROC",     "RESET",     "PROC",       "IPROC",
+                         "RPROC",     "PSVNAME",  "PSVTHREAD", "PROCBEGIN", "X",          "(",
+                         ".",         ":N",       "*C",        "EPROC@_",   "BEGIN@_",    "A"};
+  unsigned seed = 12345;
+  auto next = [&seed](unsigned n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int run = 0; run < 3000; ++run) {
+    std::string script = "PROC A ";
+    int length = static_cast<int>(next(60));
+    for (int i = 0; i < length; ++i) {
+      script += words[next(sizeof(words) / sizeof(words[0]))];
+      script += ' ';
+    }
+    FakePipeline p(script);
+    RunDriver(p);
+    EXPECT_TRUE(p.state().end_of_input) << script;
+    EXPECT_EQ(p.state().nesting_level, 1) << script;
+  }
+}
+
+}  // namespace
+}  // namespace kel
