@@ -5,12 +5,15 @@
 # targets, and runs the in-process Google Benchmark binaries briefly.
 #
 #   bash bench/run.sh [--sizes 10000,100000,1000000] [--keep] [--work DIR] [--no-build] [--head]
+#                     [--profile]
 #
 # The build goes to build-bench/ (KEL_BENCH_BUILD overrides it). --keep leaves the inputs and
 # outputs in the temporary folder; --work DIR uses DIR and keeps it (inputs already there are
 # reused). --head builds the last commit from a clean export instead of the working tree (into
 # build-bench-head/), so that unfinished edits in the tree do not get in the way. Never part of
-# the tests.
+# the tests. --profile then runs each program under callgrind on the inputs of the second size
+# (100k lines) and prints its most expensive functions: instruction counts do not depend on how
+# busy the machine is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
@@ -20,6 +23,7 @@ keep=0
 work=
 do_build=1
 head=0
+profile=0
 while [ $# -gt 0 ]; do
   case $1 in
     --sizes) sizes=$2; shift 2 ;;
@@ -27,7 +31,9 @@ while [ $# -gt 0 ]; do
     --work) work=$2; keep=1; shift 2 ;;
     --no-build) do_build=0; shift ;;
     --head) head=1; shift ;;
-    *) echo "usage: bash bench/run.sh [--sizes LIST] [--keep] [--work DIR] [--no-build] [--head]" >&2
+    --profile) profile=1; shift ;;
+    *) echo "usage: bash bench/run.sh [--sizes LIST] [--keep] [--work DIR] [--no-build] [--head]" \
+         "[--profile]" >&2
        exit 2 ;;
   esac
 done
@@ -89,3 +95,32 @@ fi
 
 python3 bench/measure.py --bin "$build/bin" --work "$work" --sizes "$sizes" \
   --bench-dir "$build/bench" --json "$work/figures.json"
+
+if [ "$profile" = 1 ]; then
+  if ! command -v valgrind >/dev/null; then
+    echo "valgrind is not installed: no profile"
+    exit 0
+  fi
+  sizes_list=(${sizes//,/ })
+  n=${sizes_list[1]:-${sizes_list[0]}}
+  t=$(python3 -c "import sys; sys.path.insert(0, 'bench'); import measure; print(measure.tag($n))")
+  echo
+  echo "== callgrind profiles on the $t inputs (instructions; self cost per function)"
+  profile_one() {
+    local name=$1; shift
+    [ -x "$build/bin/$name" ] || { echo "-- $name: not built"; return; }
+    (cd "$work" && valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.$name.$t" \
+      "$build/bin/$name" "$@" </dev/null >/dev/null 2>"$work/callgrind.$name.$t.log")
+    echo "-- $name $*"
+    callgrind_annotate "$work/callgrind.$name.$t" 2>/dev/null |
+      awk '/PROGRAM TOTALS/ {print "   " $1 " instructions in all"} /file:function/ {on=1; next}
+           on && match($0, /\( *[0-9.]+%\)/) && n < 12 {
+             pct = substr($0, RSTART, RLENGTH); rest = substr($0, RSTART + RLENGTH)
+             sub(/^ *[^:]*:/, "", rest); sub(/ \[[^]]*\]$/, "", rest)
+             printf "  %14s %9s  %s\n", $1, pct, substr(rest, 1, 100); n++ }'
+  }
+  profile_one kelpra "IN=P$t.CBL" "OUT=P$t.CG" TAB=PLAIN
+  profile_one kelchart "IN=C$t.TXT" "OUT=C$t.CGP"
+  profile_one kelframe "IN=C$t.TXT" "OUT=C$t.CGB"
+  profile_one kelweave "IN=P$t.BOX" "SRC=P$t.CBL" "OUT=P$t.CGN"
+fi
