@@ -1,0 +1,274 @@
+#include "translator/keywords.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/field.h"
+
+namespace kel {
+namespace {
+
+// A table line: context, key, class, layout column, replacement length, replacement text.
+std::string Entry(char context, std::string_view key, char cls, std::string_view layout = "",
+                  std::string_view length = "", std::string_view replacement = "") {
+  return std::string(1, context) + Pad(key, 30) + std::string(1, cls) + Pad(layout, 2) +
+         Pad(length, 2) + std::string(replacement);
+}
+
+Item Word(std::string_view text, char type = 'W', int column = 12) {
+  Item item;
+  item.type = type;
+  item.SetText(text);
+  item.length = static_cast<int>(text.size());
+  item.column = column;
+  return item;
+}
+
+struct Table {
+  explicit Table(const std::vector<std::string>& lines) : messages(console), table(messages) {
+    for (const std::string& line : lines) table.Insert(line);
+    table.Balance();
+  }
+  // Full lookup of `text` in `division`: "class/indent/type/text/length".
+  std::string Look(std::string_view text, char division = 'P', char type = 'W') {
+    Item item = Word(text, type);
+    table.Lookup(item, division, options);
+    return Describe(item);
+  }
+  std::string Only(std::string_view text, char division = 'P', char type = 'W') {
+    Item item = Word(text, type);
+    item.indent = 99;
+    table.ClassifyOnly(item, division, options);
+    return Describe(item);
+  }
+  static std::string Describe(const Item& item) {
+    return std::string(1, item.cls) + "/" + std::to_string(item.indent) + "/" +
+           std::string(1, item.type) + "/" + std::string(TrimRight(item.text)) + "/" +
+           std::to_string(item.length);
+  }
+
+  MemoryConsole console;
+  Messages messages;
+  KeywordTable table;
+  LookupOptions options;
+};
+
+std::vector<std::string> Ascending(int n) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < n; ++i) {
+    char key[16];
+    std::snprintf(key, sizeof key, "K%04d", i);
+    lines.push_back(Entry(' ', key, 'V', "12"));
+  }
+  return lines;
+}
+
+TEST(KeywordTable, AscendingFileGivesABalancedTree) {
+  std::vector<std::string> lines = Ascending(600);
+  Table t(lines);
+  EXPECT_EQ(t.table.size(), 600);
+  EXPECT_EQ(t.table.Height(), 10);
+  for (const std::string& line : lines) {
+    EXPECT_EQ(t.Look(TrimRight(line.substr(1, 30)))[0], 'V') << line;
+  }
+  EXPECT_EQ(t.console.output(), "");
+
+  // Without the rebuild the loading tree is a list.
+  MemoryConsole console;
+  Messages messages(console);
+  KeywordTable unbalanced(messages);
+  for (const std::string& line : lines) unbalanced.Insert(line);
+  EXPECT_EQ(unbalanced.Height(), 600);
+}
+
+TEST(KeywordTable, DescendingAndShortFilesBalanceToo) {
+  std::vector<std::string> lines = Ascending(600);
+  std::reverse(lines.begin(), lines.end());
+  EXPECT_EQ(Table(lines).table.Height(), 10);
+  EXPECT_EQ(Table(Ascending(7)).table.Height(), 3);
+  EXPECT_EQ(Table(Ascending(1)).table.Height(), 1);
+  Table empty({});
+  EXPECT_EQ(empty.table.Height(), 0);
+  EXPECT_EQ(empty.Look("MOVE"), " /0/W/MOVE/4");
+}
+
+TEST(KeywordTable, LinesPastTheLimitGive0101) {
+  Table t(Ascending(602));
+  EXPECT_EQ(t.table.size(), 600);
+  EXPECT_EQ(t.console.output(),
+            "** 0101 ERROR    at line          0  Too many entries in format table. Limit 600\n"
+            "** 0101 ERROR    at line          0  Too many entries in format table. Limit 600\n");
+  EXPECT_EQ(t.Look("K0600")[0], ' ');
+  t.table.Define(Entry(' ', "NEW", 'J'));
+  EXPECT_EQ(t.Look("NEW")[0], ' ');
+}
+
+TEST(KeywordTable, Lookups) {
+  Table t({Entry(' ', "MOVE", 'V', "12"), Entry(' ', "DOIT", 'J', "08", "", "PERFORM"),
+           Entry(' ', "SHORT", 'J', "", "03", "ABCDEF"), Entry('P', "ONLYP", 'J', "12"),
+           Entry(' ', "05", 'L', " 8"), Entry(' ', "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", 'V'),
+           Entry(' ', "FLAG", 'X', "1 ")});
+  struct Case {
+    std::string text;
+    char division;
+    char type;
+    std::string result;
+  };
+  const std::vector<Case> cases = {
+      // Class, indent and type from the entry; the text stays.
+      {"MOVE", 'D', 'W', "V/12/W/MOVE/4"},
+      {"MOVE", 'P', 'P', "V/12/W/MOVE/4"},
+      // A replacement without its length: the length is its first word's.
+      {"DOIT", 'P', 'W', "J/8/W/PERFORM/7"},
+      {"SHORT", 'P', 'W', "J/0/W/ABCDEF/3"},
+      // Context "P" only after the PROCEDURE DIVISION header.
+      {"ONLYP", 'P', 'W', "J/12/W/ONLYP/5"},
+      {"ONLYP", 'D', 'W', " /0/W/ONLYP/5"},
+      {"ONLYP", ' ', 'W', " /0/W/ONLYP/5"},
+      // Level numbers and verbs make area-A words ordinary words; other classes do not.
+      {"05", 'D', 'P', "L/8/W/05/2"},
+      {"FLAG", 'P', 'P', "X/10/P/FLAG/4"},
+      // Not found: an area-A name loses its provisional class.
+      {"PARA-1", 'P', 'P', " /0/P/PARA-1/6"},
+      {"move", 'P', 'W', " /0/W/move/4"},
+      // 30 characters are compared; a longer word is never found.
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", 'P', 'W', "V/0/W/ABCDEFGHIJKLMNOPQRSTUVWXYZ0123/30"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ01234", 'P', 'W', " /0/W/ABCDEFGHIJKLMNOPQRSTUVWXYZ01234/31"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(t.Look(c.text, c.division, c.type), c.result)
+        << c.text << " in division '" << c.division << "'";
+  }
+}
+
+TEST(KeywordTable, ClassifyOnlyNeverReplaces) {
+  Table t({Entry(' ', "DOIT", 'J', "08", "", "PERFORM"), Entry(' ', "MOVE", 'V', "12")});
+  EXPECT_EQ(t.Only("DOIT"), "J/8/W/DOIT/4");
+  EXPECT_EQ(t.Only("MOVE", 'P', 'P'), "V/12/W/MOVE/4");
+  // Not found: blank class and indent 0; no provisional "P" class.
+  EXPECT_EQ(t.Only("OTHER", 'P', 'P'), " /0/P/OTHER/5");
+  // Separators, markers, comments and the end item are left as they are.
+  for (char type : {'X', 'Z', '*', '$', ' ', '.', ',', ';'}) {
+    EXPECT_EQ(t.Only("MOVE", 'P', type), std::string(" /99/") + type + "/MOVE/4") << type;
+  }
+}
+
+TEST(KeywordTable, EqualKeysAreTriedAlongTheSearchPath) {
+  // In file order the "D" entry is first; the balanced root is that first one, and the walk
+  // goes on to the right when its context does not fit.
+  Table t({Entry('D', "KEY", 'L'), Entry(' ', "KEY", 'V')});
+  EXPECT_EQ(t.Look("KEY", 'D')[0], 'L');
+  EXPECT_EQ(t.Look("KEY", 'P')[0], 'V');
+}
+
+TEST(KeywordTable, SourceEntriesShadowLoadedOnes) {
+  Table t({Entry(' ', "ALPHA", 'V', "12"), Entry('P', "BETA", 'V', "12"),
+           Entry(' ', "GAMMA", 'V', "12")});
+  // Same key and context: the new entry is found from now on.
+  t.table.Define(Entry('P', "BETA", 'J', "08", "", "PERFORM"));
+  EXPECT_EQ(t.Look("BETA"), "J/8/W/PERFORM/7");
+  // A new entry with context space takes the place of an entry of any context.
+  t.table.Define(Entry(' ', "BETA", 'R', "05"));
+  EXPECT_EQ(t.Look("BETA"), "R/5/W/BETA/4");
+  // Another context: attached further right; the old entry still answers in its division.
+  t.table.Define(Entry('D', "ALPHA", 'L', "08"));
+  EXPECT_EQ(t.Look("ALPHA", 'P'), "V/12/W/ALPHA/5");
+  EXPECT_EQ(t.Look("ALPHA", 'D'), "V/12/W/ALPHA/5");  // the context-space entry comes first
+  t.table.Define(Entry(' ', "NEW", 'J'));
+  EXPECT_EQ(t.Look("NEW")[0], 'J');
+  EXPECT_EQ(t.table.size(), 7);
+
+  Table empty({});
+  empty.table.Define(Entry(' ', "ONLY", 'V'));
+  EXPECT_EQ(empty.Look("ONLY")[0], 'V');
+}
+
+TEST(KeywordTable, AddsMissingNamesWhenAsked) {
+  Table t({Entry(' ', "MOVE", 'V')});
+  t.options.add_names = '2';
+  Item name = Word("PARA-1", 'P', 8);
+  t.table.Lookup(name, 'P', t.options);
+  EXPECT_EQ(name.cls, 'P');
+  EXPECT_EQ(t.table.size(), 2);
+  EXPECT_EQ(t.Look("PARA-1")[0], 'P');
+  // A word without a provisional class is not added.
+  t.Look("OTHER");
+  EXPECT_EQ(t.table.size(), 2);
+}
+
+TEST(KeywordTable, LayoutStepZeroKeepsSourceColumns) {
+  Table t({Entry(' ', "MOVE", 'V'), Entry(' ', "ADD", 'V', "12")});
+  t.options.layout_step = '0';
+  EXPECT_EQ(t.Look("MOVE"), "V/12/W/MOVE/4");  // the item's own column (12)
+  Item add = Word("ADD", 'W', 40);
+  t.table.Lookup(add, 'P', t.options);
+  EXPECT_EQ(add.indent, 12);
+}
+
+TEST(KeywordTable, WordLists) {
+  auto is = [](bool (*test)(const Item&), std::string_view text) { return test(Word(text)); };
+  EXPECT_TRUE(is(IsProcedureHeader, "IPROC"));
+  EXPECT_FALSE(is(IsProcedureHeader, "PROCX"));
+  EXPECT_FALSE(is(IsProcedureHeader, "proc"));
+  EXPECT_TRUE(is(IsProcedureEnd, "RESET"));
+  EXPECT_TRUE(is(IsStructureOpening, "SELECTCASE"));
+  EXPECT_FALSE(is(IsStructureOpening, "ENDSEQ"));
+  EXPECT_TRUE(is(IsPseudoIo, "RETURN"));
+}
+
+// The shipped tables: every structure word is a structure word, PLAIN differs only in UNTIL
+// and RETURN, and the COBOL words of the other divisions are not taken as structure words.
+std::vector<std::string> ReadLines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(KeywordTable, ShippedTables) {
+  std::vector<std::string> cob = ReadLines(std::string(KEL_TABLE_DIR) + "COBTABLE.TXT");
+  std::vector<std::string> plain = ReadLines(std::string(KEL_TABLE_DIR) + "PLAIN.TBL");
+  ASSERT_FALSE(cob.empty());
+  Table c(cob);
+  Table p(plain);
+  EXPECT_EQ(c.console.output(), "");
+  for (std::string_view word :
+       {"PROC",       "IPROC",     "RPROC",  "EPROC",     "RESET",    "PSVNAME",
+        "PSVTHREAD",  "PROCBEGIN", "WHILE",  "UNTIL",     "SEQUENCE", "SELECT",
+        "SELECTCASE", "POSIT",     "ADMIT",  "ENDPOSIT",  "FI",       "QUIT",
+        "BEGIN",      "CASE",      "UNLESS", "OTHERWISE", "ENDITER",  "ENDSEQ",
+        "ENDSELECT",  "SREAD",     "SWRITE", "RCALL",     "RETURN"}) {
+    EXPECT_EQ(c.Look(word)[0], 'J') << word;
+  }
+  for (std::string_view word : {"SELECT", "RESET", "SEQUENCE"}) {
+    EXPECT_EQ(c.Look(word, 'E')[0], ' ') << word;
+  }
+  // Structure commands before the PROCEDURE DIVISION header are still seen.
+  EXPECT_EQ(c.Look("PROC", ' ')[0], 'J');
+  for (std::string_view word : {"MOVE", "PERFORM", "GO", "EXIT", "STOP", "GOBACK", "EXEC", "IF",
+                                "EVALUATE", "CONTINUE", "SORT", "INITIALIZE"}) {
+    EXPECT_EQ(c.Look(word)[0], 'V') << word;
+  }
+  EXPECT_EQ(c.Look("END-PERFORM")[0], 'R');
+  EXPECT_EQ(c.Look("01", 'D', 'P'), "L/8/W/01/2");
+  EXPECT_EQ(c.Look("05", 'D'), "L/12/W/05/2");
+  EXPECT_EQ(c.Look("05", 'P')[0], ' ');
+
+  EXPECT_EQ(p.Look("UNTIL")[0], ' ');
+  EXPECT_EQ(p.Look("RETURN")[0], 'V');
+  ASSERT_EQ(cob.size(), plain.size());
+  for (size_t i = 0; i < cob.size(); ++i) {
+    std::string key(TrimRight(cob[i].substr(1, 30)));
+    if (key == "UNTIL" || key == "RETURN") continue;
+    EXPECT_EQ(cob[i], plain[i]) << "line " << i + 1;
+  }
+}
+
+}  // namespace
+}  // namespace kel

@@ -1,0 +1,230 @@
+#include "translator/reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+
+namespace kel {
+namespace {
+
+// A source line: `text` starts in column 8 (area A); column 7 holds `indicator`.
+std::string Line(std::string_view text, char indicator = ' ') {
+  return "000100" + std::string(1, indicator) + std::string(text) + "\n";
+}
+
+// One item as the dumps show it: "_" a word break, a separator as itself, "X" a marker (with its
+// text when it has one), "*:text" a comment, "$" the end ("$!" with the end-of-input flag),
+// otherwise type, ":", text and "/class" when the class is not blank.
+std::string Show(const Item& item, bool end_flag) {
+  std::string text(TrimRight(item.text));
+  switch (item.type) {
+    case ' ':
+      return "_";
+    case '$':
+      return end_flag ? "$!" : "$";
+    case 'X':
+      return text.empty() ? "X" : "X:" + text;
+    case '*':
+      return "*:" + text;
+    case 'W':
+    case 'P':
+    case 'L':
+    case 'T': {
+      std::string out = std::string(1, item.type) + ":" + text;
+      if (item.cls != ' ') out += "/" + std::string(1, item.cls);
+      return out;
+    }
+    default:
+      return std::string(1, item.type);
+  }
+}
+
+// The reader stack over a source text and a small keyword table.
+struct Reader {
+  explicit Reader(std::string source, char division = 'P')
+      : messages(console),
+        table(messages),
+        records(std::move(source)),
+        lines(records, messages),
+        tokenizer(lines, state),
+        items(tokenizer, table, state, last_class) {
+    messages.BindLineCounter(&lines.record_count());
+    state.division = division;
+    for (std::string_view line :
+         {" MOVE                          V12", " PROC                          J08",
+          "D01                            L08"}) {
+      table.Insert(line);
+    }
+    table.Balance();
+  }
+
+  // Every item up to the second end item, shown and joined by spaces.
+  std::string All() {
+    std::string out;
+    Item item;
+    for (int guard = 0; guard < 10000; ++guard) {
+      items.Next(item);
+      if (!out.empty()) out += ' ';
+      out += Show(item, state.end_of_input);
+      if (state.end_of_input) break;
+    }
+    return out;
+  }
+
+  MemoryConsole console;
+  Messages messages;
+  KeywordTable table;
+  TextRecordSource records;
+  LineReader lines;
+  RunState state;
+  Tokenizer tokenizer;
+  char last_class = ' ';
+  ItemReader items;
+};
+
+TEST(Reader, ItemsOfShortSources) {
+  struct Case {
+    std::string source;
+    char division;
+    std::string items;
+  };
+  const std::vector<Case> cases = {
+      // An empty source: one empty line, no items, then the two end items.
+      {"", 'P', "$ $!"},
+      // A blank line is a comment line.
+      {"      \n", 'P', "X *:*BLANK $ $!"},
+      // Apostrophes are not quotes.
+      {Line("    MOVE 'A' TO B."), 'P', "_ W:MOVE/V _ W:'A' _ W:TO _ W:B . $ $!"},
+      // Area A is columns 8 to 11 (11 only outside the DATA DIVISION). Scanning starts in
+      // column 1, so every line begins with a word break.
+      {Line("PARA-1."), 'P', "_ P:PARA-1 . $ $!"},
+      {Line("   X."), 'P', "_ P:X . $ $!"},
+      {Line("   X."), 'D', "_ W:X . $ $!"},
+      {Line("    X."), 'P', "_ W:X . $ $!"},
+      // Parentheses cut words only in the PROCEDURE DIVISION.
+      {Line("    A(I)"), 'P', "_ W:A ( W:I ) $ $!"},
+      {Line("    PIC X(10)."), 'D', "_ W:PIC _ W:X(10) . $ $!"},
+      // Separators need a space after them (the end of the line counts as one).
+      {Line("    A.B ZERO,1 A=B X, Y;"), 'P', "_ W:A.B _ W:ZERO,1 _ W:A=B _ W:X , _ W:Y ; $ $!"},
+      {Line("    ( ) = ."), 'P', "_ ( _ ) _ = _ . $ $!"},
+      // Literals: doubled quotes stay, an unterminated literal is closed at the line end.
+      {Line("    \"A\"\"B\" \"OPEN"), 'P',
+       "_ L:\"A\"\"B\" _ L:\"OPEN" + std::string(49, ' ') + "\" $ $!"},
+      // A comment line: the marker carries no text of its own (not the text of ELSE, which
+      // ends in column 72), then the comment.
+      {Line(std::string(61, ' ') + "ELSE") + Line(" NOTE", '*') + Line("    X"), 'P',
+       "_ W:ELSE X *:* NOTE _ W:X $ $!"},
+      {Line("PAGE", '/'), 'P', "X *:/PAGE $ $!"},
+      // A level number starts a DATA DIVISION sentence; elsewhere 05 is an ordinary word.
+      // (The sentence word count is not reset here: no statement handler.)
+      {Line("05  A PIC X.") + Line("05  B."), 'D',
+       "_ W:05 _ W:A _ W:PIC _ W:X . _ P:05 _ W:B . $ $!"},
+      {Line("01  A."), 'D', "_ W:01/L _ W:A . $ $!"},
+      {Line("01  A."), 'P', "_ P:01 _ W:A . $ $!"},
+      // Structure words are words whatever their column.
+      {Line("PROC A."), 'P', "_ P:PROC/J _ W:A . $ $!"},
+      // A "-" in column 7 of a line's first record belongs to a word.
+      {Line("AB", '-'), 'P', "_ W:-AB $ $!"},
+      // Colon names never reach the consumers; a final one still leaves both end items.
+      {Line("    :NAME MOVE") + Line("X", ':') + Line("    :LAST"), 'P', "_ _ W:MOVE/V X _ $ $!"},
+      // Lower case does not match upper-case keys.
+      {Line("    move"), 'P', "_ W:move $ $!"},
+  };
+  for (const Case& c : cases) {
+    Reader reader(c.source, c.division);
+    EXPECT_EQ(reader.All(), c.items) << "source: " << c.source;
+  }
+}
+
+TEST(Reader, ColonNameIsPending) {
+  Reader reader(Line("    :LOOP-ONE-NAME-LONGER-THAN-TWENTY WHILE"));
+  reader.All();
+  EXPECT_EQ(reader.state.pending_name.view(), ":LOOP-ONE-NAME-LONGE");
+}
+
+TEST(Reader, ContinuedLiteralIsOneItem) {
+  // The literal runs to column 72 of the first line; the continuation reopens it with a quote.
+  std::string first = Line("    MOVE \"ABC");
+  std::string second = "000200-       \"DEF\" TO X.\n";
+  Reader reader(first + second);
+  std::string literal = "\"ABC" + std::string(72 - 20, ' ') + "DEF\"";
+  EXPECT_EQ(reader.All(), "_ W:MOVE/V _ L:" + literal + " _ W:TO _ W:X . $ $!");
+}
+
+TEST(Reader, ContinuationWithoutQuoteAndBlankContinuation) {
+  std::string source = Line("    MOVE AB") + "000200-       \n" + "000300-           CD TO X.\n";
+  Reader reader(source);
+  // Columns 8 to 11 are ignored and leading spaces skipped: CD follows column 72 of line 1.
+  EXPECT_EQ(reader.All(), "_ W:MOVE/V _ W:AB _ W:CD _ W:TO _ W:X . $ $!");
+  EXPECT_EQ(reader.lines.record_count(), 3);
+}
+
+TEST(Reader, LineOverThousandCharactersGives0110AndKeepsTheRecord) {
+  // 72 + 15 full continuations of 61 characters = 987; the 16th would pass 1000.
+  std::string source = Line("    A");
+  for (int i = 0; i < 16; ++i) source += "000200-    " + std::string(61, 'B') + "\n";
+  source += Line("    C.");
+  Reader reader(source);
+  Item item;
+  std::vector<std::string> words;
+  while (!reader.state.end_of_input) {
+    reader.items.Next(item);
+    if (item.type == 'W') words.push_back(item.text);
+  }
+  // The 16th record's first 13 characters complete the line; the record then starts a line of
+  // its own, scanned from column 1 (its "-" is part of a word).
+  EXPECT_EQ(words, (std::vector<std::string>{"A", std::string(1000 - 72, 'B'), "-",
+                                             std::string(61, 'B'), "C"}));
+  // The message shows the record counter: the 16th continuation record (line 17) is in hand.
+  EXPECT_EQ(reader.console.output(),
+            "** 0110 ERROR    at line         17  Non numeric literal too long. Limit 1000 "
+            "chars\n");
+}
+
+TEST(Reader, RecordCounterRunsOneRecordAhead) {
+  Reader reader(Line("    A") + Line("    B"));
+  Item item;
+  std::vector<int64_t> counts;
+  for (int i = 0; i < 6; ++i) {
+    reader.items.Next(item);
+    if (item.type == 'W') counts.push_back(reader.lines.record_count());
+  }
+  // While line 1 is scanned record 2 has been read; the last line shows its own number.
+  EXPECT_EQ(counts, (std::vector<int64_t>{2, 2}));
+}
+
+TEST(Reader, LongRecordsAndCrLf) {
+  // Columns past 72 are ignored (73-80 are the identification area and beyond 80 nothing).
+  std::string record = "000100     MOVE" + std::string(57, ' ') + "IGNORED-TEXT-PAST-COLUMN-72\r\n";
+  Reader reader(record);
+  EXPECT_EQ(reader.All(), "_ W:MOVE/V $ $!");
+}
+
+TEST(Reader, DataNameFollowsALevelNumber) {
+  // After a level number (the collector's note) a word is a data name. The class is provisional:
+  // it survives only when option position 6 has the table add the missing name.
+  Reader plain(Line("    WS-A"), 'D');
+  plain.last_class = 'L';
+  plain.state.sentence_word_count = 3;
+  EXPECT_EQ(plain.All(), "_ W:WS-A $ $!");
+
+  Reader adding(Line("    WS-A"), 'D');
+  adding.state.options = "1010020 3";
+  adding.last_class = 'L';
+  adding.state.sentence_word_count = 3;
+  EXPECT_EQ(adding.All(), "_ W:WS-A/D $ $!");
+  EXPECT_EQ(adding.table.size(), 4);
+}
+
+TEST(Reader, ClassifiedWordsAreCounted) {
+  Reader reader(Line("    MOVE A TO B. PROC"));
+  reader.All();
+  // MOVE, A, TO, B are counted; the structure word PROC and the separators are not.
+  EXPECT_EQ(reader.state.sentence_word_count, 4);
+}
+
+}  // namespace
+}  // namespace kel

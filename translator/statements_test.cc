@@ -1,0 +1,167 @@
+#include "translator/statements.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "translator/item_script_test_util.h"
+#include "translator/recording_sink.h"
+
+namespace kel {
+namespace {
+
+// The handler with a collector that records its blocks; items are fed from a script.
+struct Handling {
+  Handling()
+      : messages(console),
+        table(messages),
+        lines(source, messages),
+        collector(state, sink),
+        handler(state, collector, table, lines, messages, console) {}
+
+  void Feed(std::string_view script) {
+    for (Item item : ScriptItems(script)) {
+      // The reader counts classified words; the scripts stand for what it delivers.
+      if (item.type == 'W' || item.type == 'L') ++state.sentence_word_count;
+      handler.Handle(item);
+    }
+  }
+  // The blocks given to the flow analyser, then what the console shows.
+  std::vector<std::string> Blocks() const {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < sink.calls.size(); ++i) out.push_back(sink.Dump(i));
+    return out;
+  }
+
+  MemoryConsole console;
+  Messages messages;
+  KeywordTable table;
+  TextRecordSource source{""};
+  LineReader lines;
+  RunState state;
+  RecordingSink sink;
+  Collector collector;
+  StatementHandler handler;
+};
+
+using Blocks = std::vector<std::string>;
+
+TEST(StatementHandler, DivisionChecks) {
+  struct Case {
+    std::string items;
+    std::string console;
+    char division;
+  };
+  const std::vector<Case> cases = {
+      {"P:IDENTIFICATION _ W:DIVISION . P:ENVIRONMENT . P:DATA . P:PROCEDURE .", "", 'P'},
+      {"P:ID _ W:DIVISION . P:ENVIRONMENT .", "", 'E'},
+      // Only the division just before is tested.
+      {"P:PROCEDURE _ W:DIVISION .",
+       "Warning: no DATA DIVISION found\n"
+       "** 0203 WARNING  at line          0  No DATA DIVISION\n",
+       'P'},
+      {"P:DATA _ W:DIVISION . P:PROCEDURE .",
+       "Warning: no ENVIRONMENT DIVISION found\n"
+       "** 0202 WARNING  at line          0  No ENVIRONMENT DIVISION\n",
+       'P'},
+      {"P:ENVIRONMENT .",
+       "Warning: no IDENTIFICATION DIVISION found\n"
+       "** 0201 WARNING  at line          0  No ID or IDENTIFICATION DIVISION\n",
+       'E'},
+      // The division names count only as area-A names.
+      {"P:ID . W:DATA _ W:PROCEDURE .", "", 'I'},
+  };
+  for (const Case& c : cases) {
+    Handling h;
+    h.Feed(c.items);
+    EXPECT_EQ(h.console.output(), c.console) << c.items;
+    EXPECT_EQ(h.state.division, c.division) << c.items;
+  }
+}
+
+TEST(StatementHandler, AreaANames) {
+  struct Case {
+    std::string items;
+    Blocks blocks;
+  };
+  const std::vector<Case> cases = {
+      // A name after an open sentence: a full stop first, then the marker copy and the name.
+      {"P:ID . P:PARA-1 . W:MOVE _ W:A P:PARA-2 .",
+       {"2 X:ID P:ID", "2 X:PARA-1 P:PARA-1", "3 W:MOVE  : W:A", "2 X:PARA-2 P:PARA-2"}},
+      // A name right after another name: no check, no full stop, no marker copy.
+      {"P:PROCEDURE _ W:DIVISION . P:SEC-A P:PARA-B .",
+       {"4 X:PROCEDURE P:PROCEDURE  : W:DIVISION", "3 X:SEC-A P:SEC-A P:PARA-B"}},
+      // Before the first division header: marker copies but no full stop.
+      {"W:A _ P:NAME .", {"4 W:A  : X:NAME P:NAME"}},
+      // A procedure name passes word breaks and markers up to its full stop; another item
+      // ends that state and is handled as usual.
+      {"P:PROCEDURE . P:SEC _ X:M W:SECTION . W:GO _ W:TO _ P:P2 .",
+       {"2 X:PROCEDURE P:PROCEDURE", "5 X:SEC P:SEC  : X:M W:SECTION",
+        "4 W:GO  : W:TO  :", "2 X:P2 P:P2"}},
+      {"P:PROCEDURE . P:SEC W:MOVE . P:NEXT .",
+       {"2 X:PROCEDURE P:PROCEDURE", "3 X:SEC P:SEC W:MOVE", "2 X:NEXT P:NEXT"}},
+  };
+  for (const Case& c : cases) {
+    Handling h;
+    h.Feed(c.items);
+    EXPECT_EQ(h.Blocks(), c.blocks) << c.items;
+  }
+}
+
+TEST(StatementHandler, CommaGivesCommaMarkerAndTab) {
+  Handling h;
+  h.Feed("W:A , W:B .");
+  EXPECT_EQ(h.Blocks(), (Blocks{"5 W:A ,:, X:, T: W:B"}));
+  // Without option 3 the comma is passed as it is.
+  Handling plain;
+  plain.state.options = "1000001 3";
+  plain.Feed("W:A , W:B .");
+  EXPECT_EQ(plain.Blocks(), (Blocks{"3 W:A ,:, W:B"}));
+}
+
+TEST(StatementHandler, WorkingStorageHeaderPassesUnchanged) {
+  Handling h;
+  h.state.division = 'D';
+  h.Feed("P:WORKING-STORAGE _ W:SECTION , . W:01/L _ W:A .");
+  // The comma inside the header is not split; after the full stop the rules apply again.
+  EXPECT_EQ(h.Blocks(),
+            (Blocks{"5 X:WORKING-STORAGE P:WORKING-STORAGE  : W:SECTION ,:,", "3 W:01  : W:A"}));
+  EXPECT_EQ(h.sink.calls[1].items[0].cls, 'L');
+  EXPECT_EQ(h.state.sentence_word_count, 0);
+  EXPECT_EQ(h.state.handler_word_count, 0);
+}
+
+TEST(StatementHandler, LevelNumberClassOnlyAtTheStartOfADataSentence) {
+  struct Case {
+    char division;
+    std::string items;
+    char cls;  // the class of the last item given
+  };
+  const std::vector<Case> cases = {
+      {'D', "W:01/L", 'L'},
+      {'D', "W:A _ W:05/L", ' '},
+      {'P', "W:01/L", ' '},
+  };
+  for (const Case& c : cases) {
+    Handling h;
+    h.state.division = c.division;
+    h.Feed(c.items);
+    EXPECT_EQ(h.collector.last_class(), c.cls) << c.division << " " << c.items;
+  }
+}
+
+TEST(StatementHandler, WordCountsAndTheEndItem) {
+  Handling h;
+  h.Feed("W:A _ L:'X' W:B");
+  EXPECT_EQ(h.state.handler_word_count, 2);  // words only, not literals
+  h.Feed(".");
+  EXPECT_EQ(h.state.handler_word_count, 0);
+  EXPECT_EQ(h.state.sentence_word_count, 0);
+  h.Feed("W:C $");
+  EXPECT_EQ(h.Blocks(), (Blocks{"4 W:A  : L:'X' W:B", "1 W:C", "0 [$]", "1 $:C"}));
+}
+
+}  // namespace
+}  // namespace kel
