@@ -14,6 +14,9 @@
 namespace kel {
 namespace {
 
+// A completed name keeps a whole 40-character base: a point and a 3-character extension more.
+constexpr size_t kCompletedNameWidth = kNameWidth + 4;
+
 // Writes the prompt and reads one answer into a name field. False, after the line that says
 // why, when console input has ended or the answer is longer than a name field (it would name
 // another file).
@@ -54,7 +57,7 @@ bool AskNames(std::string_view command_tail, Console& console, KelpraNames* name
   while (IsBlank(input)) {
     if (!Ask(console, "Enter input source file name  ", &input)) return false;
   }
-  input = CompleteName(input, "", "CBL");
+  input = CompleteName(input, "", "CBL", kCompletedNameWidth);
   const NameParts in = SplitName(input);
 
   // The default output name is the input's base with TXT. A name given without a base takes the
@@ -65,9 +68,9 @@ bool AskNames(std::string_view command_tail, Console& console, KelpraNames* name
   std::string default_ext = out.ext.empty() ? "TXT" : out.ext;
   if (IsBlank(out.base)) {
     default_base = in.base;
-    if (!output.empty()) output = BuildName(default_base, default_ext);
+    if (!output.empty()) output = BuildName(default_base, default_ext, kCompletedNameWidth);
   } else if (out.ext.empty()) {
-    output = BuildName(out.base, "TXT");
+    output = BuildName(out.base, "TXT", kCompletedNameWidth);
   }
   for (;;) {
     if (output.empty()) {
@@ -78,7 +81,7 @@ bool AskNames(std::string_view command_tail, Console& console, KelpraNames* name
       std::string answer;
       if (!Ask(console, prompt, &answer)) return false;
       // A name typed here is taken as typed.
-      output = answer.empty() ? BuildName(default_base, default_ext) : answer;
+      output = answer.empty() ? BuildName(default_base, default_ext, kCompletedNameWidth) : answer;
     }
     // Writing the calls file over the source would destroy it, also under another spelling.
     if (output != input && !SameFile(output, input)) break;
@@ -88,7 +91,7 @@ bool AskNames(std::string_view command_tail, Console& console, KelpraNames* name
   }
   names->input = input;
   names->output = output;
-  names->table = CompleteName(params[2].value.view(), "STRTABLE", "TBL");
+  names->table = CompleteName(params[2].value.view(), "STRTABLE", "TBL", kCompletedNameWidth);
 
   console.WriteLine("Input file is  " + names->input);
   console.WriteLine("Output file is " + names->output);
