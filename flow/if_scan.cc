@@ -128,7 +128,9 @@ bool IfScan::Transfer(bool* jumps) {
 }
 
 // The sentence ran out before its full stop (an overlength sentence): the levels still open
-// cannot be judged, so the items are shown for the user to check.
+// cannot be judged, so the items are shown for the user to check, and the end of this piece is
+// taken as reachable: the rest of the same sentence follows in the next block and must not be
+// reported as dead code on a guess.
 void IfScan::Abandon(char letter) {
   console_.Write(std::string_view(&letter, 1));
   console_.Write("\n \n");
@@ -140,6 +142,7 @@ void IfScan::Abandon(char letter) {
     console_.Write(std::string_view(tail, sizeof tail));
   }
   console_.WriteLine("WARNING: IF-SCAN ABANDONED");
+  scan_.state().sentence_reachable = true;
   stack_.clear();
 }
 

@@ -117,8 +117,8 @@ TEST(IfScanTest, OverlengthSentenceAbandonsTheScanWithADump) {
     Records records;
   };
   const Case cases[] = {
-      {"IF 'X' = A PERFORM Q", "PERFORM R", 'A', {"C|PERFORM|Q|", "C|PERFORM|R|"}},
-      {"IF A GO TO X ELSE", "GO TO Y", 'C', {"C|GOTO|X|", "C|GOTO|Y|"}},
+      {"IF 'X' = A PERFORM Q", "PERFORM R", 'A', {"C|PERFORM|Q|", "C|PERFORM|R|", "U|GOTO|Z|"}},
+      {"IF A GO TO X ELSE", "GO TO Y", 'C', {"C|GOTO|X|", "C|GOTO|Y|", "U|GOTO|Z|"}},
   };
   for (const Case& c : cases) {
     MemoryConsole console;
@@ -129,6 +129,7 @@ TEST(IfScanTest, OverlengthSentenceAbandonsTheScanWithADump) {
     auto block = FullBlock(c.head, c.tail);
     ASSERT_EQ(block->count, 500);
     EXPECT_EQ(sahook.Sentence(*block), 0);
+    EXPECT_EQ(sahook.Sentence(*MakeBlock("ELSE GO TO Z")), 0);  // the rest of the sentence
     std::string want = "Warning - overlength statementoutput may be incorrect\n";
     want += std::string(1, c.letter) + "\n \n";
     for (int k = 0; k < block->count; ++k) {
@@ -142,10 +143,9 @@ TEST(IfScanTest, OverlengthSentenceAbandonsTheScanWithADump) {
     for (size_t i = 1; i < records.size(); ++i) {
       got.push_back(records[i].Dump().substr(std::string("UNNAMED SECTION|P|").size()));
     }
-    // The scan ran out with the levels open, so the end of the sentence stays unreachable.
-    Records want_records = c.records;
-    want_records.push_back("N|||");
-    EXPECT_EQ(got, want_records) << c.head;
+    // The levels still open cannot be judged: the piece is taken as falling through, so the rest
+    // of the sentence in the next block is not reported as dead code.
+    EXPECT_EQ(got, c.records) << c.head;
   }
 }
 

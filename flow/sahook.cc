@@ -169,6 +169,12 @@ void Sahook::FirstBody() {
     case Header::Kind::kNone:
       // Code before the first paragraph of an unsectioned program is not analysed.
       break;
+    case Header::Kind::kProgram:
+      ProgramBoundary();
+      return;
+    case Header::Kind::kDeclaratives:
+      // The first section of the declaratives is the first header.
+      return;
   }
   scan_.state().sentence_reachable = true;
   phase_ = Phase::kBody;
@@ -189,6 +195,11 @@ void Sahook::Body() {
       break;
     case Header::Kind::kNone:
       BodySentence();
+      return;
+    case Header::Kind::kProgram:
+      ProgramBoundary();
+      return;
+    case Header::Kind::kDeclaratives:
       return;
   }
   scan_.state().sentence_reachable = true;
@@ -227,6 +238,24 @@ Sahook::Header Sahook::ScanHeader() const {
     if (item.type == 'P') {
       header.name.Assign(item.text.view().substr(0, 30));
       header.kind = Header::Kind::kParagraph;
+      // Reserved words in area A that are never procedure names: the divisions of a nested or
+      // following program, END PROGRAM, and the bounds of the declaratives.
+      const BlockItem* next = nullptr;
+      for (int j = k + 1; j <= scan_.count() && next == nullptr; ++j) {
+        if (scan_.At(j).type == 'W') next = &scan_.At(j);
+      }
+      const bool division = next != nullptr && TextIs(*next, "DIVISION");
+      if ((division && (TextIs(item, "IDENTIFICATION") || TextIs(item, "ID") ||
+                        TextIs(item, "ENVIRONMENT") || TextIs(item, "DATA"))) ||
+          (TextIs(item, "END") && next != nullptr && TextIs(*next, "PROGRAM"))) {
+        header.kind = Header::Kind::kProgram;
+        return header;
+      }
+      if (TextIs(item, "DECLARATIVES") ||
+          (TextIs(item, "END") && next != nullptr && TextIs(*next, "DECLARATIVES"))) {
+        header.kind = Header::Kind::kDeclaratives;
+        return header;
+      }
       for (int j = k + 1; j <= scan_.count(); ++j) {
         if (TextIs(scan_.At(j), "SECTION")) {
           header.kind = Header::Kind::kSection;
@@ -242,6 +271,17 @@ Sahook::Header Sahook::ScanHeader() const {
 void Sahook::SectionHeader(const Field<30>& name) {
   scan_.state().section = name;
   scan_.state().paragraph.Assign("UNNAMED PARAGRAPH");
+}
+
+// A nested program (or the next program of the file) starts, or the current one ends: its
+// procedure division is sought afresh, under its own names.
+void Sahook::ProgramBoundary() {
+  FlowState& state = scan_.state();
+  state.section.Clear();
+  state.paragraph.Clear();
+  state.flow_flag = ' ';
+  state.sentence_reachable = true;
+  phase_ = Phase::kSeeking;
 }
 
 void Sahook::BodySentence() {

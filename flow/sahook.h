@@ -42,7 +42,9 @@ class Sahook final : public SentenceSink {
 
   // What the header scan finds in a sentence of the procedure division.
   struct Header {
-    enum class Kind : uint8_t { kNone, kParagraph, kSection, kEnd };
+    // kProgram: a division header or END PROGRAM (a nested or following program begins or
+    // ends); kDeclaratives: DECLARATIVES or END DECLARATIVES.
+    enum class Kind : uint8_t { kNone, kParagraph, kSection, kEnd, kProgram, kDeclaratives };
     Kind kind = Kind::kNone;
     Field<30> name;
   };
@@ -86,6 +88,7 @@ class Sahook final : public SentenceSink {
   bool ProcedureDivisionHeader(bool* end) const;
   Header ScanHeader() const;
   void SectionHeader(const Field<30>& name);
+  void ProgramBoundary();
   void BodySentence();
 
   Console& console_;

@@ -198,6 +198,37 @@ TEST(SahookTest, SectionsAndParagraphsNameTheRecords) {
                        }));
 }
 
+TEST(SahookTest, DeclarativesAndNestedProgramsGiveNoProcedureNames) {
+  // DECLARATIVES, END DECLARATIVES, the divisions of a nested program and END PROGRAM stand in
+  // area A but name no procedure; the nested program is analysed under its own names.
+  RunResult r = RunSentences({
+      "@PROCEDURE DIVISION",
+      "@DECLARATIVES",
+      "@ERR SECTION",
+      "USE AFTER ERROR PROCEDURE ON F",
+      "@END DECLARATIVES",
+      "@MAIN SECTION",
+      "PERFORM A",
+      "@A",
+      "STOP RUN",
+      "@IDENTIFICATION DIVISION",
+      "@PROGRAM-ID INNER",
+      "@DATA DIVISION",
+      "@PROCEDURE DIVISION",
+      "@B",
+      "EXIT PROGRAM",
+      "@END PROGRAM INNER",
+      "@END PROGRAM OUTER",
+  });
+  EXPECT_EQ(r.records, (Records{
+                           "MAIN|UNNAMED PARAGRAPH|U|PERFORM|A|",
+                           "MAIN|A|Y|ENTRY||",
+                           "MAIN|A|U|STOP|STOP RUN|",
+                           "UNNAMED SECTION|B|_|ENTRY||",
+                           "UNNAMED SECTION|B|U|STOP|EXIT PROGRAM|",
+                       }));
+}
+
 TEST(SahookTest, ProgramWithoutProcedureDivisionGivesNoRecords) {
   RunResult r = RunSentences(
       {"@IDENTIFICATION DIVISION", "PROGRAM-ID X", "PROCEDURE X", "PERFORM A", "@P", "GO TO Q"});
