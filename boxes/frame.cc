@@ -5,6 +5,7 @@
 #include "boxes/box_writer.h"
 #include "boxes/calls_table.h"
 #include "commline/commline.h"
+#include "platform/dialogue.h"
 #include "platform/field.h"
 #include "platform/file_name.h"
 #include "platform/process.h"
@@ -15,25 +16,6 @@ namespace {
 
 constexpr std::string_view kBanner = "KELFRAME: COBOL comment box generator V1.01";
 constexpr size_t kPromptWidth = 60;
-// A completed name holds a whole base of up to 40 characters, the point and the extension:
-// cutting it would open another file than the one named.
-constexpr size_t kCompletedNameWidth = kNameWidth + 4;
-
-// Reads an answer into a name field. Writes the error line and returns false when the console
-// has ended or the answer is longer than a name may be (it would name another file).
-bool ReadName(Console& console, std::string* name) {
-  std::string line;
-  if (!console.ReadLine(&line)) {
-    console.WriteLine(kConsoleEndedLine);
-    return false;
-  }
-  if (TrimRight(line).size() > kNameWidth) {
-    console.WriteLine(OverlongValueLine(TrimRight(line), kNameWidth));
-    return false;
-  }
-  *name = Pad(line, kNameWidth);
-  return true;
-}
 
 struct Names {
   std::string input;
@@ -46,7 +28,7 @@ bool SettleNames(Console& console, const ParamTable& table, Names* names) {
   std::string input(table[0].value.view());
   while (IsBlank(input)) {
     console.WriteLine("Enter input file name");
-    if (!ReadName(console, &input)) return false;
+    if (!ReadNameAnswer(console, &input)) return false;
   }
   NameParts in = SplitName(input);
   if (in.ext.empty()) in.ext = "TXT";
@@ -65,7 +47,7 @@ bool SettleNames(Console& console, const ParamTable& table, Names* names) {
         "Enter output box file name [" + BuildName(out.base, out.ext, kPromptWidth) + "]";
     console.WriteLine(Pad(prompt, kPromptWidth));
     std::string answer;
-    if (!ReadName(console, &answer)) return false;
+    if (!ReadNameAnswer(console, &answer)) return false;
     if (!IsBlank(answer)) out = output_parts(answer);
   }
   names->input = BuildName(in.base, in.ext, kCompletedNameWidth);

@@ -3,6 +3,7 @@
 #include "chart/call_table.h"
 #include "chart/chart_list.h"
 #include "commline/commline.h"
+#include "platform/dialogue.h"
 #include "platform/field.h"
 #include "platform/file_name.h"
 #include "platform/process.h"
@@ -15,25 +16,6 @@ constexpr std::string_view kOutputPrompt = "Enter output chart file name [";
 constexpr size_t kPromptWidth = 60;
 constexpr std::string_view kDefaultInputExt = "TXT";
 constexpr std::string_view kDefaultOutputExt = "PRN";
-// A completed name holds a whole base of up to 40 characters, the point and the extension: the
-// name field limits what is typed, and cutting the completed name would open another file.
-constexpr size_t kCompletedNameWidth = kNameWidth + 4;
-
-// Reads one answer into a name field. Returns false, after the line that says why, when the
-// console has ended or the answer is longer than a name field (it would name another file).
-bool ReadAnswer(Console& console, std::string* answer) {
-  std::string line;
-  if (!console.ReadLine(&line)) {
-    console.WriteLine(kConsoleEndedLine);
-    return false;
-  }
-  if (TrimRight(line).size() > kNameWidth) {
-    console.WriteLine(OverlongValueLine(TrimRight(line), kNameWidth));
-    return false;
-  }
-  *answer = Pad(line, kNameWidth);
-  return true;
-}
 
 // The input and output names of the run, as the dialogue completes them; false (after the line
 // that says why) when console input ended or an answer was too long.
@@ -47,7 +29,7 @@ bool ChooseNames(Console& console, std::string_view command_tail, std::string* i
   std::string in_name = table[0].value.str();
   while (IsBlank(in_name)) {
     console.WriteLine(kInputPrompt);
-    if (!ReadAnswer(console, &in_name)) return false;
+    if (!ReadNameAnswer(console, &in_name)) return false;
   }
   NameParts in = SplitName(in_name);
   if (IsBlank(in.ext)) in.ext = kDefaultInputExt;
@@ -69,7 +51,7 @@ bool ChooseNames(Console& console, std::string_view command_tail, std::string* i
     prompt.push_back(']');
     console.WriteLine(Pad(prompt, kPromptWidth));
     std::string answer;
-    if (!ReadAnswer(console, &answer)) return false;
+    if (!ReadNameAnswer(console, &answer)) return false;
     if (!IsBlank(answer)) out = output_parts(answer);
   }
   *input = BuildName(in.base, in.ext, kCompletedNameWidth);

@@ -4,6 +4,7 @@
 
 #include "commline/commline.h"
 #include "merge/box_merge.h"
+#include "platform/dialogue.h"
 #include "platform/field.h"
 #include "platform/file_name.h"
 #include "platform/process.h"
@@ -13,31 +14,12 @@ namespace kel {
 namespace {
 
 constexpr std::string_view kBanner = "KELWEAVE: COBOL structure charting package";
-// A completed name holds a whole base of up to 40 characters, the point and the extension:
-// cutting it would open another file than the one named.
-constexpr size_t kCompletedNameWidth = kNameWidth + 4;
-
-// Reads an answer into a name field. Writes the error line and returns false when the console
-// has ended or the answer is longer than a name may be (it would name another file).
-bool ReadName(Console& console, std::string* name) {
-  std::string line;
-  if (!console.ReadLine(&line)) {
-    console.WriteLine(kConsoleEndedLine);
-    return false;
-  }
-  if (TrimRight(line).size() > kNameWidth) {
-    console.WriteLine(OverlongValueLine(TrimRight(line), kNameWidth));
-    return false;
-  }
-  *name = Pad(line, kNameWidth);
-  return true;
-}
 
 // Asks with `prompt` until `*name` is not blank.
 bool AskWhileBlank(Console& console, std::string_view prompt, std::string* name) {
   while (IsBlank(*name)) {
     console.WriteLine(prompt);
-    if (!ReadName(console, name)) return false;
+    if (!ReadNameAnswer(console, name)) return false;
   }
   return true;
 }

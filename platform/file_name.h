@@ -10,6 +10,9 @@ namespace kel {
 
 // Width of every file-name field (the parameter parser's value width).
 inline constexpr size_t kNameWidth = 40;
+// Width of a completed name: a whole base of up to 40 characters, the point and the extension.
+// Cutting the completed name would open another file than the one named.
+inline constexpr size_t kCompletedNameWidth = kNameWidth + 4;
 
 struct NameParts {
   std::string base;  // everything before the first point of the last path component
@@ -22,12 +25,13 @@ struct NameParts {
 NameParts SplitName(std::string_view name);
 
 // Base up to its first space, a point, extension up to its first space, cut to `width`.
-std::string BuildName(std::string_view base, std::string_view ext, size_t width = kNameWidth);
+std::string BuildName(std::string_view base, std::string_view ext,
+                      size_t width = kCompletedNameWidth);
 
 // Splits `name`, fills a blank base or extension from the defaults, and rebuilds it.
 // A default that is empty leaves that part as it is.
 std::string CompleteName(std::string_view name, std::string_view default_base,
-                         std::string_view default_ext, size_t width = kNameWidth);
+                         std::string_view default_ext, size_t width = kCompletedNameWidth);
 
 }  // namespace kel
 

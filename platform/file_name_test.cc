@@ -26,7 +26,8 @@ TEST(FileName, CompletesNames) {
   for (const auto& c : cases) {
     EXPECT_EQ(CompleteName(c.name, c.base, c.ext), c.expected) << c.name;
   }
-  EXPECT_EQ(BuildName(std::string(40, 'A'), "TXT").size(), 40u);
+  EXPECT_EQ(BuildName(std::string(40, 'A'), "TXT"), std::string(40, 'A') + ".TXT");
+  EXPECT_EQ(BuildName(std::string(40, 'A'), "TXT", 40).size(), 40u);
   NameParts p = SplitName("dir.x/A.BCD.E");
   EXPECT_EQ(p.base, "dir.x/A");
   EXPECT_EQ(p.ext, "BCD");

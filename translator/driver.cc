@@ -14,9 +14,6 @@
 namespace kel {
 namespace {
 
-// A completed name keeps a whole 40-character base: a point and a 3-character extension more.
-constexpr size_t kCompletedNameWidth = kNameWidth + 4;
-
 // Writes the prompt and reads one answer into a name field. False, after the line that says
 // why, when console input has ended or the answer is longer than a name field (it would name
 // another file).
