@@ -270,17 +270,22 @@ def main(argv):
             "%.1fx" % (k.wall / w.wall) if w else "-",
             "%.1fx" % (c.cpu / k.cpu) if c else "-",
             "%.1fx" % (k.cpu / max(w.cpu, 1e-6)) if w else "-"))
-    big = max([n for n in sizes if ok("kelpra", n)], default=None)
-    if big is not None:
-        k = results[("kelpra", big)]
-        if ok("cobc", big):
-            f = results[("cobc", big)].wall / k.wall
-            verdicts.append(("kelpra >= %gx faster than cobc -fsyntax-only (%s)" % (COBC_FACTOR, tag(big)),
-                             f >= COBC_FACTOR, "%.1fx" % f))
-        if ok("wc -l", big):
-            f = k.wall / results[("wc -l", big)].wall
-            verdicts.append(("kelpra within %gx of wc -l (%s)" % (WC_FACTOR, tag(big)),
-                             f <= WC_FACTOR, "%.1fx" % f))
+    # Judged at every size from 100k lines on (the worst one counts); at 10k lines the start-up of
+    # the processes weighs too much. With smaller sizes only, the largest one is judged.
+    judged = [n for n in sizes if ok("kelpra", n) and n >= 100_000]
+    if not judged:
+        judged = [max([n for n in sizes if ok("kelpra", n)], default=0)] if any(
+            ok("kelpra", n) for n in sizes) else []
+    cobc_f = [(results[("cobc", n)].wall / results[("kelpra", n)].wall, n) for n in judged if ok("cobc", n)]
+    if cobc_f:
+        f, n = min(cobc_f)
+        verdicts.append(("kelpra >= %gx faster than cobc -fsyntax-only (worst: %s)" % (COBC_FACTOR, tag(n)),
+                         f >= COBC_FACTOR, "%.1fx" % f))
+    wc_f = [(results[("kelpra", n)].wall / results[("wc -l", n)].wall, n) for n in judged if ok("wc -l", n)]
+    if wc_f:
+        f, n = max(wc_f)
+        verdicts.append(("kelpra within %gx of wc -l (worst: %s)" % (WC_FACTOR, tag(n)),
+                         f <= WC_FACTOR, "%.1fx" % f))
 
     print()
     print("== linearity: wall time at 10x the input / wall time (target <= %g)" % LINEAR_FACTOR)
