@@ -40,6 +40,23 @@ std::string OpenErrorLine(std::string_view what, std::string_view name, std::str
          std::string(status) + ": " + std::string(reason) + ")";
 }
 
+// Passes the blocks on to the flow analyser, except the end of the input when the source could
+// not be read to its end: the calls file is then never put in place, and an earlier one survives.
+class UnlessSourceFailed final : public SentenceSink {
+ public:
+  UnlessSourceFailed(SentenceSink& sink, const FileRecordSource& source)
+      : sink_(sink), source_(source) {}
+  int Sentence(SentenceBlock& block) override {
+    if (source_.failed() && block.count == 1 && block.items[0].type == '$') return 0;
+    return sink_.Sentence(block);
+  }
+  int Finish() override { return source_.failed() ? 0 : sink_.Finish(); }
+
+ private:
+  SentenceSink& sink_;
+  const FileRecordSource& source_;
+};
+
 }  // namespace
 
 bool AskNames(std::string_view command_tail, Console& console, KelpraNames* names) {
@@ -117,7 +134,8 @@ int RunKelpra(std::string_view command_tail, Console& console, SentenceSink& sin
   console.WriteLine(" ");
 
   FileRecordSource source;
-  Translator translator(console, sink, source);
+  UnlessSourceFailed guarded(sink, source);
+  Translator translator(console, guarded, source);
   translator.SetCallsFileName(names.output);
   std::string table_path;  // where the table was found
   {
@@ -152,7 +170,7 @@ int RunKelpra(std::string_view command_tail, Console& console, SentenceSink& sin
 
   translator.Run();
   bool failed = translator.sink_failed();
-  if (sink.Finish() != 0) failed = true;
+  if (guarded.Finish() != 0) failed = true;
   if (source.failed()) {
     console.WriteLine("ERROR - CANNOT READ INPUT FILE " + names.input);
     failed = true;
