@@ -5,6 +5,7 @@
 #include <array>
 
 #include "commline/commline.h"
+#include "platform/dialogue.h"
 #include "platform/field.h"
 #include "platform/file_name.h"
 #include "platform/process.h"
@@ -15,20 +16,11 @@ namespace kel {
 namespace {
 
 // Writes the prompt and reads one answer into a name field. False, after the line that says
-// why, when console input has ended or the answer is longer than a name field (it would name
-// another file).
+// why, when console input has ended or the answer is longer than a name field.
 bool Ask(Console& console, std::string_view prompt, std::string* answer) {
   console.WriteLine(prompt);
-  std::string line;
-  if (!console.ReadLine(&line)) {
-    console.WriteLine(kConsoleEndedLine);
-    return false;
-  }
-  if (TrimRight(line).size() > kNameWidth) {
-    console.WriteLine(OverlongValueLine(TrimRight(line), kNameWidth));
-    return false;
-  }
-  *answer = std::string(TrimRight(line));
+  if (!ReadNameAnswer(console, answer)) return false;
+  *answer = std::string(TrimRight(*answer));
   return true;
 }
 
