@@ -1,5 +1,8 @@
 #include "translator/collector.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace kel {
 
 Collector::Collector(const RunState& state, SentenceSink& sink)
@@ -57,7 +60,13 @@ void Collector::Add(const Item& item) {
   entry.mark = item.mark;
   entry.type = item.type;
   entry.cls = item.cls;
-  entry.text.Assign(std::string_view(item.text).substr(0, 80));
+  // The text field is 80 contiguous characters: copied and padded in two moves, since every item
+  // of the program passes here.
+  constexpr size_t kWidth = decltype(entry.text)::size();
+  size_t n = std::min(item.text.size(), kWidth);
+  char* field = &entry.text[0];
+  std::memcpy(field, item.text.data(), n);
+  std::memset(field + n, ' ', kWidth - n);
   switch (item.type) {
     case 'X':
     case 'Z':

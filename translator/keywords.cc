@@ -1,6 +1,7 @@
 #include "translator/keywords.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/field.h"
@@ -9,18 +10,13 @@
 namespace kel {
 namespace {
 
-using Key = std::array<char, 30>;
-
-// The first 30 characters of a text as a space-filled key.
-Key MakeKey(std::string_view text) {
-  Key key;
-  key.fill(' ');
-  size_t n = std::min(text.size(), key.size());
-  std::memcpy(key.data(), text.data(), n);
-  return key;
+// The first 30 characters of a text, space-filled.
+std::array<char, 30> Field30(std::string_view text) {
+  std::array<char, 30> field;
+  field.fill(' ');
+  std::memcpy(field.data(), text.data(), std::min(text.size(), field.size()));
+  return field;
 }
-
-int CompareKeys(const Key& a, const Key& b) { return std::memcmp(a.data(), b.data(), a.size()); }
 
 // Two digit characters; a space (or any other non-digit) counts as 0.
 int TwoDigits(std::string_view s) {
@@ -64,6 +60,20 @@ bool IsPseudoIo(const Item& item) {
 
 KeywordTable::KeywordTable(Messages& messages) : messages_(messages) {}
 
+KeywordTable::SearchKey KeywordTable::MakeKey(std::string_view text) {
+  std::array<char, 32> bytes;
+  bytes.fill(' ');
+  std::memcpy(bytes.data(), text.data(), std::min<size_t>(text.size(), 30));
+  SearchKey key;
+  for (size_t i = 0; i < key.words.size(); ++i) {
+    uint64_t w;
+    std::memcpy(&w, bytes.data() + 8 * i, 8);
+    if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
+    key.words[i] = w;
+  }
+  return key;
+}
+
 int KeywordTable::NewEntry(std::string_view line) {
   if (count_ == kCapacity) {
     messages_.Issue("0101");
@@ -79,7 +89,7 @@ int KeywordTable::NewEntry(std::string_view line) {
   e.cls = l[31];
   e.layout = TwoDigits(l.substr(32, 2));
   std::string_view replacement = l.substr(36, 30);
-  e.replacement = MakeKey(replacement);
+  e.replacement = Field30(replacement);
   if (!IsBlank(l.substr(34, 2))) {
     e.replacement_length = TwoDigits(l.substr(34, 2));
   } else if (!IsBlank(replacement)) {
@@ -95,12 +105,12 @@ void KeywordTable::Insert(std::string_view line) {
     root_ = number;
     return;
   }
-  const Key& key = entries_[number].key;
+  const SearchKey& key = entries_[number].key;
   int at = root_;
   for (;;) {
     Entry& e = entries_[at];
     // Smaller goes left; equal or greater goes right, so equal keys keep their file order.
-    int& link = CompareKeys(key, e.key) < 0 ? e.left : e.right;
+    int& link = key < e.key ? e.left : e.right;
     if (link == 0) {
       link = number;
       return;
@@ -153,10 +163,9 @@ void KeywordTable::Define(std::string_view line) {
   int* link = &root_;
   while (*link != 0) {
     Entry& e = entries_[*link];
-    int c = CompareKeys(added.key, e.key);
-    if (c < 0) {
+    if (added.key < e.key) {
       link = &e.left;
-    } else if (c > 0 || (added.context != e.context && added.context != ' ')) {
+    } else if (e.key < added.key || (added.context != e.context && added.context != ' ')) {
       link = &e.right;
     } else {
       // The new entry takes the matched one's place and keeps it on its right.
@@ -170,14 +179,13 @@ void KeywordTable::Define(std::string_view line) {
   *link = number;
 }
 
-int KeywordTable::Find(const Key& key, char division) const {
+int KeywordTable::Find(const SearchKey& key, char division) const {
   int at = root_;
   while (at != 0) {
     const Entry& e = entries_[at];
-    int c = CompareKeys(key, e.key);
-    if (c < 0) {
+    if (key < e.key) {
       at = e.left;
-    } else if (c > 0 || (e.context != division && e.context != ' ')) {
+    } else if (e.key < key || (e.context != division && e.context != ' ')) {
       at = e.right;
     } else {
       return at;
@@ -203,8 +211,7 @@ void KeywordTable::Lookup(Item& item, char division, const LookupOptions& option
     return;
   }
   if (item.type == 'P') item.cls = 'P';
-  Key key = MakeKey(item.text);
-  int found = Find(key, division);
+  int found = Find(MakeKey(item.text), division);
   if (found != 0) {
     Apply(entries_[found], item, true, options.layout_step);
     return;
@@ -212,7 +219,7 @@ void KeywordTable::Lookup(Item& item, char division, const LookupOptions& option
   if (options.add_names > '1' && (item.cls == 'D' || item.cls == 'P')) {
     // The name is added with context space and keeps its class.
     std::string line(1, ' ');
-    line.append(key.data(), key.size());
+    line.append(Pad(item.text, 30));
     line.push_back(item.cls);
     Define(line);
     return;

@@ -6,6 +6,8 @@
 #define KEL_TRANSLATOR_KEYWORDS_H_
 
 #include <array>
+#include <compare>
+#include <cstdint>
 #include <string_view>
 
 #include "translator/item.h"
@@ -53,6 +55,15 @@ class KeywordTable {
   int Height() const;
 
  private:
+  // A key as four integers whose order is the order of the 30 characters (and 2 spaces) by
+  // character code: every word is looked up, so a comparison must be cheap.
+  struct SearchKey {
+    std::array<uint64_t, 4> words;
+    bool operator==(const SearchKey&) const = default;
+    auto operator<=>(const SearchKey&) const = default;
+  };
+  static SearchKey MakeKey(std::string_view text);
+
   struct Entry {
     int sorted = 0;  // while balancing: the entry that is k-th in key order is stored in entry k
     int left = 0;
@@ -61,14 +72,14 @@ class KeywordTable {
     char cls = ' ';
     int layout = 0;
     int replacement_length = -1;  // -1: the word keeps its text
-    std::array<char, 30> key;
+    SearchKey key;
     std::array<char, 30> replacement;
   };
 
   // Makes `line` the next entry (links 0, replacement length completed); 0 when the table is full.
   int NewEntry(std::string_view line);
   // The entry that matches `key` in `division`, or 0.
-  int Find(const std::array<char, 30>& key, char division) const;
+  int Find(const SearchKey& key, char division) const;
   void Apply(const Entry& e, Item& item, bool replace, char layout_step) const;
 
   Messages& messages_;

@@ -41,6 +41,7 @@ void LineReader::ReadRecord() {
 void LineReader::StartLine() {
   std::fill(line_.begin(), line_.begin() + 6, ' ');
   std::copy(record_.begin() + 6, record_.begin() + 72, line_.begin() + 6);
+  line_[72] = ' ';
   length_ = 72;
 }
 
@@ -55,12 +56,14 @@ void LineReader::AppendContinuations() {
       if (length_ == kLineWidth) {
         // The record stays in hand and starts the next logical line.
         messages_.Issue("0110");
+        line_[length_] = ' ';
         return;
       }
       line_[length_++] = record_[col - 1];
     }
     ReadRecord();
   }
+  line_[length_] = ' ';
 }
 
 bool LineReader::NextLine() {
@@ -74,6 +77,7 @@ bool LineReader::NextLine() {
         // The end is met once: one empty line, then no more lines.
         phase_ = Phase::kEndMet;
         length_ = 0;
+        line_[0] = ' ';
         ++lines_;
         return true;
       }
@@ -149,17 +153,19 @@ void Tokenizer::Next(Item& item) {
 bool Tokenizer::Scan(Item& item) {
   const int length = lines_.length();
   if (pos_ > length) return false;
+  // Column c is line[c - 1]; line[length] is a space, the character after the line's end.
+  const char* line = lines_.data();
   item.column = pos_;
   item.level = 0;
   item.indent = 0;
   item.text.clear();
   item.length = 0;
-  char c = lines_.At(pos_);
+  char c = line[pos_ - 1];
   switch (c) {
     case '.':
     case ',':
     case ';':
-      if (lines_.At(pos_ + 1) != ' ') break;
+      if (line[pos_] != ' ') break;
       [[fallthrough]];
     case '(':
     case ')':
@@ -174,7 +180,7 @@ bool Tokenizer::Scan(Item& item) {
       return true;
     case ' ': {
       int start = pos_;
-      while (pos_ <= length && lines_.At(pos_) == ' ') ++pos_;
+      while (pos_ <= length && line[pos_ - 1] == ' ') ++pos_;
       if (pos_ > length) return false;
       item.column = start;
       item.type = ' ';
@@ -220,18 +226,19 @@ void Tokenizer::ScanLiteral(Item& item) {
 
 void Tokenizer::ScanWord(Item& item) {
   const int length = lines_.length();
+  const char* line = lines_.data();
   const char division = state_.division;
   const int start = pos_;
   item.type = (start >= 8 && start <= 10) || (start == 11 && division != 'D') ? 'P' : 'W';
   int p = start;
   while (p <= length) {
-    char c = lines_.At(p);
+    char c = line[p - 1];
     if (c == ' ' || c == '"') break;
     if (division == 'P' && (c == '(' || c == ')')) break;
-    if ((c == '.' || c == ',' || c == ';') && lines_.At(p + 1) == ' ') break;
+    if ((c == '.' || c == ',' || c == ';') && line[p] == ' ') break;
     ++p;
   }
-  item.text.assign(lines_.line().substr(start - 1, p - start));
+  item.text.assign(line + start - 1, p - start);
   item.length = p - start;
   pos_ = p;
 }

@@ -67,6 +67,8 @@ class LineReader {
   char At(int col) const { return col >= 1 && col <= length_ ? line_[col - 1] : ' '; }
   int length() const { return length_; }
   std::string_view line() const { return std::string_view(line_.data(), length_); }
+  // The line's characters, column 1 first; the character after the last one is a space.
+  const char* data() const { return line_.data(); }
   // Source records read so far: the line number of messages.
   const int64_t& record_count() const { return records_; }
   // Logical lines delivered so far (the number of the line in hand).
@@ -86,7 +88,7 @@ class LineReader {
   bool source_end_ = false;
   int64_t records_ = 0;
   int64_t lines_ = 0;
-  std::array<char, kLineWidth> line_;
+  std::array<char, kLineWidth + 1> line_;  // one more: the space after the line
   int length_ = 0;
 };
 
