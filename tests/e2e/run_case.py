@@ -17,10 +17,13 @@ A case is a folder:
                                              TEXT is the rest of the line, with the escapes
                                              \n \r \t \\ \0 and \xHH (for big or binary inputs)
                      symlink TARGET NAME     make NAME a symbolic link to TARGET
+                     mkfifo NAME             make NAME a named pipe (nothing ever writes to it)
                      chmod MODE NAME         set the permission bits (octal) of NAME
                    Root ignores permission bits, so when the harness runs as root and the setup
                    has a chmod step, the work folder is given to user nobody and the commands run
                    as nobody.
+  timeout          optional; seconds each command may take (default 60), for cases that would
+                   otherwise hang until the default runs out
 Every regular file in the work folder before the first command (from in/ or made by setup) must
 be unchanged after the run, unless expected/files/ names it. No temporary output (".kel-") may be
 left anywhere in the work folder.
@@ -63,6 +66,8 @@ def run_setup(case, work):
         elif step == "symlink":
             target, name = rest.split()
             os.symlink(target, os.path.join(work, name))
+        elif step == "mkfifo":
+            os.mkfifo(os.path.join(work, rest.strip()))
         elif step == "chmod":
             mode, name = rest.split()
             chmods.append((int(mode, 8), os.path.join(work, name)))
@@ -111,6 +116,7 @@ def main():
     args = ap.parse_args()
 
     case = os.path.abspath(args.case)
+    timeout = float(read(os.path.join(case, "timeout"), b"%g" % args.timeout))
     commands = [l for l in read(os.path.join(case, "cmd")).decode().splitlines() if l.strip()]
     work = tempfile.mkdtemp(prefix="kel-e2e-")
     failures = []
@@ -141,7 +147,7 @@ def main():
             try:
                 run = subprocess.run([program] + words[1:], cwd=work, input=stdin,
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                     timeout=args.timeout, **as_user)
+                                     timeout=timeout, **as_user)
             except subprocess.TimeoutExpired:
                 failures.append("command timed out: %s" % command)
                 break
