@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -45,6 +46,24 @@ std::string StatusFor(int err) {
     default:
       return std::string(kStatusOther);
   }
+}
+
+// The first LF or CR among `n` characters, or nullptr. Eight characters at a time: a word with
+// no character below 14 holds no line end (the common case), so only the others are looked into.
+const char* FindLineEnd(const char* p, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if (((w - 0x0E0E0E0E0E0E0E0Eull) & ~w & 0x8080808080808080ull) == 0) continue;
+    for (size_t k = i; k < i + 8; ++k) {
+      if (p[k] == '\n' || p[k] == '\r') return p + k;
+    }
+  }
+  for (; i < n; ++i) {
+    if (p[i] == '\n' || p[i] == '\r') return p + i;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -117,13 +136,7 @@ bool TextReader::ReadLine(size_t limit, std::string* line) {
     // Take what the buffer holds up to the next line end.
     const char* start = buf_.get() + pos_;
     size_t avail = end_ - pos_;
-    const char* stop = nullptr;
-    for (size_t i = 0; i < avail; ++i) {
-      if (start[i] == '\n' || start[i] == '\r') {
-        stop = start + i;
-        break;
-      }
-    }
+    const char* stop = FindLineEnd(start, avail);
     size_t take = stop == nullptr ? avail : static_cast<size_t>(stop - start);
     if (line->size() < limit) line->append(start, std::min(take, limit - line->size()));
     pos_ += take;
@@ -258,8 +271,7 @@ void TextWriter::Abandon() {
 }
 
 std::string OutputErrorLine(std::string_view name, std::string_view reason) {
-  return "ERROR - CANNOT WRITE OUTPUT FILE " + std::string(name) + " (" + std::string(reason) +
-         ")";
+  return "ERROR - CANNOT WRITE OUTPUT FILE " + std::string(name) + " (" + std::string(reason) + ")";
 }
 
 bool SameFile(const std::string& output, const std::string& input) {

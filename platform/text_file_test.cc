@@ -1,7 +1,5 @@
 #include "platform/text_file.h"
 
-#include "platform/field.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +7,9 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <vector>
+
+#include "platform/field.h"
 
 namespace kel {
 namespace {
@@ -50,6 +51,31 @@ TEST_F(TextFileTest, ReadsEveryLineEnd) {
   EXPECT_EQ(rec, "I   ");
   EXPECT_FALSE(r.ReadRecord(4, &rec));
   EXPECT_FALSE(r.failed());
+}
+
+TEST_F(TextFileTest, LineEndsAtEveryPositionAndControlCharacters) {
+  // Line ends are searched for eight characters at a time: put them at every offset, beside
+  // tabs, NULs and other characters below 14 that are not line ends.
+  std::string text;
+  std::vector<std::string> lines;
+  for (int n = 0; n < 20; ++n) {
+    std::string line(n, 'a');
+    for (int k = 0; k < n; k += 3) line[k] = static_cast<char>(k % 14);  // \0 \t \v ...
+    for (char& c : line) {
+      if (c == '\n' || c == '\r') c = '\t';
+    }
+    lines.push_back(line);
+    text += line + (n % 3 == 0 ? "\r\n" : n % 3 == 1 ? "\n" : "\r");
+  }
+  Put("c.txt", text);
+  TextReader r;
+  ASSERT_EQ(r.Open(Path("c.txt")), "00");
+  std::string got;
+  for (const std::string& line : lines) {
+    ASSERT_TRUE(r.ReadLine(100, &got));
+    EXPECT_EQ(got, line);
+  }
+  EXPECT_FALSE(r.ReadLine(100, &got));
 }
 
 TEST_F(TextFileTest, LongLinesAreCutWithoutHoldingThem) {

@@ -1,6 +1,8 @@
 #include "translator/reader.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/field.h"
 
@@ -34,8 +36,10 @@ void LineReader::ReadRecord() {
   }
   record_.resize(kRecordWidth, ' ');
   ++records_;
-  // A blank line is a comment line.
-  if (IsBlank(std::string_view(record_).substr(6, 66))) record_.replace(6, 6, "*BLANK");
+  // A blank line is a comment line. (Looked at from the front: text is usually near it.)
+  int col = 7;
+  while (col <= 72 && record_[col - 1] == ' ') ++col;
+  if (col > 72) record_.replace(6, 6, "*BLANK");
 }
 
 void LineReader::StartLine() {
@@ -96,6 +100,43 @@ bool LineReader::NextLine() {
 }
 
 // ---- Tokenizer ----
+
+namespace {
+
+// The first column from `col` on that is not a space, or length + 1. Eight columns at a time:
+// most of a line is spaces.
+int SkipSpaces(const char* line, int col, int length) {
+  constexpr uint64_t kSpaces = 0x2020202020202020ull;
+  while (col + 7 <= length) {
+    uint64_t eight;
+    std::memcpy(&eight, line + col - 1, 8);
+    if (eight != kSpaces) break;
+    col += 8;
+  }
+  while (col <= length && line[col - 1] == ' ') ++col;
+  return col;
+}
+
+// Characters that end a word whatever follows them: the space and the quote; in the PROCEDURE
+// DIVISION also the parentheses. The separators . , ; end it only before a space.
+struct WordEnds {
+  std::array<uint8_t, 256> in_division{};  // 1: ends the word, 2: ends it before a space
+  std::array<uint8_t, 256> in_procedure{};
+  constexpr WordEnds() {
+    for (auto* table : {&in_division, &in_procedure}) {
+      (*table)[' '] = 1;
+      (*table)['"'] = 1;
+      (*table)['.'] = 2;
+      (*table)[','] = 2;
+      (*table)[';'] = 2;
+    }
+    in_procedure['('] = 1;
+    in_procedure[')'] = 1;
+  }
+};
+constexpr WordEnds kWordEnds;
+
+}  // namespace
 
 Tokenizer::Tokenizer(LineReader& lines, RunState& state) : lines_(lines), state_(state) {}
 
@@ -180,7 +221,7 @@ bool Tokenizer::Scan(Item& item) {
       return true;
     case ' ': {
       int start = pos_;
-      while (pos_ <= length && line[pos_ - 1] == ' ') ++pos_;
+      pos_ = SkipSpaces(line, pos_, length);
       if (pos_ > length) return false;
       item.column = start;
       item.type = ' ';
@@ -230,12 +271,12 @@ void Tokenizer::ScanWord(Item& item) {
   const char division = state_.division;
   const int start = pos_;
   item.type = (start >= 8 && start <= 10) || (start == 11 && division != 'D') ? 'P' : 'W';
+  const std::array<uint8_t, 256>& ends =
+      division == 'P' ? kWordEnds.in_procedure : kWordEnds.in_division;
   int p = start;
   while (p <= length) {
-    char c = line[p - 1];
-    if (c == ' ' || c == '"') break;
-    if (division == 'P' && (c == '(' || c == ')')) break;
-    if ((c == '.' || c == ',' || c == ';') && line[p] == ' ') break;
+    uint8_t end = ends[static_cast<unsigned char>(line[p - 1])];
+    if (end == 1 || (end == 2 && line[p] == ' ')) break;
     ++p;
   }
   item.text.assign(line + start - 1, p - start);
