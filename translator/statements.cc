@@ -11,11 +11,31 @@ StatementHandler::StatementHandler(RunState& state, Collector& collector, Keywor
       table_(table),
       lines_(lines),
       messages_(messages),
-      console_(console) {
+      console_(console),
+      trace_(state, collector) {
   scratch_.text.reserve(kItemTextWidth);
 }
 
 void StatementHandler::Handle(Item& item) {
+  if (trace_.waiting()) {
+    switch (trace_.Take(item)) {
+      case TraceStep::kDone:
+        return;
+      case TraceStep::kPass:
+        if (item.type == '*') DefineFromSourceLine();
+        collector_.Emit(item);
+        return;
+      case TraceStep::kRules:
+        break;
+      case TraceStep::kRulesAfterEntryCall:
+        if (item.type == 'P') {
+          AreaANameFromFullStop(item);
+        } else {
+          Other(item);
+        }
+        return;
+    }
+  }
   switch (phase_) {
     case Phase::kNormal:
       Normal(item);
@@ -26,6 +46,7 @@ void StatementHandler::Handle(Item& item) {
       if (item.type == '.') {
         EndSentence();
         phase_ = Phase::kNormal;
+        trace_.AfterWorkingStorage();
       }
       return;
     case Phase::kAfterProcedureName:
@@ -40,6 +61,7 @@ void StatementHandler::Handle(Item& item) {
           EndSentence();
           collector_.Emit(item);
           phase_ = Phase::kNormal;
+          trace_.AfterProcedureName();
           return;
         default:
           phase_ = Phase::kNormal;
@@ -110,7 +132,10 @@ void StatementHandler::AreaANameFromFullStop(Item& item) {
   collector_.Emit(item);
   if (item.Is("WORKING-STORAGE")) {
     phase_ = Phase::kAfterWorkingStorage;
+  } else if (item.Is("PROGRAM-ID")) {
+    trace_.AfterProgramId();
   } else if (state_.division == 'P') {
+    trace_.SetPointName(item);
     phase_ = Phase::kAfterProcedureName;
   }
 }
@@ -128,6 +153,7 @@ void StatementHandler::Other(Item& item) {
   switch (item.type) {
     case 'W':
       ++state_.handler_word_count;
+      if (trace_.HoldsWord(item)) return;  // STOP or EXIT waits for the word after it
       break;
     case '.':
       EndSentence();

@@ -1,6 +1,7 @@
 // The statement handler: every translated item passes here on its way to the sentence
 // collector. Checks the division headers, inserts full stops and markers, feeds "$" table lines
-// to the keyword table and splits at commas. Tested by statements_test.cc.
+// to the keyword table, splits at commas, and gives the trace insertion its items. Tested by
+// statements_test.cc and trace_test.cc.
 #ifndef KEL_TRANSLATOR_STATEMENTS_H_
 #define KEL_TRANSLATOR_STATEMENTS_H_
 
@@ -13,6 +14,7 @@
 #include "translator/messages.h"
 #include "translator/pipeline.h"
 #include "translator/reader.h"
+#include "translator/trace.h"
 
 namespace kel {
 
@@ -47,6 +49,7 @@ class StatementHandler {
   const LineReader& lines_;
   Messages& messages_;
   Console& console_;
+  Trace trace_;
   Phase phase_ = Phase::kNormal;
   Item scratch_;               // full stops and tab items made here
   int64_t defined_line_ = -1;  // the source line last given to the keyword table
