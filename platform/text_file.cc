@@ -93,13 +93,16 @@ TextReader::~TextReader() { Close(); }
 std::string TextReader::Open(const std::string& name) {
   Close();
   path_ = ResolveInputName(name);
-  int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK keeps the open of a named pipe from waiting for a writer; only regular files
+  // are read: a folder, a pipe or a device (which may never end) is refused.
+  int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return StatusFor(errno);
   struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return std::string(kStatusOther);
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fd_ = fd;
   buf_.reset(new char[kBufferSize]);
   pos_ = end_ = 0;

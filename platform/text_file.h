@@ -30,7 +30,7 @@ class TextReader {
   TextReader& operator=(const TextReader&) = delete;
 
   // Opens the file (see ResolveInputName) and returns its status: "00", "35" (not found),
-  // "37" (no permission) or "30" (anything else, a folder for instance).
+  // "37" (no permission) or "30" (anything else: a folder, a pipe or a device).
   std::string Open(const std::string& name);
   // Reads the next line without its line end, cut to `width` characters and padded with spaces.
   // Returns false at the end of the file (or when a read fails: see failed()).
