@@ -1,5 +1,4 @@
-// kelpra's driver: the start-up dialogue and file names, the keyword table and the source, and
-// the main loop that gives items to the statement handler or the procedure translator.
+// kelpra's driver: start-up dialogue, keyword table, source, and the main loop of the pipeline.
 // Takes the command tail, a console and the flow analyser; returns the exit status.
 // Tested by driver_test.cc and the kelpra end-to-end cases.
 #ifndef KEL_TRANSLATOR_DRIVER_H_

@@ -1,6 +1,5 @@
-// Items for the translator's tests, written as a compact script: "W:MOVE" a word, "P:NAME" an
-// area-A name, "L:'A'" a literal, "_" a word break, "." "," "$" single-character items,
-// "X:NAME" a marker, "*:TEXT" a comment; "/c" at the end of a token gives the item class c.
+// Test items from a script: "W:MOVE" word, "P:NAME" area-A name, "L:'A'" literal, "_" word
+// break, "." "," "$" single characters, "X:NAME" marker, "*:TEXT" comment; "/c" gives class c.
 // Used by collector_test.cc and statements_test.cc.
 #ifndef KEL_TRANSLATOR_ITEM_SCRIPT_TEST_UTIL_H_
 #define KEL_TRANSLATOR_ITEM_SCRIPT_TEST_UTIL_H_

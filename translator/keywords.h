@@ -1,7 +1,6 @@
-// The structure keyword table: entries read from the table file and from "$" lines of the
-// source, held as a search tree (balanced once after loading), looked up for every word.
-// Takes table lines and items; sets the class, indent, type and text of items. Tested by
-// keywords_test.cc.
+// The structure keyword table: table-file and source "$" lines as a search tree, balanced once.
+// Takes table lines and items; sets the class, indent, type and text of each word looked up.
+// Tested by keywords_test.cc.
 #ifndef KEL_TRANSLATOR_KEYWORDS_H_
 #define KEL_TRANSLATOR_KEYWORDS_H_
 

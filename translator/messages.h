@@ -1,7 +1,6 @@
-// The translator's diagnostics: the numbered message table and its console line, and the
-// prepared texts and comment items of the diagnostic comment groups.
-// Takes message codes and item texts; writes console lines, fills items. Tested by
-// messages_test.cc.
+// The translator's diagnostics: the message table and line, the diagnostic comment groups.
+// Takes message codes and item texts; writes console lines and fills comment items.
+// Tested by messages_test.cc.
 #ifndef KEL_TRANSLATOR_MESSAGES_H_
 #define KEL_TRANSLATOR_MESSAGES_H_
 

@@ -1,7 +1,6 @@
-// The statement handler: every translated item passes here on its way to the sentence
-// collector. Checks the division headers, inserts full stops and markers, feeds "$" table lines
-// to the keyword table, splits at commas, and gives the trace insertion its items. Tested by
-// statements_test.cc and trace_test.cc.
+// The statement handler: division checks, full stops and markers, "$" table lines, commas.
+// Takes every translated item; gives items to the collector and to the trace insertion.
+// Tested by statements_test.cc and trace_test.cc.
 #ifndef KEL_TRANSLATOR_STATEMENTS_H_
 #define KEL_TRANSLATOR_STATEMENTS_H_
 

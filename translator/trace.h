@@ -1,7 +1,6 @@
-// The path/trace insertion: the COPY of the trace data after WORKING-STORAGE, and calls of the
-// trace routine QUPATH at every paragraph entry, before STOP RUN and before EXIT PROGRAM.
-// Takes items from the statement handler at its hooks; gives the inserted lines to the
-// collector. Dormant unless option positions 4 or 5 select it. Tested by trace_test.cc.
+// The path/trace insertion: COPY after WORKING-STORAGE and QUPATH calls (paragraphs, STOP, EXIT).
+// Takes items from the statement handler's hooks; gives inserted lines to the collector.
+// Dormant unless option position 4 or 5 selects it. Tested by trace_test.cc.
 #ifndef KEL_TRANSLATOR_TRACE_H_
 #define KEL_TRANSLATOR_TRACE_H_
 
