@@ -55,7 +55,13 @@ void LineReader::AppendContinuations() {
     // literal is skipped.
     int col = 12;
     while (col <= 72 && record_[col - 1] == ' ') ++col;
-    if (col <= 72 && record_[col - 1] == '"') ++col;
+    if (col <= 72 && record_[col - 1] == '"') {
+      ++col;
+    } else if (col <= 72) {
+      // A continued word or number goes on right after the last non-space character of the line
+      // before (PERFORM PA / -SS. performs PASS), as COBOL continues everything but literals.
+      while (length_ > 7 && line_[length_ - 1] == ' ') --length_;
+    }
     for (; col <= 72; ++col) {
       if (length_ == kLineWidth) {
         // The record stays in hand and starts the next logical line.

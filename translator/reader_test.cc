@@ -157,14 +157,19 @@ TEST(Reader, ContinuedLiteralIsOneItem) {
 TEST(Reader, ContinuationWithoutQuoteAndBlankContinuation) {
   std::string source = Line("    MOVE AB") + "000200-       \n" + "000300-           CD TO X.\n";
   Reader reader(source);
-  // Columns 8 to 11 are ignored and leading spaces skipped: CD follows column 72 of line 1.
-  EXPECT_EQ(reader.All(), "_ W:MOVE/V _ W:AB _ W:CD _ W:TO _ W:X . $ $!");
+  // Columns 8 to 11 are ignored and leading spaces skipped: a continued word goes on right
+  // after the last non-space character of the line before.
+  EXPECT_EQ(reader.All(), "_ W:MOVE/V _ W:ABCD _ W:TO _ W:X . $ $!");
   EXPECT_EQ(reader.lines.record_count(), 3);
+  // Procedure names split over two lines are one name each.
+  Reader split(Line("    PERFORM  PA") + "000200-               SS.\n" + Line("    GO TO CON") +
+               "000400-                   -WRITE-GF-6.\n");
+  EXPECT_EQ(split.All(), "_ W:PERFORM _ W:PASS . _ W:GO _ W:TO _ W:CON-WRITE-GF-6 . $ $!");
 }
 
 TEST(Reader, LineOverThousandCharactersGives0110AndKeepsTheRecord) {
   // 72 + 15 full continuations of 61 characters = 987; the 16th would pass 1000.
-  std::string source = Line("    A");
+  std::string source = Line("    A" + std::string(59, ' ') + "A");
   for (int i = 0; i < 16; ++i) source += "000200-    " + std::string(61, 'B') + "\n";
   source += Line("    C.");
   Reader reader(source);
@@ -176,7 +181,7 @@ TEST(Reader, LineOverThousandCharactersGives0110AndKeepsTheRecord) {
   }
   // The 16th record's first 13 characters complete the line; the record then starts a line of
   // its own, scanned from column 1 (its "-" is part of a word).
-  EXPECT_EQ(words, (std::vector<std::string>{"A", std::string(1000 - 72, 'B'), "-",
+  EXPECT_EQ(words, (std::vector<std::string>{"A", "A" + std::string(1000 - 72, 'B'), "-",
                                              std::string(61, 'B'), "C"}));
   // The message shows the record counter: the 16th continuation record (line 17) is in hand.
   EXPECT_EQ(reader.console.output(),
