@@ -214,7 +214,7 @@ def main(argv):
     os.makedirs(logs, exist_ok=True)
 
     print("Timing with %s; peak memory with /usr/bin/time -v; %d cores; every program single-threaded."
-          % ("hyperfine" if use_hyperfine else "a timing loop (hyperfine not installed)", os.cpu_count()))
+          % ("hyperfine" if use_hyperfine else "a timing loop (no hyperfine)", os.cpu_count()))
     load_warning(os.getloadavg()[0])
     if not have_cobc:
         print("cobc is not installed: the cobc reference and its ratio are skipped.")

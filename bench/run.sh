@@ -54,11 +54,13 @@ if [ "$do_build" = 1 ]; then
   keep_going=(-k)
   if command -v ninja >/dev/null; then generator=(-G Ninja); keep_going=(-k 0); fi
   echo "Building a Release tree in $build (benchmarks on, no sanitizers) ..."
+  mkdir -p "$build"
+  log=$build/bench-build.log
   cmake -S "$source_dir" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DKEL_BENCH=ON \
-    -DKEL_SANITIZE=OFF >"$build.log" 2>&1 || { cat "$build.log"; exit 1; }
+    -DKEL_SANITIZE=OFF >"$log" 2>&1 || { cat "$log"; exit 1; }
   # Programs still being written by others may not build yet: build what does, measure that.
-  if ! cmake --build "$build" -j "$(nproc)" -- "${keep_going[@]}" >>"$build.log" 2>&1; then
-    echo "Some targets did not build (see $build.log); the others are measured."
+  if ! cmake --build "$build" -j "$(nproc)" -- "${keep_going[@]}" >>"$log" 2>&1; then
+    echo "Some targets did not build (see $log); the others are measured."
   fi
 fi
 
