@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -65,8 +66,16 @@ class Field {
   char& operator[](size_t i) { return data_[i]; }
   char operator[](size_t i) const { return data_[i]; }
   bool operator==(const Field& other) const = default;
-  // Compares with a text as if that text were padded to N characters.
-  bool operator==(std::string_view s) const { return view() == std::string_view(Pad(s, N)); }
+  // Compares with a text as if that text were cut or padded to N characters (in place: this
+  // runs for every record and line the programs read).
+  bool operator==(std::string_view s) const {
+    if (s.size() > N) s = s.substr(0, N);
+    if (!s.empty() && std::memcmp(data_.data(), s.data(), s.size()) != 0) return false;
+    for (size_t i = s.size(); i < N; ++i) {
+      if (data_[i] != ' ') return false;
+    }
+    return true;
+  }
 
  private:
   std::array<char, N> data_;

@@ -11,6 +11,10 @@ TEST(Field, CutsPadsAndCompares) {
   EXPECT_EQ(f.trimmed(), "AB");
   EXPECT_TRUE(f == "AB");
   EXPECT_FALSE(f == "ABC");
+  EXPECT_FALSE(f == "");
+  EXPECT_TRUE(Field<3>() == "");
+  EXPECT_TRUE(Field<3>("XYZ") == "XYZW");  // the text is cut to the field
+  EXPECT_FALSE(Field<3>("XY ") == "XYZ");
   f.Assign("ABCDEFG");
   EXPECT_EQ(f.view(), "ABCDE");
   EXPECT_TRUE(Field<3>().blank());
