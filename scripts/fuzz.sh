@@ -56,6 +56,7 @@ for name in "${targets[@]}"; do
     failed+=("$name")
   fi
 done
+echo "fuzz: $((${#targets[@]} - ${#failed[@]})) passed, ${#failed[@]} failed"
 if [ ${#failed[@]} -gt 0 ]; then
   echo "fuzz: failing targets: ${failed[*]}"
   exit 1
