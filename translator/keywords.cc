@@ -60,18 +60,112 @@ bool IsPseudoIo(const Item& item) {
 
 KeywordTable::KeywordTable(Messages& messages) : messages_(messages) {}
 
+namespace {
+
+// Four or eight characters as an integer whose lowest byte is the first character.
+uint64_t LoadFour(const char* at) {
+  uint32_t v;
+  std::memcpy(&v, at, sizeof v);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
+  return v;
+}
+uint64_t LoadEight(const char* at) {
+  uint64_t v;
+  std::memcpy(&v, at, sizeof v);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  return v;
+}
+
+// n characters (0 to 8) at `p`, padded with spaces, as the integer whose highest byte is the
+// first character. Built in registers from loads that stay within the text: a copy into a
+// space-filled buffer read back as integers stalls the processor on every word looked up (a
+// wide load of narrow stores just made is not forwarded to it).
+uint64_t KeyWord(const char* p, size_t n) {
+  uint64_t v;  // the characters, the first in the lowest byte
+  if (n >= 8) {
+    v = LoadEight(p);
+  } else if (n >= 4) {
+    // Two loads of four that overlap: the bytes they share are the same characters.
+    v = LoadFour(p) | LoadFour(p + n - 4) << (8 * (n - 4));
+  } else if (n > 0) {
+    v = uint64_t{static_cast<uint8_t>(p[0])} |
+        uint64_t{static_cast<uint8_t>(p[n / 2])} << (8 * (n / 2)) |
+        uint64_t{static_cast<uint8_t>(p[n - 1])} << (8 * (n - 1));
+  } else {
+    v = 0;
+  }
+  if (n < 8) v |= 0x2020202020202020ull << (8 * n);
+  return __builtin_bswap64(v);
+}
+
+}  // namespace
+
 KeywordTable::SearchKey KeywordTable::MakeKey(std::string_view text) {
-  std::array<char, 32> bytes;
-  bytes.fill(' ');
-  std::memcpy(bytes.data(), text.data(), std::min<size_t>(text.size(), 30));
+  const size_t n = std::min<size_t>(text.size(), 30);
   SearchKey key;
   for (size_t i = 0; i < key.words.size(); ++i) {
-    uint64_t w;
-    std::memcpy(&w, bytes.data() + 8 * i, 8);
-    if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
-    key.words[i] = w;
+    const size_t from = 8 * i;
+    key.words[i] =
+        from < n ? KeyWord(text.data() + from, std::min<size_t>(n - from, 8)) : KeyWord(nullptr, 0);
   }
   return key;
+}
+
+size_t KeywordTable::KeyIndex::Hash(const SearchKey& key) {
+  uint64_t h = key.words[0] * 0x9E3779B97F4A7C15ull;
+  h ^= key.words[1] * 0xC2B2AE3D27D4EB4Full;
+  h ^= key.words[2] * 0x165667B19E3779F9ull;
+  h ^= key.words[3] * 0x27D4EB2F165667C5ull;
+  // The high bits: they depend on every character, the low ones only on the last of each word.
+  h ^= h >> 32;
+  return static_cast<size_t>((h * 0x9E3779B97F4A7C15ull) >> 40);
+}
+
+void KeywordTable::KeyIndex::Add(const SearchKey& key, std::string_view text) {
+  size_t bit = FilterBit(TrimRight(text.substr(0, 30)));
+  filter_[bit / 64] |= uint64_t{1} << (bit % 64);
+  for (size_t i = Hash(key) & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
+    if (slots_[i] == 0) {
+      // At most kCapacity keys: there is always room, and a number fits the slot.
+      slots_[i] = static_cast<uint16_t>(++key_count_);
+      keys_[key_count_] = key;
+      return;
+    }
+    if (keys_[slots_[i]] == key) return;
+  }
+}
+
+int KeywordTable::KeyIndex::Find(const KeywordTable& table, const SearchKey& key, char division) {
+  size_t i = Hash(key) & (kSlots - 1);
+  while (slots_[i] != 0 && !(keys_[slots_[i]] == key)) i = (i + 1) & (kSlots - 1);
+  if (slots_[i] == 0) return 0;  // no entry has this key
+  int d;
+  switch (division) {
+    case ' ':
+      d = 0;
+      break;
+    case 'I':
+      d = 1;
+      break;
+    case 'E':
+      d = 2;
+      break;
+    case 'D':
+      d = 3;
+      break;
+    case 'P':
+      d = 4;
+      break;
+    default:
+      return table.Find(key, division);  // no division the run sets: not kept
+  }
+  Answers& answers = answers_[slots_[i]];
+  if (answers.stamp != stamp_) {
+    answers.found.fill(-1);
+    answers.stamp = stamp_;
+  }
+  if (answers.found[d] < 0) answers.found[d] = static_cast<int16_t>(table.Find(key, division));
+  return answers.found[d];
 }
 
 int KeywordTable::NewEntry(std::string_view line) {
@@ -86,6 +180,9 @@ int KeywordTable::NewEntry(std::string_view line) {
   e = Entry{};
   e.context = l[0];
   e.key = MakeKey(l.substr(1, 30));
+  // The caller links the entry into the tree right away: every answer kept is stale.
+  index_.Add(e.key, l.substr(1, 30));
+  index_.Invalidate();
   e.cls = l[31];
   e.layout = TwoDigits(l.substr(32, 2));
   std::string_view replacement = l.substr(36, 30);
@@ -120,6 +217,7 @@ void KeywordTable::Insert(std::string_view line) {
 }
 
 void KeywordTable::Balance() {
+  index_.Invalidate();
   if (count_ == 0) return;
   // In-order walk of the loading tree: the k-th entry visited becomes sorted position k.
   FixedStack<int, kCapacity> walk;
@@ -211,7 +309,7 @@ void KeywordTable::Lookup(Item& item, char division, const LookupOptions& option
     return;
   }
   if (item.type == 'P') item.cls = 'P';
-  int found = Find(MakeKey(item.text), division);
+  int found = index_.MayHold(item.text) ? index_.Find(*this, MakeKey(item.text), division) : 0;
   if (found != 0) {
     Apply(entries_[found], item, true, options.layout_step);
     return;
@@ -229,7 +327,9 @@ void KeywordTable::Lookup(Item& item, char division, const LookupOptions& option
 
 void KeywordTable::ClassifyOnly(Item& item, char division, const LookupOptions& options) const {
   if (Skipped(item.type)) return;
-  int found = item.length > 30 ? 0 : Find(MakeKey(item.text), division);
+  int found = item.length > 30 || !index_.MayHold(item.text)
+                  ? 0
+                  : index_.Find(*this, MakeKey(item.text), division);
   if (found == 0) {
     item.cls = ' ';
     item.indent = 0;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/field.h"
 #include "translator/item.h"
 #include "translator/messages.h"
 
@@ -63,6 +64,55 @@ class KeywordTable {
   };
   static SearchKey MakeKey(std::string_view text);
 
+  // Every distinct key of the tree, hashed, with the tree's answer for each division kept once
+  // found. The tree stays the authority: an answer is a copy of what Find() returned, and every
+  // change of the tree (Insert, Balance, Define) makes all copies stale. A key that is not here
+  // is in no entry: most words (data and procedure names) are answered without the walk down
+  // the tree that every word looked up used to cost.
+  class KeyIndex {
+   public:
+    // Notes `key`, made from `text`, as the key of some entry (once; a key is never removed).
+    void Add(const SearchKey& key, std::string_view text);
+    // False when no key can have been made from `text` (its first 30 characters): a check of
+    // its length and first and last characters, before the key is built. Most words are no key.
+    bool MayHold(std::string_view text) const {
+      size_t bit = FilterBit(TrimRight(text.substr(0, 30)));
+      return (filter_[bit / 64] >> (bit % 64) & 1) != 0;
+    }
+    // Forgets every answer kept: the tree has changed.
+    void Invalidate() { ++stamp_; }
+    // The entry Find() gives for `key` in `division`, asking `table` only when no answer is kept.
+    int Find(const KeywordTable& table, const SearchKey& key, char division);
+
+   private:
+    // A power of two over three times kCapacity, so that probe sequences stay short and always
+    // end. The slots hold only key numbers: the probe of a name that is no key (most words)
+    // reads one small, cache-resident array.
+    static constexpr size_t kSlots = 2048;
+    static_assert(kSlots > 3 * kCapacity && (kSlots & (kSlots - 1)) == 0);
+    struct Answers {
+      uint32_t stamp = 0;            // the answers hold only while it equals the index's stamp
+      std::array<int16_t, 5> found;  // per division " IEDP"; -1: not asked since the stamp
+    };
+    static size_t Hash(const SearchKey& key);
+    static constexpr size_t kFilterBits = 4096;
+    // The filter bit of a text without trailing spaces.
+    static size_t FilterBit(std::string_view trimmed) {
+      if (trimmed.empty()) return 0;
+      uint32_t v = static_cast<uint32_t>(trimmed.size()) |
+                   static_cast<uint32_t>(static_cast<uint8_t>(trimmed.front())) << 8 |
+                   static_cast<uint32_t>(static_cast<uint8_t>(trimmed.back())) << 16;
+      return (v * 0x9E3779B1u) >> 20;  // the top 12 bits: kFilterBits
+    }
+
+    std::array<uint64_t, kFilterBits / 64> filter_{};  // the bits of the keys' texts
+    std::array<uint16_t, kSlots> slots_{};             // key number, 0 for an empty slot
+    std::array<SearchKey, kCapacity + 1> keys_{};      // by key number, from 1
+    std::array<Answers, kCapacity + 1> answers_{};     // by key number, from 1
+    int key_count_ = 0;
+    uint32_t stamp_ = 1;
+  };
+
   struct Entry {
     int sorted = 0;  // while balancing: the entry that is k-th in key order is stored in entry k
     int left = 0;
@@ -82,6 +132,7 @@ class KeywordTable {
   void Apply(const Entry& e, Item& item, bool replace, char layout_step) const;
 
   Messages& messages_;
+  mutable KeyIndex index_;  // a cache of Find(): kept equal to the tree by its stamp
   int count_ = 0;
   int root_ = 0;
   std::array<Entry, kCapacity + 1> entries_;  // entry numbers start at 1; 0 is "none"
