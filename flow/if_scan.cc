@@ -32,16 +32,17 @@ bool IfScan::Step() {
 }
 
 bool IfScan::StepThen(Level& level) {
+  scan_.SkipPlainItems();  // each would only be stepped past, one Step() at a time
   if (scan_.AtEnd()) {
     Abandon('A');
     return false;
   }
-  const BlockItem& item = scan_.Current();
-  if (TextIs(item, "ELSE") || TextIs(item, ".")) {
+  const FlowWord word = scan_.CurrentWord();
+  if (word == FlowWord::kElse || word == FlowWord::kFullStop) {
     level.phase = Phase::kElseStart;
     return true;
   }
-  if (IsConditionalWord(item)) return Open();
+  if (IsConditionalWord(word)) return Open();
   bool jumps = false;
   if (Transfer(&jumps)) {
     if (jumps) level.then_jumps = true;
@@ -56,21 +57,22 @@ bool IfScan::StepElseStart() {
     Abandon('B');
     return false;
   }
-  if (!TextIs(scan_.Current(), "ELSE")) return Close();
+  if (scan_.CurrentWord() != FlowWord::kElse) return Close();
   scan_.Advance();
   stack_.top().phase = Phase::kElse;
   return true;
 }
 
 bool IfScan::StepElse(Level& level) {
+  scan_.SkipPlainItems();  // each would only be stepped past, one Step() at a time
   if (scan_.AtEnd()) {
     Abandon('C');
     return false;
   }
-  const BlockItem& item = scan_.Current();
+  const FlowWord word = scan_.CurrentWord();
   // A second ELSE is not consumed: it closes this level and goes to the enclosing one.
-  if (TextIs(item, "ELSE") || TextIs(item, ".")) return Close();
-  if (IsConditionalWord(item)) return Open();
+  if (word == FlowWord::kElse || word == FlowWord::kFullStop) return Close();
+  if (IsConditionalWord(word)) return Open();
   bool jumps = false;
   if (Transfer(&jumps)) {
     if (jumps) level.else_jumps = true;
@@ -113,18 +115,22 @@ bool IfScan::Close() {
 }
 
 bool IfScan::Transfer(bool* jumps) {
-  const BlockItem& item = scan_.Current();
-  if (TextIs(item, "PERFORM")) {
-    scan_.Perform();
-  } else if (TextIs(item, "GO")) {
-    scan_.GoTo();
-    *jumps = scan_.state().branch_jumped;
-  } else if (TextIs(item, "STOP") || TextIs(item, "EXIT") || TextIs(item, "GOBACK")) {
-    scan_.Stop();
-  } else {
-    return false;
+  switch (scan_.CurrentWord()) {
+    case FlowWord::kPerform:
+      scan_.Perform();
+      return true;
+    case FlowWord::kGo:
+      scan_.GoTo();
+      *jumps = scan_.state().branch_jumped;
+      return true;
+    case FlowWord::kStop:
+    case FlowWord::kExit:
+    case FlowWord::kGoback:
+      scan_.Stop();
+      return true;
+    default:
+      return false;
   }
-  return true;
 }
 
 // The sentence ran out before its full stop (an overlength sentence): the levels still open
@@ -155,7 +161,7 @@ void IfScan::TooDeep() {
   console_.Write("\n");
   scan_.state().sentence_reachable = true;
   stack_.clear();
-  while (!scan_.AtEnd() && !TextIs(scan_.Current(), ".")) {
+  while (!scan_.AtEnd() && scan_.CurrentWord() != FlowWord::kFullStop) {
     bool jumps = false;
     if (!Transfer(&jumps)) scan_.Advance();
   }

@@ -1,6 +1,8 @@
 #include "flow/sahook.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace kel {
 
@@ -8,6 +10,18 @@ namespace {
 
 constexpr size_t kNameWidth = 40;
 constexpr std::string_view kNameTooLong = "name longer than 40 characters";
+
+// The line without its trailing spaces, found eight columns at a time. The writer drops them too,
+// but one at a time, and a record usually ends in dozens (an empty THRU field).
+std::string_view WithoutTrailingSpaces(const CallsRecord::Line& line) {
+  constexpr uint64_t kSpaces = 0x2020202020202020ull;
+  size_t n = line.size();
+  for (uint64_t eight; n >= 8; n -= 8) {
+    std::memcpy(&eight, line.data() + n - 8, sizeof eight);
+    if (eight != kSpaces) break;
+  }
+  return TrimRight(std::string_view(line.data(), n));
+}
 
 }  // namespace
 
@@ -29,7 +43,7 @@ void Sahook::Output::Put(const CallsRecord& record) {
     return;
   }
   record.Format(&line_);
-  writer_.WriteLine(std::string_view(line_.data(), line_.size()));
+  writer_.WriteLine(WithoutTrailingSpaces(line_));
   if (writer_.failed()) {
     std::string reason;
     writer_.Commit(&reason);  // fails again, removes the partial file and gives the reason

@@ -1,6 +1,79 @@
 #include "flow/statement_scan.h"
 
+#include <bit>
+#include <cstring>
+#include <utility>
+
 namespace kel {
+namespace {
+
+// Eight characters as one integer, the first the lowest byte: `w` padded with spaces.
+constexpr uint64_t Eight(std::string_view w) {
+  uint64_t v = 0;
+  for (size_t i = 8; i-- > 0;) v = v << 8 | static_cast<uint8_t>(i < w.size() ? w[i] : ' ');
+  return v;
+}
+
+// Eight characters of a text read the same way.
+uint64_t LoadEight(const char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  return v;
+}
+
+constexpr uint64_t kSpaces = Eight("");
+
+// The words of up to eight characters, found by one probe: the multiplier spreads them over 32
+// slots without two in one slot (checked below).
+struct WordSlot {
+  uint64_t text = 0;  // eight NUL characters in an unused slot: such a text is kOther anyway
+  FlowWord word = FlowWord::kOther;
+};
+struct WordSlots {
+  std::array<WordSlot, 32> slots{};
+  bool distinct = true;
+};
+constexpr size_t SlotOf(uint64_t text) { return (text * 0xC8FCCFCE2A4B6D53ull) >> 59; }
+
+constexpr WordSlots MakeWordSlots() {
+  constexpr std::pair<std::string_view, FlowWord> kWords[] = {
+      {"", FlowWord::kBlank},      {".", FlowWord::kFullStop},      {"IF", FlowWord::kIf},
+      {"AT", FlowWord::kAt},       {"ON", FlowWord::kOn},           {"WHEN", FlowWord::kWhen},
+      {"ELSE", FlowWord::kElse},   {"PERFORM", FlowWord::kPerform}, {"GO", FlowWord::kGo},
+      {"STOP", FlowWord::kStop},   {"EXIT", FlowWord::kExit},       {"GOBACK", FlowWord::kGoback},
+      {"UNTIL", FlowWord::kUntil}, {"VARYING", FlowWord::kVarying}, {"WITH", FlowWord::kWith},
+      {"TEST", FlowWord::kTest},   {"TIMES", FlowWord::kTimes},     {"THRU", FlowWord::kThru},
+      {"TO", FlowWord::kTo},       {"RUN", FlowWord::kRun},         {"PROGRAM", FlowWord::kProgram},
+  };
+  WordSlots table;
+  for (const auto& [text, word] : kWords) {
+    WordSlot& slot = table.slots[SlotOf(Eight(text))];
+    if (slot.word != FlowWord::kOther) table.distinct = false;
+    slot = {Eight(text), word};
+  }
+  return table;
+}
+constexpr WordSlots kWordSlots = MakeWordSlots();
+static_assert(kWordSlots.distinct, "two flow words share a slot: choose another multiplier");
+
+}  // namespace
+
+FlowWord ClassifyFlowWord(const BlockItem& item) {
+  // The first 30 characters as integers of eight: a word of up to eight letters matches when the
+  // first integer is that word padded and columns 9 to 30 are spaces, which is what TextIs()
+  // tests. Columns 23 to 30 are read as one integer that overlaps the one before.
+  const char* text = item.text.view().data();
+  if (LoadEight(text + 16) != kSpaces || LoadEight(text + 22) != kSpaces) return FlowWord::kOther;
+  const uint64_t first = LoadEight(text);
+  const uint64_t second = LoadEight(text + 8);
+  if (second != kSpaces) {
+    return first == Eight("DEPENDIN") && second == Eight("G") ? FlowWord::kDepending
+                                                              : FlowWord::kOther;
+  }
+  const WordSlot& slot = kWordSlots.slots[SlotOf(first)];
+  return slot.text == first ? slot.word : FlowWord::kOther;
+}
 
 StatementScan::StatementScan(Console& console, CallsSink& sink)
     : console_(console), sink_(sink), if_scan_(*this, console) {}
@@ -9,29 +82,45 @@ void StatementScan::SetSentence(SentenceBlock* block, int count) {
   block_ = block;
   count_ = count;
   block_->cursor = 1;
+  classified_ = false;
+}
+
+void StatementScan::ClassifyWords() const {
+  for (int k = 1; k <= count_; ++k) words_[k - 1] = ClassifyFlowWord(At(k));
+  classified_ = true;
 }
 
 void StatementScan::Scan() {
   block_->cursor = 1;
-  while (!AtEnd()) {
-    const BlockItem& item = Current();
+  for (SkipPlainItems(); !AtEnd(); SkipPlainItems()) {
     // After an analysis the loop looks at the word that ended the statement without advancing:
     // it may start the next one (PERFORM A PERFORM B gives two records).
-    if (IsConditionalWord(item)) {
-      state_.sentence_reachable = false;
-      state_.flow_flag = 'C';
-      if_scan_.Run();
-    } else if (TextIs(item, "PERFORM")) {
-      state_.flow_flag = 'U';
-      Perform();
-    } else if (TextIs(item, "GO")) {
-      state_.flow_flag = 'U';
-      GoTo();
-    } else if (TextIs(item, "STOP") || TextIs(item, "EXIT") || TextIs(item, "GOBACK")) {
-      state_.flow_flag = 'U';
-      Stop();
-    } else {
-      Advance();
+    switch (CurrentWord()) {
+      case FlowWord::kIf:
+      case FlowWord::kAt:
+      case FlowWord::kOn:
+      case FlowWord::kWhen:
+        state_.sentence_reachable = false;
+        state_.flow_flag = 'C';
+        if_scan_.Run();
+        break;
+      case FlowWord::kPerform:
+        state_.flow_flag = 'U';
+        Perform();
+        break;
+      case FlowWord::kGo:
+        state_.flow_flag = 'U';
+        GoTo();
+        break;
+      case FlowWord::kStop:
+      case FlowWord::kExit:
+      case FlowWord::kGoback:
+        state_.flow_flag = 'U';
+        Stop();
+        break;
+      default:
+        Advance();
+        break;
     }
   }
 }
@@ -42,14 +131,14 @@ void StatementScan::NextWord() {
     const BlockItem& item = Current();
     if (item.type == 'W') {
       word_.Assign(item.text.view().substr(0, 30));
+      word_code_ = CurrentWord();
       word_class_ = item.cls;
       return;
     }
-    if (TextIs(item, ".")) break;
+    if (CurrentWord() == FlowWord::kFullStop) break;
     Advance();
   }
-  word_.Clear();
-  word_class_ = ' ';
+  ClearWord();
 }
 
 void StatementScan::InlinePerform(const Field<30>& word) {
@@ -60,8 +149,8 @@ void StatementScan::InlinePerform(const Field<30>& word) {
 
 void StatementScan::Perform() {
   NextWord();
-  if (WordIs("UNTIL") || WordIs("VARYING") || WordIs("WITH") || WordIs("TEST") ||
-      word_class_ == 'V' || word_class_ == 'R') {
+  if (WordIs(FlowWord::kUntil) || WordIs(FlowWord::kVarying) || WordIs(FlowWord::kWith) ||
+      WordIs(FlowWord::kTest) || word_class_ == 'V' || word_class_ == 'R') {
     InlinePerform(word_);
     return;
   }
@@ -69,12 +158,12 @@ void StatementScan::Perform() {
   NextWord();
   // PERFORM 4 TIMES and PERFORM WS-COUNT TIMES open an in-line loop: the word before TIMES is a
   // count, not a procedure. The out-of-line PERFORM P1 4 TIMES still names P1.
-  if (WordIs("TIMES")) {
+  if (WordIs(FlowWord::kTimes)) {
     InlinePerform(target);
     return;
   }
   Field<30> thru;
-  if (WordIs("THRU")) {
+  if (WordIs(FlowWord::kThru)) {
     NextWord();
     thru = word_;
     NextWord();
@@ -85,21 +174,19 @@ void StatementScan::Perform() {
 void StatementScan::GoTo() {
   state_.branch_jumped = true;
   NextWord();
-  if (WordIs("TO")) NextWord();
+  if (WordIs(FlowWord::kTo)) NextWord();
   Field<30> target = word_;
   // GO TO A B C DEPENDING ON K: the names run up to DEPENDING, but a DEPENDING after a later
   // verb belongs to another statement.
   bool depending = false;
   for (int k = cursor(); k <= count_; ++k) {
-    const BlockItem& item = At(k);
-    if (TextIs(item, "DEPENDING")) {
+    if (WordAt(k) == FlowWord::kDepending) {
       depending = true;
       break;
     }
-    if (item.cls == 'V') break;
+    if (At(k).cls == 'V') break;
   }
-  word_.Clear();
-  word_class_ = ' ';
+  ClearWord();
   if (!depending) {
     Write(kKindGoto, target.view());
     return;
@@ -109,7 +196,7 @@ void StatementScan::GoTo() {
   NextWord();
   state_.flow_flag = 'C';
   Write(kKindGoto, target.view());
-  while (!WordIs("DEPENDING") && !word_.blank()) {
+  while (!WordIs(FlowWord::kDepending) && !WordIs(FlowWord::kBlank)) {
     state_.flow_flag = 'C';
     Write(kKindGoto, word_.view());
     NextWord();
@@ -117,12 +204,12 @@ void StatementScan::GoTo() {
 }
 
 void StatementScan::Stop() {
-  if (TextIs(Current(), "STOP")) {
+  if (CurrentWord() == FlowWord::kStop) {
     NextWord();
-    if (WordIs("RUN")) Write(kKindStop, "STOP RUN");
-  } else if (TextIs(Current(), "EXIT")) {
+    if (WordIs(FlowWord::kRun)) Write(kKindStop, "STOP RUN");
+  } else if (CurrentWord() == FlowWord::kExit) {
     NextWord();
-    if (WordIs("PROGRAM")) Write(kKindStop, "EXIT PROGRAM");
+    if (WordIs(FlowWord::kProgram)) Write(kKindStop, "EXIT PROGRAM");
   } else {
     Advance();
     Write(kKindStop, "GOBACK");

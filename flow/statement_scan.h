@@ -4,6 +4,8 @@
 #ifndef KEL_FLOW_STATEMENT_SCAN_H_
 #define KEL_FLOW_STATEMENT_SCAN_H_
 
+#include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "flow/calls_record.h"
@@ -38,9 +40,55 @@ inline bool TextIs(const BlockItem& item, std::string_view word) {
   return t.substr(0, word.size()) == word && IsBlank(t.substr(word.size()));
 }
 
+// The words the statement and conditional scans look for. Each item of a sentence is
+// classified once, when the sentence is set: the scans look at every item against a dozen words,
+// some items several times, and comparing texts there cost more than the rest of the analysis.
+enum class FlowWord : uint8_t {
+  kOther,  // any other text
+  kBlank,  // 30 spaces
+  kFullStop,
+  kIf,
+  kAt,
+  kOn,
+  kWhen,
+  kElse,
+  kPerform,
+  kGo,
+  kStop,
+  kExit,
+  kGoback,
+  kDepending,
+  kUntil,
+  kVarying,
+  kWith,
+  kTest,
+  kTimes,
+  kThru,
+  kTo,
+  kRun,
+  kProgram,
+};
+
+// The word whose TextIs() holds for `item`: kOther when none of them does.
+FlowWord ClassifyFlowWord(const BlockItem& item);
+
+// True for the words at which the statement or conditional scan does something other than go on
+// to the next item: a full stop, ELSE, and the words that open a statement it analyses.
+inline bool IsScanStop(FlowWord word) {
+  constexpr uint32_t kStops =
+      1u << static_cast<int>(FlowWord::kFullStop) | 1u << static_cast<int>(FlowWord::kIf) |
+      1u << static_cast<int>(FlowWord::kAt) | 1u << static_cast<int>(FlowWord::kOn) |
+      1u << static_cast<int>(FlowWord::kWhen) | 1u << static_cast<int>(FlowWord::kElse) |
+      1u << static_cast<int>(FlowWord::kPerform) | 1u << static_cast<int>(FlowWord::kGo) |
+      1u << static_cast<int>(FlowWord::kStop) | 1u << static_cast<int>(FlowWord::kExit) |
+      1u << static_cast<int>(FlowWord::kGoback);
+  return (kStops >> static_cast<int>(word) & 1) != 0;
+}
+
 // True for the words that open a conditional statement: IF, AT, ON and WHEN.
-inline bool IsConditionalWord(const BlockItem& item) {
-  return TextIs(item, "IF") || TextIs(item, "AT") || TextIs(item, "ON") || TextIs(item, "WHEN");
+inline bool IsConditionalWord(FlowWord word) {
+  return word == FlowWord::kIf || word == FlowWord::kAt || word == FlowWord::kOn ||
+         word == FlowWord::kWhen;
 }
 
 class StatementScan {
@@ -53,15 +101,30 @@ class StatementScan {
   FlowState& state() { return state_; }
 
   // Makes entries 1..count of `block` the sentence analysed (count includes a full stop the
-  // caller appended). The block's cursor is the scan's position.
+  // caller appended). The block's cursor is the scan's position. The items must not change
+  // while the sentence is scanned.
   void SetSentence(SentenceBlock* block, int count);
   int count() const { return count_; }
   int cursor() const { return block_->cursor; }
   void Advance() { ++block_->cursor; }
+  // Advances over the items the scans only step past (most of a sentence), up to the next
+  // IsScanStop() word or past the sentence.
+  void SkipPlainItems() {
+    if (!classified_) ClassifyWords();
+    int k = block_->cursor;
+    while (k <= count_ && !IsScanStop(words_[k - 1])) ++k;
+    block_->cursor = k;
+  }
   bool AtEnd() const { return block_->cursor > count_; }
   // Entry k of the sentence, 1-based; k must be within 1..count().
   const BlockItem& At(int k) const { return block_->items[k - 1]; }
   const BlockItem& Current() const { return At(block_->cursor); }
+  // The word class of entry k, and of the entry at the cursor.
+  FlowWord WordAt(int k) const {
+    if (!classified_) ClassifyWords();
+    return words_[k - 1];
+  }
+  FlowWord CurrentWord() const { return WordAt(block_->cursor); }
 
   // Scans the whole sentence from its first item.
   void Scan();
@@ -77,16 +140,29 @@ class StatementScan {
   // Advances to the next word item of the sentence; at a full stop or the sentence end the
   // current word is blank.
   void NextWord();
-  bool WordIs(std::string_view w) const { return word_.trimmed() == w; }
+  bool WordIs(FlowWord w) const { return word_code_ == w; }
+  // Makes the current word blank.
+  void ClearWord() {
+    word_.Clear();
+    word_code_ = FlowWord::kBlank;
+    word_class_ = ' ';
+  }
   void InlinePerform(const Field<30>& word);
+  // Classifies every item of the sentence, on the first look at a word: the sentences of the
+  // DATA DIVISION and the headers are never scanned, and make a good part of a program.
+  void ClassifyWords() const;
 
   Console& console_;
   CallsSink& sink_;
   IfScan if_scan_;
   SentenceBlock* block_ = nullptr;
   int count_ = 0;
+  // Entry k's word is words_[k - 1], once classified_ (a cache of ClassifyFlowWord()).
+  mutable std::array<FlowWord, SentenceBlock::kCapacity> words_{};
+  mutable bool classified_ = false;
   FlowState state_;
   Field<30> word_;
+  FlowWord word_code_ = FlowWord::kBlank;  // the FlowWord of word_
   char word_class_ = ' ';
   CallsRecord record_;
 };
