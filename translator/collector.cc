@@ -1,14 +1,39 @@
 #include "translator/collector.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace kel {
+namespace {
+
+// Copies `n` characters in moves of 16, 8, 4 or 1, the last move overlapping the one before:
+// what memcpy does for a short text, without the string instruction the compiler puts in its
+// place when it knows the length is small, whose start-up costs more than the copy.
+[[gnu::always_inline]] inline void CopyShort(char* to, const char* from, size_t n) {
+  if (n >= 16) {
+    for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(to + i, from + i, 16);
+    std::memcpy(to + n - 16, from + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n > 0) {
+    // One to three characters: the first, the middle and the last cover them all.
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
+}  // namespace
 
 Collector::Collector(const RunState& state, SentenceSink& sink)
     : state_(state), sink_(sink), block_(std::make_unique<SentenceBlock>()) {}
 
-void Collector::Emit(const Item& item) {
+void Collector::EmitAtBoundary(const Item& item) {
   switch (phase_) {
     case Phase::kBetweenSentences:
       if (state_.end_of_input) {
@@ -60,13 +85,20 @@ void Collector::Add(const Item& item) {
   entry.mark = item.mark;
   entry.type = item.type;
   entry.cls = item.cls;
-  // The text field is 80 contiguous characters: copied and padded in two moves, since every item
-  // of the program passes here.
+  // The text field is 80 contiguous characters, and every item of the program passes here: it
+  // is first filled with spaces by a copy of fixed size (a few vector moves; a fill of the
+  // varying rest compiles to a string instruction that costs more than the whole item), then
+  // the text is copied over its start.
   constexpr size_t kWidth = decltype(entry.text)::size();
+  static constexpr std::array<char, kWidth> kSpaces = [] {
+    std::array<char, kWidth> spaces;
+    spaces.fill(' ');
+    return spaces;
+  }();
   size_t n = std::min(item.text.size(), kWidth);
   char* field = &entry.text[0];
-  std::memcpy(field, item.text.data(), n);
-  std::memset(field + n, ' ', kWidth - n);
+  std::memcpy(field, kSpaces.data(), kWidth);
+  CopyShort(field, item.text.data(), n);
   switch (item.type) {
     case 'X':
     case 'Z':
@@ -77,7 +109,11 @@ void Collector::Add(const Item& item) {
       return;
     default:
       last_class_ = item.cls;
-      if (item.cls == 'V') last_verb_.Assign(item.Text30());
+      if (item.cls == 'V') {
+        std::string_view verb = item.Text30();
+        last_verb_length_ = verb.size();
+        CopyShort(last_verb_.data(), verb.data(), verb.size());
+      }
       return;
   }
 }

@@ -4,6 +4,7 @@
 #ifndef KEL_TRANSLATOR_COLLECTOR_H_
 #define KEL_TRANSLATOR_COLLECTOR_H_
 
+#include <array>
 #include <memory>
 #include <string_view>
 
@@ -31,12 +32,23 @@ class Collector {
   void SetFileName(std::string_view name) { block_->file_name.Assign(name); }
 
   // Emit-item operation: takes one item of the translated program; the item is not changed.
-  void Emit(const Item& item);
+  void Emit(const Item& item) {
+    // Most items go into a sentence already begun, neither ending it nor finding the block full:
+    // they are added at once, as Take() would add them. Inline, as every item passes here.
+    if (phase_ == Phase::kInSentence && item.type != '.' && item.type != '$' &&
+        count_ < SentenceBlock::kCapacity) {
+      Add(item);
+      return;
+    }
+    EmitAtBoundary(item);
+  }
 
   // Last-item notes: the class of the last item put into the block that was not a marker,
   // tab, word break, comment or end item, and the text of the last verb (class "V").
   const char& last_class() const { return last_class_; }
-  std::string_view last_verb() const { return last_verb_.trimmed(); }
+  std::string_view last_verb() const {
+    return std::string_view(last_verb_.data(), last_verb_length_);
+  }
 
   // The return code of the last sink call, and whether any call returned one that is not 0.
   int return_code() const { return return_code_; }
@@ -45,6 +57,8 @@ class Collector {
  private:
   enum class Phase { kBetweenSentences, kInSentence, kFinished };
 
+  // The rest of Emit(): between sentences, at a full stop or the end, with the block full.
+  void EmitAtBoundary(const Item& item);
   void Take(const Item& item);
   void Add(const Item& item);
   void Call();
@@ -55,7 +69,8 @@ class Collector {
   std::unique_ptr<SentenceBlock> block_;
   int count_ = 0;  // items in the block; written into the block before every call
   char last_class_ = ' ';
-  Field<30> last_verb_;
+  std::array<char, 30> last_verb_{};  // the first 30 characters of its text, trailing spaces cut
+  size_t last_verb_length_ = 0;
   int return_code_ = 0;
   bool failed_ = false;
 };
