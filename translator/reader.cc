@@ -1,8 +1,13 @@
 #include "translator/reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/field.h"
 
@@ -22,6 +27,30 @@ bool TextRecordSource::Read(std::string* record) {
 
 // ---- Line reader ----
 
+namespace {
+
+// The first column from `col` on that is not a space, or length + 1. Eight columns at a time:
+// most of a line is spaces, and a character-by-character end of the run was a branch the
+// processor guesses wrong once per item. The line must have room for 8 characters past its end
+// (what stands there does not count).
+int SkipSpaces(const char* line, int col, int length) {
+  constexpr uint64_t kSpaces = 0x2020202020202020ull;
+  while (col <= length) {
+    uint64_t eight;
+    std::memcpy(&eight, line + col - 1, 8);
+    if (uint64_t differ = eight ^ kSpaces; differ != 0) {
+      // The first character that differs is the lowest byte in memory order.
+      int first = std::endian::native == std::endian::little ? std::countr_zero(differ) / 8
+                                                             : std::countl_zero(differ) / 8;
+      return std::min(col + first, length + 1);
+    }
+    col += 8;
+  }
+  return length + 1;
+}
+
+}  // namespace
+
 LineReader::LineReader(RecordSource& source, Messages& messages)
     : source_(source), messages_(messages) {
   record_.reserve(kRecordWidth);
@@ -36,15 +65,17 @@ void LineReader::ReadRecord() {
   }
   record_.resize(kRecordWidth, ' ');
   ++records_;
-  // A blank line is a comment line. (Looked at from the front: text is usually near it.)
-  int col = 7;
-  while (col <= 72 && record_[col - 1] == ' ') ++col;
-  if (col > 72) record_.replace(6, 6, "*BLANK");
+  // A blank line is a comment line. (The record has the 8 columns past column 72 that the
+  // search may read.)
+  if (SkipSpaces(record_.data(), 7, 72) > 72) record_.replace(6, 6, "*BLANK");
 }
 
 void LineReader::StartLine() {
-  std::fill(line_.begin(), line_.begin() + 6, ' ');
-  std::copy(record_.begin() + 6, record_.begin() + 72, line_.begin() + 6);
+  // Copies of fixed length: a few vector moves, where a copy of a length known only at run
+  // time would be a call.
+  static_assert(kRecordWidth >= 72);
+  std::memset(line_.data(), ' ', 6);
+  std::memcpy(line_.data() + 6, record_.data() + 6, 72 - 6);
   line_[72] = ' ';
   length_ = 72;
 }
@@ -109,20 +140,6 @@ bool LineReader::NextLine() {
 
 namespace {
 
-// The first column from `col` on that is not a space, or length + 1. Eight columns at a time:
-// most of a line is spaces.
-int SkipSpaces(const char* line, int col, int length) {
-  constexpr uint64_t kSpaces = 0x2020202020202020ull;
-  while (col + 7 <= length) {
-    uint64_t eight;
-    std::memcpy(&eight, line + col - 1, 8);
-    if (eight != kSpaces) break;
-    col += 8;
-  }
-  while (col <= length && line[col - 1] == ' ') ++col;
-  return col;
-}
-
 // Characters that end a word whatever follows them: the space and the quote; in the PROCEDURE
 // DIVISION also the parentheses. The separators . , ; end it only before a space.
 struct WordEnds {
@@ -142,6 +159,38 @@ struct WordEnds {
 };
 constexpr WordEnds kWordEnds;
 
+// The first column from `col` on whose character may end a word (one in the table above), sixteen
+// columns at a time: a loop over the characters of each word, ending at a length the processor
+// cannot guess, was a sixth of the translator's time. The line must have room for 16 characters
+// past its end, and the character after its end must be a space (which stops the search).
+int NextWordEnd(const char* line, int col, bool in_procedure) {
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(' ');
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i point = _mm_set1_epi8('.');
+  const __m128i comma = _mm_set1_epi8(',');
+  const __m128i semicolon = _mm_set1_epi8(';');
+  const __m128i open = _mm_set1_epi8(in_procedure ? '(' : ' ');   // elsewhere the space stands
+  const __m128i close = _mm_set1_epi8(in_procedure ? ')' : ' ');  // in for the parentheses
+  for (;;) {
+    __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + col - 1));
+    __m128i ends = _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chars, space), _mm_cmpeq_epi8(chars, quote)),
+                     _mm_or_si128(_mm_cmpeq_epi8(chars, point), _mm_cmpeq_epi8(chars, comma))),
+        _mm_or_si128(_mm_cmpeq_epi8(chars, semicolon),
+                     _mm_or_si128(_mm_cmpeq_epi8(chars, open), _mm_cmpeq_epi8(chars, close))));
+    if (int mask = _mm_movemask_epi8(ends); mask != 0)
+      return col + std::countr_zero(static_cast<unsigned>(mask));
+    col += 16;
+  }
+#else
+  const std::array<uint8_t, 256>& ends =
+      in_procedure ? kWordEnds.in_procedure : kWordEnds.in_division;
+  while (ends[static_cast<unsigned char>(line[col - 1])] == 0) ++col;
+  return col;
+#endif
+}
+
 }  // namespace
 
 Tokenizer::Tokenizer(LineReader& lines, RunState& state) : lines_(lines), state_(state) {}
@@ -155,35 +204,11 @@ void Tokenizer::MakeEnd(Item& item) const {
 void Tokenizer::Next(Item& item) {
   for (;;) {
     switch (phase_) {
-      case Phase::kNeedLine: {
-        if (!lines_.NextLine()) {
-          MakeEnd(item);
-          phase_ = Phase::kFinished;
-          return;
-        }
-        char indicator = lines_.At(7);
-        if (indicator == ' ' || indicator == '-') {
-          pos_ = 1;
-          phase_ = Phase::kScanning;
-          continue;
-        }
-        // A comment line: first a marker with blank text (so that the word before it is not
-        // seen twice), then the comment itself.
-        item.type = 'X';
-        item.text.clear();
-        item.length = 0;
-        phase_ = Phase::kCommentDue;
-        return;
-      }
+      case Phase::kNeedLine:
+        if (StartLine(item)) return;
+        continue;
       case Phase::kCommentDue:
-        item.type = '*';
-        item.column = 7;
-        item.indent = 7;
-        item.level = 0;
-        item.length = 66;
-        item.text.assign(lines_.line().substr(6, 66));
-        item.text.resize(66, ' ');
-        phase_ = Phase::kNeedLine;
+        CommentItem(item);
         return;
       case Phase::kScanning:
         if (Scan(item)) return;
@@ -195,6 +220,40 @@ void Tokenizer::Next(Item& item) {
         return;
     }
   }
+}
+
+// Kept out of Next(), which runs for every item: inlined, its copies made every call save and
+// restore registers that the common case does not need.
+bool Tokenizer::StartLine(Item& item) {
+  if (!lines_.NextLine()) {
+    MakeEnd(item);
+    phase_ = Phase::kFinished;
+    return true;
+  }
+  char indicator = lines_.At(7);
+  if (indicator == ' ' || indicator == '-') {
+    pos_ = 1;
+    phase_ = Phase::kScanning;
+    return false;
+  }
+  // A comment line: first a marker with blank text (so that the word before it is not seen
+  // twice), then the comment itself.
+  item.type = 'X';
+  item.text.clear();
+  item.length = 0;
+  phase_ = Phase::kCommentDue;
+  return true;
+}
+
+void Tokenizer::CommentItem(Item& item) {
+  item.type = '*';
+  item.column = 7;
+  item.indent = 7;
+  item.level = 0;
+  item.length = 66;
+  item.text.assign(lines_.line().substr(6, 66));
+  item.text.resize(66, ' ');
+  phase_ = Phase::kNeedLine;
 }
 
 bool Tokenizer::Scan(Item& item) {
@@ -272,15 +331,16 @@ void Tokenizer::ScanLiteral(Item& item) {
 }
 
 void Tokenizer::ScanWord(Item& item) {
-  const int length = lines_.length();
   const char* line = lines_.data();
   const char division = state_.division;
   const int start = pos_;
   item.type = (start >= 8 && start <= 10) || (start == 11 && division != 'D') ? 'P' : 'W';
   const std::array<uint8_t, 256>& ends =
       division == 'P' ? kWordEnds.in_procedure : kWordEnds.in_division;
+  // The space after the line ends every word: no test of the length is needed.
   int p = start;
-  while (p <= length) {
+  for (;;) {
+    p = NextWordEnd(line, p, division == 'P');
     uint8_t end = ends[static_cast<unsigned char>(line[p - 1])];
     if (end == 1 || (end == 2 && line[p] == ' ')) break;
     ++p;
@@ -315,7 +375,8 @@ bool IsLevelNumber(const Item& item) {
 
 }  // namespace
 
-void ItemReader::Next(Item& item) {
+// Flattened: the tokenizer's steps and the classification are inlined, one call per item.
+[[gnu::flatten]] void ItemReader::Next(Item& item) {
   for (;;) {
     item.cls = ' ';
     tokenizer_.Next(item);

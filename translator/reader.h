@@ -88,7 +88,9 @@ class LineReader {
   bool source_end_ = false;
   int64_t records_ = 0;
   int64_t lines_ = 0;
-  std::array<char, kLineWidth + 1> line_;  // one more: the space after the line
+  // One more for the space after the line, and 15 more so that the tokenizer may read the line
+  // sixteen characters at a time up to its end.
+  std::array<char, kLineWidth + 16> line_;
   int length_ = 0;
 };
 
@@ -108,10 +110,14 @@ class Tokenizer {
  private:
   enum class Phase { kNeedLine, kScanning, kCommentDue, kFinished };
 
-  // Cuts the item at the scan position; false when the line has ended.
-  bool Scan(Item& item);
+  // Takes the next line: true when that gave an item (the end item, a comment's marker).
+  [[gnu::noinline]] bool StartLine(Item& item);
+  [[gnu::noinline]] void CommentItem(Item& item);
+  // Cuts the item at the scan position; false when the line has ended. Scan() and ScanWord()
+  // run for every item and are inlined into Next(): the calls cost as much as their bodies.
+  [[gnu::always_inline]] inline bool Scan(Item& item);
   void ScanLiteral(Item& item);
-  void ScanWord(Item& item);
+  [[gnu::always_inline]] inline void ScanWord(Item& item);
   void MakeEnd(Item& item) const;
 
   LineReader& lines_;
