@@ -16,7 +16,8 @@ StatementHandler::StatementHandler(RunState& state, Collector& collector, Keywor
   scratch_.text.reserve(kItemTextWidth);
 }
 
-void StatementHandler::Handle(Item& item) {
+// Flattened: the rules it dispatches to are inlined, one call per item.
+[[gnu::flatten]] void StatementHandler::Handle(Item& item) {
   if (trace_.waiting()) {
     switch (trace_.Take(item)) {
       case TraceStep::kDone:

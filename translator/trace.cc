@@ -82,7 +82,7 @@ void Trace::AfterProcedureName() {
   if (option(5)) phase_ = Phase::kParagraphStart;
 }
 
-bool Trace::HoldsWord(const Item& word) {
+bool Trace::HoldsSelectedWord(const Item& word) {
   if (option(5) && word.Is("STOP")) {
     Hold(word, Phase::kAfterStop);
     return true;

@@ -44,7 +44,10 @@ class Trace {
   // The full stop after a paragraph or section name has been given.
   void AfterProcedureName();
   // A word item (counted by the handler). True when the insertion holds it back.
-  bool HoldsWord(const Item& word);
+  bool HoldsWord(const Item& word) {
+    // Every word passes here: with neither insertion selected nothing is held.
+    return (Option(state_, 4) == '1' || Option(state_, 5) == '1') && HoldsSelectedWord(word);
+  }
 
   // The templates, for tests: the lines as they are inserted.
   std::string StringLine(std::string_view point_name, std::string_view number) const;
@@ -54,6 +57,7 @@ class Trace {
   enum class Phase { kIdle, kProgramName, kParagraphStart, kAfterStop, kAfterExit };
 
   bool option(int position) const;
+  bool HoldsSelectedWord(const Item& word);
   void EmitLine(std::string_view line, size_t width);
   void EmitFullStop(char type);
   void EntryCall();
