@@ -25,22 +25,6 @@ int TwoDigits(std::string_view s) {
   return v;
 }
 
-bool Skipped(char type) {
-  switch (type) {
-    case 'X':
-    case 'Z':
-    case '*':
-    case '$':
-    case ' ':
-    case '.':
-    case ',':
-    case ';':
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 bool IsProcedureHeader(const Item& item) {
@@ -326,7 +310,7 @@ void KeywordTable::Lookup(Item& item, char division, const LookupOptions& option
 }
 
 void KeywordTable::ClassifyOnly(Item& item, char division, const LookupOptions& options) const {
-  if (Skipped(item.type)) return;
+  if (IsNeverClassified(item.type)) return;
   int found = item.length > 30 || !index_.MayHold(item.text)
                   ? 0
                   : index_.Find(*this, MakeKey(item.text), division);

@@ -21,6 +21,24 @@ bool IsProcedureEnd(const Item& item);      // EPROC RESET
 bool IsStructureOpening(const Item& item);  // UNTIL WHILE POSIT SEQUENCE SELECTCASE SELECT
 bool IsPseudoIo(const Item& item);          // SREAD RCALL RETURN SWRITE
 
+// True for the item types that are never looked up in the table: markers, comments, the end item,
+// word breaks and the separators.
+inline bool IsNeverClassified(char type) {
+  switch (type) {
+    case 'X':
+    case 'Z':
+    case '*':
+    case '$':
+    case ' ':
+    case '.':
+    case ',':
+    case ';':
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Where the lookup takes its option switches from: position 6 (add missing names when above
 // "1") and position 9 (layout step; "0" keeps source columns).
 struct LookupOptions {

@@ -397,19 +397,7 @@ bool IsLevelNumber(const Item& item) {
 }
 
 void ItemReader::Classify(Item& item) {
-  switch (item.type) {
-    case 'X':
-    case 'Z':
-    case '*':
-    case '$':
-    case ' ':
-    case '.':
-    case ',':
-    case ';':
-      return;
-    default:
-      break;
-  }
+  if (IsNeverClassified(item.type)) return;
   table_.Lookup(item, state_.division, LookupOptionsOf(state_));
   if (item.type == 'P') return;
   if (item.cls == 'J') {
