@@ -4,44 +4,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/field.h"
 #include "platform/process.h"
+#include "platform/scratch_dir_test_util.h"
 #include "platform/text_file.h"
 
 namespace kel {
 namespace {
 
-class FrameTest : public ::testing::Test {
+class FrameTest : public ::testing::Test, public ScratchDir {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/kel-frame-XXXXXX";
-    dir_ = ::mkdtemp(tmpl);
-    char cwd[4096];
-    old_cwd_ = ::getcwd(cwd, sizeof cwd);
-    ASSERT_EQ(::chdir(dir_.c_str()), 0);
-  }
-  void TearDown() override {
-    ASSERT_EQ(::chdir(old_cwd_.c_str()), 0);
-    std::system(("rm -rf " + dir_).c_str());
-  }
-  void Put(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
-  std::string Get(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  bool Exists(const std::string& name) {
-    struct stat st;
-    return ::stat(name.c_str(), &st) == 0;
-  }
+  FrameTest() : ScratchDir(/*enter=*/true) {}
+
   // Runs kelframe; returns the console after the three parameter confirmation lines.
   std::string Run(const std::string& tail, const std::string& input, int* status) {
     MemoryConsole console(input);
@@ -50,9 +26,6 @@ class FrameTest : public ::testing::Test {
     for (int i = 0; i < 3; ++i) out.erase(0, out.find('\n') + 1);
     return out;
   }
-
-  std::string dir_;
-  std::string old_cwd_;
 };
 
 // `text` with the trailing spaces of every line dropped.

@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "platform/field.h"
 #include "platform/process.h"
+#include "platform/scratch_dir_test_util.h"
 
 namespace kel {
 namespace {
@@ -57,24 +56,11 @@ class MemoryCallsSource final : public CallsSource {
   bool failed_ = false;
 };
 
-class ChartPassesTest : public ::testing::Test {
+class ChartPassesTest : public ::testing::Test, public ScratchDir {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/kel-chart-XXXXXX";
-    dir_ = ::mkdtemp(tmpl);
-    out_ = dir_ + "/PROG.PRN";
-  }
-  void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
-  bool Exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
-  std::string Get(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
   int Run(MemoryCallsSource& source) { return ChartPasses(console_, source, "PROG.TXT", out_); }
 
-  std::string dir_, out_;
+  std::string out_ = Path("PROG.PRN");
   MemoryConsole console_;
   MemoryCallsSource source_{
       {Record("A", "PERFORM", "B"), Record("A", "ENTRY", ""), Record("B", "GOTO", "C")}};
@@ -125,7 +111,7 @@ TEST_F(ChartPassesTest, FirstPassFailuresWriteNoChart) {
 }
 
 TEST_F(ChartPassesTest, ChartThatCannotBeCreated) {
-  out_ = dir_ + "/no-such-folder/PROG.PRN";
+  out_ = path() + "/no-such-folder/PROG.PRN";
   EXPECT_EQ(Run(source_), kExitFailed);
   EXPECT_EQ(console_.output(), OutputErrorLine(out_, "No such file or directory") + "\n");
 }

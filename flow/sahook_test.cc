@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "flow/test_sentences.h"
+#include "platform/scratch_dir_test_util.h"
 
 namespace kel {
 namespace {
@@ -292,22 +290,8 @@ TEST(SahookTest, OverlengthSentenceIsWarnedAndAnalysedWithoutAFullStop) {
 
 // ---- The calls file itself.
 
-class SahookFileTest : public ::testing::Test {
+class SahookFileTest : public ::testing::Test, public ScratchDir {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/sahook-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-  static std::string Contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
   // Runs the sentences through a file-writing analyser; `end` sends the end blocks.
   int Run(Sahook& sahook, const std::string& file, const std::vector<std::string>& sentences,
           bool end) {
@@ -316,8 +300,6 @@ class SahookFileTest : public ::testing::Test {
     if (end) code = sahook.Sentence(*MakeBlock("$", file));
     return code;
   }
-
-  std::string dir_;
 };
 
 TEST_F(SahookFileTest, WritesFixedColumnsWithCrLfAndPutsTheFileInPlaceAtTheEnd) {
@@ -329,9 +311,9 @@ TEST_F(SahookFileTest, WritesFixedColumnsWithCrLfAndPutsTheFileInPlaceAtTheEnd) 
   EXPECT_EQ(sahook.Sentence(*MakeBlock("$", path)), 0);
   std::string want = Pad("S", 30) + Pad("UNNAMED PARAGRAPH", 30) + "U" + Pad("PERFORM", 10) +
                      Pad("A", 30) + "B\r\n";
-  EXPECT_EQ(Contents(path), want);
+  EXPECT_EQ(Get(path), want);
   EXPECT_EQ(sahook.Finish(), 0);
-  EXPECT_EQ(Contents(path), want);
+  EXPECT_EQ(Get(path), want);
 }
 
 TEST_F(SahookFileTest, FinishPutsTheFileInPlaceWhenTheEndNeverCame) {
@@ -342,9 +324,9 @@ TEST_F(SahookFileTest, FinishPutsTheFileInPlaceWhenTheEndNeverCame) {
     Run(sahook, path, {"@PROCEDURE DIVISION", "@P", "STOP RUN"}, false);
     EXPECT_EQ(sahook.Finish(), 0);
   }
-  EXPECT_EQ(Contents(path), Pad("UNNAMED SECTION", 30) + Pad("P", 30) + " ENTRY\r\n" +
-                                Pad("UNNAMED SECTION", 30) + Pad("P", 30) + "U" + Pad("STOP", 10) +
-                                "STOP RUN\r\n");
+  EXPECT_EQ(Get(path), Pad("UNNAMED SECTION", 30) + Pad("P", 30) + " ENTRY\r\n" +
+                           Pad("UNNAMED SECTION", 30) + Pad("P", 30) + "U" + Pad("STOP", 10) +
+                           "STOP RUN\r\n");
 }
 
 TEST_F(SahookFileTest, ProgramWithoutProcedureDivisionGivesAnEmptyFile) {
@@ -353,7 +335,7 @@ TEST_F(SahookFileTest, ProgramWithoutProcedureDivisionGivesAnEmptyFile) {
   std::string path = Path("EMPTY.TXT");
   EXPECT_EQ(Run(sahook, path, {"@IDENTIFICATION DIVISION", "PERFORM A"}, true), 0);
   EXPECT_TRUE(std::filesystem::exists(path));
-  EXPECT_EQ(Contents(path), "");
+  EXPECT_EQ(Get(path), "");
   EXPECT_EQ(sahook.Finish(), 0);
 }
 
@@ -384,7 +366,7 @@ TEST_F(SahookFileTest, OutputThatCannotBeCreatedOrWrittenFailsTheRun) {
   const std::string missing = Path("NO/P.TXT");
   const Case cases[] = {
       {missing, OutputErrorLine(missing, "No such file or directory")},
-      {dir_, OutputErrorLine(dir_, "Is a directory")},
+      {path(), OutputErrorLine(path(), "Is a directory")},
       {"/dev/full", OutputErrorLine("/dev/full", "No space left on device")},
   };
   for (const Case& c : cases) {
@@ -400,7 +382,7 @@ TEST_F(SahookFileTest, OutputThatCannotBeCreatedOrWrittenFailsTheRun) {
 }
 
 TEST_F(SahookFileTest, NamesLongerThanFortyCharactersAreRefused) {
-  const std::string long_name = Path(std::string(50 - dir_.size() - 1, 'N'));
+  const std::string long_name = Path(std::string(50 - path().size() - 1, 'N'));
   {
     MemoryConsole console;
     Sahook sahook(console);
@@ -418,7 +400,7 @@ TEST_F(SahookFileTest, NamesLongerThanFortyCharactersAreRefused) {
                   OutputErrorLine(long_name.substr(0, 40), "name longer than 40 characters") +
                   "\n");
   }
-  EXPECT_TRUE(std::filesystem::is_empty(dir_));
+  EXPECT_TRUE(std::filesystem::is_empty(path()));
 }
 
 }  // namespace

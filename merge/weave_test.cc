@@ -4,42 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/process.h"
+#include "platform/scratch_dir_test_util.h"
 
 namespace kel {
 namespace {
 
-class WeaveTest : public ::testing::Test {
+class WeaveTest : public ::testing::Test, public ScratchDir {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/kel-weave-XXXXXX";
-    dir_ = ::mkdtemp(tmpl);
-    char cwd[4096];
-    old_cwd_ = ::getcwd(cwd, sizeof cwd);
-    ASSERT_EQ(::chdir(dir_.c_str()), 0);
-  }
-  void TearDown() override {
-    ASSERT_EQ(::chdir(old_cwd_.c_str()), 0);
-    std::system(("rm -rf " + dir_).c_str());
-  }
-  void Put(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
-  std::string Get(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  bool Exists(const std::string& name) {
-    struct stat st;
-    return ::stat(name.c_str(), &st) == 0;
-  }
+  WeaveTest() : ScratchDir(/*enter=*/true) {}
+
   // Runs kelweave; returns the console after the four parameter confirmation lines.
   std::string Run(const std::string& tail, const std::string& input, int* status) {
     MemoryConsole console(input);
@@ -48,9 +24,6 @@ class WeaveTest : public ::testing::Test {
     for (int i = 0; i < 4; ++i) out.erase(0, out.find('\n') + 1);
     return out;
   }
-
-  std::string dir_;
-  std::string old_cwd_;
 };
 
 constexpr char kBoxes[] =

@@ -5,34 +5,15 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "platform/field.h"
+#include "platform/scratch_dir_test_util.h"
 
 namespace kel {
 namespace {
 
-class TextFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/kel-text-XXXXXX";
-    dir_ = ::mkdtemp(tmpl);
-  }
-  void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
-  std::string Path(const std::string& leaf) { return dir_ + "/" + leaf; }
-  void Put(const std::string& leaf, const std::string& bytes) {
-    std::ofstream(Path(leaf), std::ios::binary) << bytes;
-  }
-  std::string Get(const std::string& leaf) {
-    std::ifstream in(Path(leaf), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  std::string dir_;
-};
+class TextFileTest : public ::testing::Test, public ScratchDir {};
 
 TEST_F(TextFileTest, ReadsEveryLineEnd) {
   Put("a.txt", "AB\r\nCDEFG\nH\rI");
@@ -92,7 +73,7 @@ TEST_F(TextFileTest, LongLinesAreCutWithoutHoldingThem) {
 TEST_F(TextFileTest, OpenStatuses) {
   TextReader r;
   EXPECT_EQ(r.Open(Path("missing.txt")), "35");
-  EXPECT_EQ(r.Open(dir_), "30");
+  EXPECT_EQ(r.Open(path()), "30");
   Put("Mixed.Txt", "X");
   EXPECT_EQ(r.Open(Path("MIXED.TXT")), "00");
   EXPECT_EQ(r.path(), Path("Mixed.Txt"));
@@ -129,7 +110,7 @@ TEST_F(TextFileTest, WritesCompleteOutputsOnly) {
 TEST_F(TextFileTest, SameFileSeesThroughSpellings) {
   Put("src.cbl", "X");
   EXPECT_TRUE(SameFile(Path("src.cbl"), Path("src.cbl")));
-  EXPECT_TRUE(SameFile(dir_ + "/./src.cbl", Path("src.cbl")));
+  EXPECT_TRUE(SameFile(path() + "/./src.cbl", Path("src.cbl")));
   ::symlink(Path("src.cbl").c_str(), Path("link.cbl").c_str());
   EXPECT_TRUE(SameFile(Path("link.cbl"), Path("src.cbl")));
   EXPECT_FALSE(SameFile(Path("other.cbl"), Path("src.cbl")));

@@ -12,6 +12,7 @@
 
 #include "platform/console.h"
 #include "platform/field.h"
+#include "platform/scratch_dir_test_util.h"
 #include "translator/recording_sink.h"
 
 namespace kel {
@@ -133,22 +134,8 @@ TEST(Driver, NameDialogueFailures) {
 }
 
 // A folder of its own for the runs that touch files.
-class DriverFiles : public ::testing::Test {
+class DriverFiles : public ::testing::Test, public ScratchDir {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/kelpra-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::string command = "rm -rf " + dir_;
-    ASSERT_EQ(std::system(command.c_str()), 0);
-  }
-  std::string Put(const std::string& name, const std::string& text) {
-    std::string path = dir_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-  }
   // Runs kelpra with the shipped tables as the installed ones.
   int Run(const std::string& tail, RecordingSink& sink, std::string* console_out) {
     MemoryConsole console;
@@ -156,7 +143,6 @@ class DriverFiles : public ::testing::Test {
     *console_out = console.output();
     return status;
   }
-  std::string dir_;
 };
 
 const std::string kSmallProgram = Line("IDENTIFICATION DIVISION.") + Line("PROGRAM-ID. P.") +
@@ -169,7 +155,7 @@ TEST_F(DriverFiles, RunEndsOkAndFindsTheInstalledTable) {
   RecordingSink sink;
   std::string out;
   // No COBTABLE.TXT in the current folder: the installed one is used.
-  EXPECT_EQ(Run("IN=" + dir_ + "/PROG OUT=" + dir_ + "/PROG.TXT", sink, &out), 0);
+  EXPECT_EQ(Run("IN=" + path() + "/PROG OUT=" + path() + "/PROG.TXT", sink, &out), 0);
   EXPECT_NE(out.find("Table file is  COBTABLE.TXT\n \nKELPRA: COBOL structure charting tool\n"
                      "VERSION 1.11\n \n"),
             std::string::npos)
@@ -178,10 +164,11 @@ TEST_F(DriverFiles, RunEndsOkAndFindsTheInstalledTable) {
   EXPECT_EQ(sink.finishes, 1);
   EXPECT_EQ(sink.calls.back().items[0].type, '$');
   // A table given with a folder is not looked for elsewhere.
-  EXPECT_EQ(Run("IN=" + dir_ + "/PROG OUT=" + dir_ + "/PROG.TXT TAB=" + dir_ + "/COBTABLE.TXT",
-                sink, &out),
-            1);
-  EXPECT_NE(out.find("ERROR - CANNOT OPEN TABLE FILE " + dir_ +
+  EXPECT_EQ(
+      Run("IN=" + path() + "/PROG OUT=" + path() + "/PROG.TXT TAB=" + path() + "/COBTABLE.TXT",
+          sink, &out),
+      1);
+  EXPECT_NE(out.find("ERROR - CANNOT OPEN TABLE FILE " + path() +
                      "/COBTABLE.TXT (FILE STATUS 35: NOT FOUND)\n"),
             std::string::npos)
       << out;
@@ -190,8 +177,8 @@ TEST_F(DriverFiles, RunEndsOkAndFindsTheInstalledTable) {
 TEST_F(DriverFiles, FailedRunsEndWithStatusOne) {
   std::string in = Put("PROG.CBL", kSmallProgram);
   std::string table = Put("T.TBL", ReadFile(ShippedTable()));
-  ASSERT_EQ(::mkdir((dir_ + "/SUB.CBL").c_str(), 0700), 0);
-  const std::string names = "IN=" + dir_ + "/PROG OUT=" + dir_ + "/PROG.TXT TAB=" + table;
+  ASSERT_EQ(::mkdir((path() + "/SUB.CBL").c_str(), 0700), 0);
+  const std::string names = "IN=" + path() + "/PROG OUT=" + path() + "/PROG.TXT TAB=" + table;
   struct Case {
     std::string tail;
     int code;         // what the sink answers
@@ -199,14 +186,15 @@ TEST_F(DriverFiles, FailedRunsEndWithStatusOne) {
     std::string line;
   };
   const std::vector<Case> cases = {
-      {"IN=" + dir_ + "/NONE OUT=" + dir_ + "/X.TXT", 0, 0,
-       "ERROR - CANNOT OPEN INPUT FILE " + dir_ + "/NONE.CBL (FILE STATUS 35: NOT FOUND)"},
-      {"IN=" + dir_ + "/SUB.CBL OUT=" + dir_ + "/X.TXT", 0, 0,
-       "ERROR - CANNOT OPEN INPUT FILE " + dir_ + "/SUB.CBL (FILE STATUS 30: NOT A READABLE FILE)"},
-      {"IN=" + dir_ + "/PROG OUT=" + dir_ + "/PROG.TXT TAB=" + dir_ + "/NONE", 0, 0,
-       "ERROR - CANNOT OPEN TABLE FILE " + dir_ + "/NONE.TBL (FILE STATUS 35: NOT FOUND)"},
+      {"IN=" + path() + "/NONE OUT=" + path() + "/X.TXT", 0, 0,
+       "ERROR - CANNOT OPEN INPUT FILE " + path() + "/NONE.CBL (FILE STATUS 35: NOT FOUND)"},
+      {"IN=" + path() + "/SUB.CBL OUT=" + path() + "/X.TXT", 0, 0,
+       "ERROR - CANNOT OPEN INPUT FILE " + path() +
+           "/SUB.CBL (FILE STATUS 30: NOT A READABLE FILE)"},
+      {"IN=" + path() + "/PROG OUT=" + path() + "/PROG.TXT TAB=" + path() + "/NONE", 0, 0,
+       "ERROR - CANNOT OPEN TABLE FILE " + path() + "/NONE.TBL (FILE STATUS 35: NOT FOUND)"},
       // The calls file over the keyword table would destroy it.
-      {"IN=" + dir_ + "/PROG OUT=" + table + " TAB=" + table, 0, 0, std::string(kSameFileLine)},
+      {"IN=" + path() + "/PROG OUT=" + table + " TAB=" + table, 0, 0, std::string(kSameFileLine)},
       // The flow analyser could not write the calls file (it says why itself).
       {names, 1, 1, "END OF INPUT REACHED"},
       {names, 0, 1, "END OF INPUT REACHED"},
@@ -228,7 +216,7 @@ TEST_F(DriverFiles, InputUnderAnotherSpellingIsRefusedAsOutput) {
   Put("PROG.CBL", kSmallProgram);
   MemoryConsole console("NEW.TXT\n");
   KelpraNames names;
-  ASSERT_TRUE(AskNames("IN=" + dir_ + "/PROG OUT=" + dir_ + "/./PROG.CBL", console, &names));
+  ASSERT_TRUE(AskNames("IN=" + path() + "/PROG OUT=" + path() + "/./PROG.CBL", console, &names));
   EXPECT_EQ(names.output, "NEW.TXT");
   EXPECT_NE(console.output().find("ERROR - OUTPUT FILE NAME SAME AS INPUT\n"), std::string::npos);
 }
