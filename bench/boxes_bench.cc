@@ -1,15 +1,12 @@
 // kelframe on large calls files: the whole program on files of 100,000 and 1,000,000 records (the
 // second shows whether the time grows linearly), and the table and box writer alone in memory.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "boxes/box_writer.h"
 #include "boxes/calls_table.h"
 #include "boxes/frame.h"
@@ -18,17 +15,6 @@
 
 namespace kel {
 namespace {
-
-std::string Record(std::string_view section, std::string_view paragraph, std::string_view flag,
-                   std::string_view kind, std::string_view target) {
-  std::string r;
-  AppendField(&r, section, 30);
-  AppendField(&r, paragraph, 30);
-  AppendField(&r, flag, 1);
-  AppendField(&r, kind, 10);
-  AppendField(&r, target, 30);
-  return std::string(TrimRight(r));
-}
 
 std::string Section(int64_t s) { return "SECTION-" + std::to_string(s); }
 
@@ -49,7 +35,7 @@ std::vector<std::string> CallsRecords(int64_t count) {
     auto add = [&](std::string_view para, std::string_view flag, std::string_view kind,
                    std::string_view target) {
       if (static_cast<int64_t>(records.size()) < count)
-        records.push_back(Record(sec, para, flag, kind, target));
+        records.push_back(CallsLine(sec, para, flag, kind, target));
     };
     add(sec + "-START", " ", "ENTRY", "");
     std::string first;
@@ -70,18 +56,9 @@ std::vector<std::string> CallsRecords(int64_t count) {
 
 // A temporary folder holding CALLS.TXT for each size, made once per run.
 const std::string& CallsFolder(int64_t count) {
-  static std::map<int64_t, std::string> folders;
-  std::string& dir = folders[count];
-  if (dir.empty()) {
-    char tmpl[] = "/tmp/kfb-XXXXXX";
-    dir = ::mkdtemp(tmpl);
-    std::ofstream out(dir + "/CALLS.TXT", std::ios::binary);
-    for (const std::string& r : CallsRecords(count)) out << r << "\r\n";
-    std::atexit([] {
-      for (auto& [size, folder] : folders) std::system(("rm -rf " + folder).c_str());
-    });
-  }
-  return dir;
+  return InputFolder(count, [count](const std::string& dir) {
+    WriteLines(dir + "/CALLS.TXT", CallsRecords(count));
+  });
 }
 
 // The whole program: dialogue, calls file read, table built, box file written and committed.

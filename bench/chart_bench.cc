@@ -2,15 +2,12 @@
 // and GOTO records, the in-memory table and walk alone, and the number of lines the walk writes for
 // recursive PERFORM cycles (where the depth limit, not a mark, ends the expansion).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "chart/call_table.h"
 #include "chart/chart_list.h"
 #include "chart/kelchart.h"
@@ -19,18 +16,6 @@
 
 namespace kel {
 namespace {
-
-std::string Record(std::string_view section, std::string_view paragraph, std::string_view flag,
-                   std::string_view kind, std::string_view target) {
-  std::string r;
-  AppendField(&r, section, 30);
-  AppendField(&r, paragraph, 30);
-  AppendField(&r, flag, 1);
-  AppendField(&r, kind, 10);
-  AppendField(&r, target, 30);
-  AppendField(&r, "", 30);
-  return std::string(TrimRight(r));
-}
 
 std::string Section(int64_t s) { return "SECTION-" + std::to_string(s); }
 
@@ -49,38 +34,29 @@ std::vector<std::string> CallsRecords(int64_t edges) {
   int64_t written = 0;
   for (int64_t s = 0; written < edges; ++s) {
     std::string sec = Section(s), start = sec + "-START", loop = sec + "-LOOP";
-    records.push_back(Record(sec, start, " ", "ENTRY", ""));
+    records.push_back(CallsLine(sec, start, " ", "ENTRY", ""));
     std::string first;
     for (int i = 0; i < 7 && written < edges; ++i, ++written) {
       int64_t t = s + 1 + static_cast<int64_t>(next() % 50);
       std::string target = t < sections ? Section(t) : loop;
       if (first.empty()) first = target;
-      records.push_back(Record(sec, start, i % 3 == 0 ? "C" : "U", "PERFORM", target));
+      records.push_back(CallsLine(sec, start, i % 3 == 0 ? "C" : "U", "PERFORM", target));
     }
-    records.push_back(Record(sec, loop, "Y", "ENTRY", ""));
-    if (written++ < edges) records.push_back(Record(sec, loop, "C", "PERFORM", first));
-    if (written++ < edges) records.push_back(Record(sec, loop, "C", "GOTO", loop));
-    if (written++ < edges) records.push_back(Record(sec, loop, "U", "GOTO", sec + "-EXIT"));
-    records.push_back(Record(sec, sec + "-EXIT", " ", "ENTRY", ""));
-    if (s == 0) records.push_back(Record(sec, sec + "-EXIT", "U", "STOP", "STOP RUN"));
+    records.push_back(CallsLine(sec, loop, "Y", "ENTRY", ""));
+    if (written++ < edges) records.push_back(CallsLine(sec, loop, "C", "PERFORM", first));
+    if (written++ < edges) records.push_back(CallsLine(sec, loop, "C", "GOTO", loop));
+    if (written++ < edges) records.push_back(CallsLine(sec, loop, "U", "GOTO", sec + "-EXIT"));
+    records.push_back(CallsLine(sec, sec + "-EXIT", " ", "ENTRY", ""));
+    if (s == 0) records.push_back(CallsLine(sec, sec + "-EXIT", "U", "STOP", "STOP RUN"));
   }
   return records;
 }
 
 // A temporary folder holding CALLS.TXT for each size, made once per run.
 const std::string& CallsFolder(int64_t edges) {
-  static std::map<int64_t, std::string> folders;
-  std::string& dir = folders[edges];
-  if (dir.empty()) {
-    char tmpl[] = "/tmp/kcb-XXXXXX";
-    dir = ::mkdtemp(tmpl);
-    std::ofstream out(dir + "/CALLS.TXT", std::ios::binary);
-    for (const std::string& r : CallsRecords(edges)) out << r << "\r\n";
-    std::atexit([] {
-      for (auto& [size, folder] : folders) std::system(("rm -rf " + folder).c_str());
-    });
-  }
-  return dir;
+  return InputFolder(edges, [edges](const std::string& dir) {
+    WriteLines(dir + "/CALLS.TXT", CallsRecords(edges));
+  });
 }
 
 // The whole program: dialogue, two passes over the file, chart file written and committed.

@@ -2,15 +2,12 @@
 // with a box for each of its sections (the second shows whether the time grows linearly), and the
 // merge alone in memory. Half the sections carry an old box that the merge replaces.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "merge/box_merge.h"
 #include "merge/weave.h"
 #include "platform/console.h"
@@ -90,21 +87,13 @@ Program MakeProgram(int64_t lines) {
 
 // A temporary folder holding BIG.CBL and BIG.BOX for each size, made once per run.
 const std::string& ProgramFolder(int64_t lines) {
-  static std::map<int64_t, std::string> folders;
-  std::string& dir = folders[lines];
-  if (dir.empty()) {
-    char tmpl[] = "/tmp/kwb-XXXXXX";
-    dir = ::mkdtemp(tmpl);
+  return InputFolder(lines, [lines](const std::string& dir) {
     Program p = MakeProgram(lines);
-    std::ofstream src(dir + "/BIG.CBL", std::ios::binary);
-    for (const std::string& l : p.source) src << l << "\r\n";
-    std::ofstream box(dir + "/BIG.BOX", std::ios::binary);
-    for (const std::string& l : p.boxes) box << std::string(TrimRight(l)) << "\r\n";
-    std::atexit([] {
-      for (auto& [size, folder] : folders) std::system(("rm -rf " + folder).c_str());
-    });
-  }
-  return dir;
+    WriteLines(dir + "/BIG.CBL", p.source);
+    std::vector<std::string> boxes;
+    for (const std::string& l : p.boxes) boxes.emplace_back(TrimRight(l));
+    WriteLines(dir + "/BIG.BOX", boxes);
+  });
 }
 
 // The whole program: names, both inputs read, the merged source written and committed. Items are
