@@ -9,31 +9,8 @@
 namespace kel {
 namespace {
 
-struct Case {
-  std::string body;
-  std::string dump;
-  std::string messages;
-};
-
-std::string Between(const std::string& dump) {
-  const std::string start = "AAA-START. ";
-  size_t from = dump.find(start);
-  size_t to = dump.rfind(" AAA-EPROC.");
-  if (from == std::string::npos || to == std::string::npos || to < from) return dump;
-  from += start.size();
-  return dump.substr(from, to - from);
-}
-
-void Check(const Case& c) {
-  FakePipeline p("PROC A. " + c.body + " EPROC");
-  RunDriver(p);
-  EXPECT_EQ(Between(p.Dump()), c.dump) << "body: " << c.body;
-  EXPECT_EQ(p.Messages(), c.messages) << "body: " << c.body;
-  EXPECT_EQ(p.state().nesting_level, 1) << "body: " << c.body;
-}
-
 TEST(Backtracking, Posit) {
-  const Case cases[] = {
+  const TranslationCase cases[] = {
       // The first GO TO is the quit, the second the end of the POSIT part.
       {"POSIT X QUIT Y ADMIT Z ENDPOSIT", "ABA. X GO TO ABA. Y GO TO ABA. ABA. Z ABA.", ""},
       {"POSIT X QUIT Y ADMIT Z FI", "ABA. X GO TO ABA. Y GO TO ABA. ABA. Z ABA.", ""},
@@ -50,11 +27,11 @@ TEST(Backtracking, Posit) {
       // Blank and comment items after QUIT are passed on before the jump.
       {"POSIT QUIT *NOTE X ADMIT ENDPOSIT", "ABA. *NOTE GO TO ABA. X GO TO ABA. ABA. ABA.", ""},
   };
-  for (const Case& c : cases) Check(c);
+  for (const TranslationCase& c : cases) CheckBody(c);
 }
 
 TEST(Backtracking, QuitNotFound) {
-  const Case cases[] = {
+  const TranslationCase cases[] = {
       // In a WHILE that lies in no POSIT: nothing is emitted.
       {"WHILE A BEGIN QUIT ENDITER", "ABA. IF A THEN NEXT SENTENCE ELSE GO TO ABA. GO TO ABA. ABA.",
        "0318"},
@@ -65,11 +42,11 @@ TEST(Backtracking, QuitNotFound) {
       // Directly in the procedure body QUIT is a misplaced word.
       {"QUIT X.", "X.", "0314"},
   };
-  for (const Case& c : cases) Check(c);
+  for (const TranslationCase& c : cases) CheckBody(c);
 }
 
 TEST(Backtracking, Errors) {
-  const Case cases[] = {
+  const TranslationCase cases[] = {
       {"POSIT X ENDPOSIT Y.", "ABA. X Y.", "0317 0399"},
       {"POSIT X FI Y.", "ABA. X Y.", "0317 0399"},
       {"POSIT X BEGIN Y.", "ABA. X Y.", "0314 0399"},
@@ -78,24 +55,22 @@ TEST(Backtracking, Errors) {
       {"POSIT X", "ABA. X", "0311 0399 0305"},
       {"POSIT ADMIT X", "ABA. GO TO ABA. ABA. X", "0311 0399 0305"},
   };
-  for (const Case& c : cases) Check(c);
-  Check({"POSIT X EPROC@_ Y.", "ABA. X", "0311 0399 0305"});
+  for (const TranslationCase& c : cases) CheckBody(c);
+  CheckBody({"POSIT X EPROC@_ Y.", "ABA. X", "0311 0399 0305"});
 }
 
 TEST(Backtracking, EndOfInput) {
-  struct EndCase {
-    std::string body, dump, messages;
-  } cases[] = {
+  const TranslationCase cases[] = {
       {"POSIT X", "ABA. X $", "0310 0399 0307 0302"},
       // The source ends right after QUIT: the end item is passed on, the quit still made.
       {"POSIT QUIT", "ABA. $ GO TO ABA.", "0310 0399 0307 0302"},
       {"QUIT", "$", "0314 0302"},
   };
-  for (const EndCase& c : cases) {
-    FakePipeline p("PROC A. " + c.body);
+  for (const TranslationCase& c : cases) {
+    FakePipeline p("PROC A. " + c.script);
     RunDriver(p);
-    EXPECT_EQ(p.Dump(), "/ A. AAA-START. " + c.dump + " AAA-EPROC. EXIT. **") << c.body;
-    EXPECT_EQ(p.Messages(), c.messages) << c.body;
+    EXPECT_EQ(p.Dump(), "/ A. AAA-START. " + c.dump + " AAA-EPROC. EXIT. **") << c.script;
+    EXPECT_EQ(p.Messages(), c.messages) << c.script;
   }
 }
 

@@ -5,12 +5,15 @@
 #ifndef KEL_TRANSLATOR_FAKE_PIPELINE_TEST_UTIL_H_
 #define KEL_TRANSLATOR_FAKE_PIPELINE_TEST_UTIL_H_
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/field.h"
+#include "translator/keywords.h"
 #include "translator/pipeline.h"
 #include "translator/procedures.h"
 
@@ -300,10 +303,6 @@ class FakePipeline : public Pipeline {
   std::vector<std::string> roles_;
 };
 
-inline bool IsProcedureHeader(const Item& it) {
-  return it.Is("PROC") || it.Is("IPROC") || it.Is("RPROC");
-}
-
 // The driver's main loop, cut down: items pass through to the handler; a header word hands over
 // to the procedure translator, and the comment item it returns with is passed on once more.
 inline void RunDriver(FakePipeline& p) {
@@ -316,6 +315,42 @@ inline void RunDriver(FakePipeline& p) {
     p.Handle();
     p.NextItem();
   }
+}
+
+// A translation case: a script, what its translation reads and the messages of the run.
+struct TranslationCase {
+  std::string script;
+  std::string dump;
+  std::string messages;  // every message of the run
+};
+
+// The items between the start and exit paragraphs of the first procedure (AAA-START. and
+// AAA-EPROC.), or the whole dump when either is missing.
+inline std::string FirstProcedureBody(const std::string& dump) {
+  const std::string start = "AAA-START. ";
+  size_t from = dump.find(start);
+  size_t to = dump.rfind(" AAA-EPROC.");
+  if (from == std::string::npos || to == std::string::npos || to < from) return dump;
+  from += start.size();
+  return dump.substr(from, to - from);
+}
+
+// Runs the script as the whole source: the whole dump and the messages must match.
+inline void CheckScript(const TranslationCase& c) {
+  FakePipeline p(c.script);
+  RunDriver(p);
+  EXPECT_EQ(p.Dump(), c.dump) << "script: " << c.script;
+  EXPECT_EQ(p.Messages(), c.messages) << "script: " << c.script;
+}
+
+// Runs the script as the body of PROC A: the body's items and the messages must match, and the
+// nesting must be back at the procedure body.
+inline void CheckBody(const TranslationCase& c) {
+  FakePipeline p("PROC A. " + c.script + " EPROC");
+  RunDriver(p);
+  EXPECT_EQ(FirstProcedureBody(p.Dump()), c.dump) << "body: " << c.script;
+  EXPECT_EQ(p.Messages(), c.messages) << "body: " << c.script;
+  EXPECT_EQ(p.state().nesting_level, 1) << "body: " << c.script;
 }
 
 }  // namespace kel

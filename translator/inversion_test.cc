@@ -9,21 +9,8 @@
 namespace kel {
 namespace {
 
-struct Case {
-  std::string script;
-  std::string dump;
-  std::string messages;
-};
-
-void Check(const Case& c) {
-  FakePipeline p(c.script);
-  RunDriver(p);
-  EXPECT_EQ(p.Dump(), c.dump) << "script: " << c.script;
-  EXPECT_EQ(p.Messages(), c.messages) << "script: " << c.script;
-}
-
 TEST(Inversion, Frames) {
-  const Case cases[] = {
+  const TranslationCase cases[] = {
       // The complete frame of an IPROC with one SREAD.
       {"IPROC A. PSVNAME STATE PROCBEGIN READ F. SREAD WRITE R. EPROC",
        "/ A. AAA-START. GO TO AAA-JUMP-TABLE. AAA-0001. READ F. MOVE 0002 TO STATE. GO TO "
@@ -64,7 +51,7 @@ TEST(Inversion, Frames) {
        "DEPENDING ON S. AAA-0002. AAA-EPROC. EXIT. **",
        "0302"},
   };
-  for (const Case& c : cases) Check(c);
+  for (const TranslationCase& c : cases) CheckScript(c);
 }
 
 TEST(Inversion, ResumeParagraphIsASentence) {

@@ -9,21 +9,8 @@
 namespace kel {
 namespace {
 
-struct Case {
-  std::string script;
-  std::string dump;
-  std::string messages;
-};
-
-void Check(const Case& c) {
-  FakePipeline p(c.script);
-  RunDriver(p);
-  EXPECT_EQ(p.Dump(), c.dump) << "script: " << c.script;
-  EXPECT_EQ(p.Messages(), c.messages) << "script: " << c.script;
-}
-
 TEST(Recursion, Frames) {
-  const Case cases[] = {
+  const TranslationCase cases[] = {
       // The complete frame of an RPROC with one RCALL.
       {"RPROC A. PSVNAME RET-POINT PSVTHREAD SP PROCBEGIN RCALL EPROC",
        "/ A. AAA-START. ADD 1 TO SP. MOVE 1 TO RET-POINT ( SP ). AAA-0001. MOVE 0002 TO "
@@ -66,7 +53,7 @@ TEST(Recursion, Frames) {
        "AAA-JUMP-TABLE. AAA-EPROC. EXIT. ** * $",
        ""},
   };
-  for (const Case& c : cases) Check(c);
+  for (const TranslationCase& c : cases) CheckScript(c);
 }
 
 }  // namespace

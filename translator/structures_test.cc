@@ -9,38 +9,14 @@
 namespace kel {
 namespace {
 
-struct Case {
-  std::string body;      // the body of the first procedure of a run
-  std::string dump;      // what its translation reads, between AAA-START. and AAA-EPROC.
-  std::string messages;  // every message of the run
-};
-
 // The not-recognised report for an item in a structure, as it reads in a dump.
 std::string Nr(std::string_view text, std::string_view keyword) {
   return "**** ****** " + Pad(text, 30) +
          " NOT RECOGNISED ******   IN THE CURRENT CONTEXT: " + std::string(keyword) + " ****";
 }
 
-// The items between the start and exit paragraphs of PROC A with this body.
-std::string Between(const std::string& dump) {
-  const std::string start = "AAA-START. ";
-  size_t from = dump.find(start);
-  size_t to = dump.rfind(" AAA-EPROC.");
-  if (from == std::string::npos || to == std::string::npos || to < from) return dump;
-  from += start.size();
-  return dump.substr(from, to - from);
-}
-
-void Check(const Case& c) {
-  FakePipeline p("PROC A. " + c.body + " EPROC");
-  RunDriver(p);
-  EXPECT_EQ(Between(p.Dump()), c.dump) << "body: " << c.body;
-  EXPECT_EQ(p.Messages(), c.messages) << "body: " << c.body;
-  EXPECT_EQ(p.state().nesting_level, 1) << "body: " << c.body;
-}
-
 TEST(Structures, Constructs) {
-  const Case cases[] = {
+  const TranslationCase cases[] = {
       {"WHILE A = 1 BEGIN X ENDITER",
        "ABA. IF A = 1 THEN NEXT SENTENCE ELSE GO TO ABA. X GO TO ABA. ABA.", ""},
       {"UNTIL A = 1 BEGIN X FI", "ABA. IF A = 1 THEN GO TO ABA. X GO TO ABA. ABA.", ""},
@@ -79,11 +55,11 @@ TEST(Structures, Constructs) {
       {"WHILE A BEGIN SEQUENCE X. ENDSEQ Y. ENDITER Z.",
        "ABA. IF A THEN NEXT SENTENCE ELSE GO TO ABA. ACA. X. ACA. Y. GO TO ABA. ABA. Z.", ""},
   };
-  for (const Case& c : cases) Check(c);
+  for (const TranslationCase& c : cases) CheckBody(c);
 }
 
 TEST(Structures, Errors) {
-  const Case cases[] = {
+  const TranslationCase cases[] = {
       // EPROC in a WHILE body is reported and skipped; the procedure goes on to the next one.
       {"WHILE A BEGIN X EPROC Y.",
        "ABA. IF A THEN NEXT SENTENCE ELSE GO TO ABA. X " + Nr("EPROC", "WHILE") + " Y.",
@@ -124,11 +100,11 @@ TEST(Structures, Errors) {
        "ABA. IF A THEN NEXT SENTENCE ELSE GO TO ABA. ACA. X " + Nr("EPROC", "WHILE") + " Y.",
        "0311 0399 0305 0311 0321"},
   };
-  for (const Case& c : cases) Check(c);
+  for (const TranslationCase& c : cases) CheckBody(c);
 }
 
 TEST(Structures, EndOfInput) {
-  const Case cases[] = {
+  const TranslationCase cases[] = {
       // In a body: each enclosing structure meets the end in turn, then the procedure.
       {"SEQUENCE WHILE A BEGIN X", "ABA. ACA. IF A THEN NEXT SENTENCE ELSE GO TO ACA. X $",
        "0310 0399 0307 0310 0399 0307 0302"},
@@ -138,14 +114,14 @@ TEST(Structures, EndOfInput) {
       {"SELECT CASE", "ABA. $", "0310 0399 0307 0302"},
       {"SELECT CASE A", "ABA. IF A $", "0310 0399 0307 0302"},
   };
-  for (const Case& c : cases) {
+  for (const TranslationCase& c : cases) {
     // No end word: the source ends inside the structure.
-    FakePipeline p("PROC A. " + c.body);
+    FakePipeline p("PROC A. " + c.script);
     RunDriver(p);
     std::string dump = p.Dump();
     EXPECT_EQ(dump, std::string("/ A. AAA-START. ") + c.dump + " AAA-EPROC. EXIT. **")
-        << "body: " << c.body;
-    EXPECT_EQ(p.Messages(), c.messages) << "body: " << c.body;
+        << "body: " << c.script;
+    EXPECT_EQ(p.Messages(), c.messages) << "body: " << c.script;
   }
 }
 
@@ -166,16 +142,16 @@ TEST(Structures, Markers) {
 }
 
 TEST(Structures, LabelRoles) {
-  const Case cases[] = {
+  const TranslationCase cases[] = {
       {"WHILE A BEGIN ENDITER", "ABA:WHILE ABA>END ABA>WHILE ABA:END", ""},
       {"UNTIL A BEGIN ENDITER", "ABA:UNTIL ABA>END ABA>UNTIL ABA:END", ""},
       {"SEQUENCE ENDSEQ", "ABA:SEQUENCE ABA:END", ""},
       {"SELECT CASE A BEGIN CASE B BEGIN ENDSELECT", "ABA:SELECT ABA>END ABA:END", ""},
   };
-  for (const Case& c : cases) {
-    FakePipeline p("PROC A. " + c.body + " EPROC");
+  for (const TranslationCase& c : cases) {
+    FakePipeline p("PROC A. " + c.script + " EPROC");
     RunDriver(p);
-    EXPECT_EQ(p.Roles(), c.dump) << "body: " << c.body;
+    EXPECT_EQ(p.Roles(), c.dump) << "body: " << c.script;
     // The role is not part of any item.
     for (const Item& it : p.Handled()) EXPECT_EQ(it.Text30().find("END"), std::string::npos);
   }
