@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/bytes.h"
+
 namespace kel {
 namespace {
 
@@ -11,14 +13,6 @@ namespace {
 constexpr uint64_t Eight(std::string_view w) {
   uint64_t v = 0;
   for (size_t i = 8; i-- > 0;) v = v << 8 | static_cast<uint8_t>(i < w.size() ? w[i] : ' ');
-  return v;
-}
-
-// Eight characters of a text read the same way.
-uint64_t LoadEight(const char* p) {
-  uint64_t v;
-  std::memcpy(&v, p, sizeof v);
-  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
   return v;
 }
 

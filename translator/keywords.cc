@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/bytes.h"
 #include "platform/field.h"
 #include "translator/fixed_stack.h"
 
@@ -45,20 +46,6 @@ bool IsPseudoIo(const Item& item) {
 KeywordTable::KeywordTable(Messages& messages) : messages_(messages) {}
 
 namespace {
-
-// Four or eight characters as an integer whose lowest byte is the first character.
-uint64_t LoadFour(const char* at) {
-  uint32_t v;
-  std::memcpy(&v, at, sizeof v);
-  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
-  return v;
-}
-uint64_t LoadEight(const char* at) {
-  uint64_t v;
-  std::memcpy(&v, at, sizeof v);
-  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
-  return v;
-}
 
 // n characters (0 to 8) at `p`, padded with spaces, as the integer whose highest byte is the
 // first character. Built in registers from loads that stay within the text: a copy into a
