@@ -3,6 +3,7 @@
 # kelpra -> calls file, kelchart -> chart, kelframe -> boxes, kelweave -> merged source.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/deps.sh
 generator=()
 if command -v ninja >/dev/null; then generator=(-G Ninja); fi
 cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=Release >/dev/null

@@ -2,6 +2,7 @@
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/deps.sh --tests
 generator=()
 if command -v ninja >/dev/null; then generator=(-G Ninja); fi
 build=${KEL_BUILD_DIR:-build-check}

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need and the machine lacks.
+# Each line of the table below: a package, and a file or command whose presence shows it is installed.
+# Run by scripts/example.sh and scripts/test.sh; quiet when nothing is missing.
+set -euo pipefail
+
+packages=(
+  # package              installed when this exists
+  "cmake                 cmd:cmake"
+  "g++                   cmd:g++"
+  "python3               cmd:python3"
+)
+# The test command also needs GoogleTest; the main command does not.
+if [ "${1:-}" = "--tests" ]; then
+  packages+=(
+    "libgtest-dev        file:/usr/include/gtest/gtest.h"
+  )
+fi
+
+missing=()
+for row in "${packages[@]}"; do
+  read -r pkg probe <<<"$row"
+  case $probe in
+    cmd:*) command -v "${probe#cmd:}" >/dev/null 2>&1 || missing+=("$pkg") ;;
+    file:*) [ -e "${probe#file:}" ] || missing+=("$pkg") ;;
+  esac
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing missing packages: ${missing[*]}" >&2
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  if command -v sudo >/dev/null; then sudo=(sudo); else
+    echo "error: these packages are missing and this user cannot install them: ${missing[*]}" >&2
+    exit 1
+  fi
+fi
+export DEBIAN_FRONTEND=noninteractive
+if ! "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null 2>&1; then
+  "${sudo[@]}" apt-get update >/dev/null 2>&1 || true
+  "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}" >&2 || {
+    echo "error: could not install: ${missing[*]}" >&2
+    exit 1
+  }
+fi
