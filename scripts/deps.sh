@@ -8,12 +8,13 @@ packages=(
   # package              installed when this exists
   "cmake                 cmd:cmake"
   "g++                   cmd:g++"
-  "python3               cmd:python3"
 )
-# The test command also needs GoogleTest; the main command does not.
+# The test command also needs GoogleTest and Python 3 (the end-to-end cases); the main command
+# needs neither.
 if [ "${1:-}" = "--tests" ]; then
   packages+=(
     "libgtest-dev        file:/usr/include/gtest/gtest.h"
+    "python3             cmd:python3"
   )
 fi
 

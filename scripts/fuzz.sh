@@ -17,7 +17,7 @@ seed=${KEL_FUZZ_SEED:-1}
 build=${KEL_FUZZ_BUILD_DIR:-build-fuzz}
 generator=()
 if command -v ninja >/dev/null; then generator=(-G Ninja); fi
-CXX=clang++ cmake -S . -B "$build" "${generator[@]}" -DKEL_FUZZ=ON -DKEL_SANITIZE=ON \
+CXX=clang++ cmake -S . -B "$build" "${generator[@]}" -DKEL_FUZZ=ON -DKEL_SANITIZE=ON -DKEL_WERROR=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target fuzz_all -j "$(nproc)" >/dev/null
 

@@ -6,7 +6,8 @@ bash scripts/deps.sh --tests
 generator=()
 if command -v ninja >/dev/null; then generator=(-G Ninja); fi
 build=${KEL_BUILD_DIR:-build-check}
-cmake -S . -B "$build" "${generator[@]}" -DKEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B "$build" "${generator[@]}" -DKEL_SANITIZE=ON -DKEL_WERROR=ON -DBUILD_TESTING=ON \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -31,7 +31,7 @@ class Collector {
   // The file-name field of the block (the calls file's name, space-filled to 60).
   void SetFileName(std::string_view name) { block_->file_name.Assign(name); }
 
-  // Emit-item operation: takes one item of the translated program; the item is not changed.
+  // Takes one item of the translated program into the sentence; the item is not changed.
   void Emit(const Item& item) {
     // Most items go into a sentence already begun, neither ending it nor finding the block full:
     // they are added at once, as Take() would add them. Inline, as every item passes here.

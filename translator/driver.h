@@ -25,8 +25,8 @@ struct KelpraNames {
   std::string table;   // the keyword table, as completed
 };
 
-// Start-up steps 1 to 8: parameters, prompts, name completion, the refusal of an output that
-// is the source, the confirmation lines. False when console input ended at a prompt.
+// The start-up dialogue: parameters, prompts for missing names, name completion, the refusal of
+// an output that is the source, the confirmation lines. False when console input ended at a prompt.
 bool AskNames(std::string_view command_tail, Console& console, KelpraNames* names);
 
 // The folder of the keyword tables installed with the programs: <exe dir>/../share/kel/.

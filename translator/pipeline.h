@@ -33,11 +33,13 @@ class Pipeline {
   virtual Item& item() = 0;       // the shared current item
   virtual RunState& state() = 0;
 
-  // Next-item operation: the next item, colon names captured, classified.
+  // Reads the next item into the current item: structure names after a colon captured, the item
+  // classified through the keyword table.
   virtual void NextItem() = 0;
-  // Tokenizer operation: the next raw item; the item record is cleared first.
+  // Reads the next raw item from the tokenizer, unclassified; the item record is cleared first.
   virtual void TokenizerItem() = 0;
-  // Classify operation: step 4 of the next-item operation on the current item (full lookup).
+  // Classifies the current item as NextItem() does: a full lookup (with replacement), then the
+  // type and sentence word count set from the class found.
   virtual void Classify() = 0;
   // Classify-only lookup of the current item (no replacement).
   virtual void ClassifyOnly() = 0;
@@ -46,13 +48,13 @@ class Pipeline {
 
   // Diagnostics.
   virtual void Message(std::string_view code) = 0;
-  // Invalid-item routine: reports the current item as ignored, as a comment line.
+  // Reports the current item as ignored, as a comment line in the translated program.
   virtual void InvalidItem() = 0;
   // Not-recognised report for an item text (first 30 characters) and a structure keyword.
   virtual void NotRecognised(std::string_view text, std::string_view keyword) = 0;
   virtual void EndOfFileReport() = 0;
-  // Emit comment: a comment line from a prepared text, given to the statement handler; the item
-  // record then holds a comment item whose text is "*".
+  // Gives the statement handler a comment line made from a prepared text; the item record then
+  // holds a comment item whose text is "*".
   virtual void CommentLine(std::string_view prepared) = 0;
 
   // Told the role of every structure label the translation emits, right after the label item:

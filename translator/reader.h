@@ -126,7 +126,7 @@ class Tokenizer {
   int pos_ = 1;
 };
 
-// The next-item operation: structure names taken out, level numbers and data names marked in
+// The classified item stream: structure names taken out, level numbers and data names marked in
 // the DATA DIVISION, every other item classified through the keyword table.
 class ItemReader {
  public:
@@ -137,7 +137,9 @@ class ItemReader {
 
   // The next item, classified.
   void Next(Item& item);
-  // Step 4 of the operation on `item`: full lookup, then the type and word-count rules.
+  // Classifies `item` as Next() does after reading it: a full lookup through the keyword table;
+  // a structure word or a word of class V becomes a plain word; every item but a procedure name
+  // and a structure word counts as a word of the sentence.
   void Classify(Item& item);
 
  private:

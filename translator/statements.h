@@ -33,10 +33,13 @@ class StatementHandler {
   enum class Phase { kNormal, kAfterWorkingStorage, kAfterProcedureName };
 
   void Normal(Item& item);
-  // Rule A for an area-A name: the division check, then the rest from the full stop on.
+  // An area-A name: sets the division from a division header, then AreaANameFromFullStop().
   void AreaAName(Item& item);
+  // Closes an open sentence with a full stop, gives the name's marker copy and the name, and
+  // watches for WORKING-STORAGE, PROGRAM-ID and procedure names.
   void AreaANameFromFullStop(Item& item);
-  // Rule B for every other item.
+  // Every other item: word and sentence counts, "$" table lines of comments, the level-number
+  // class outside its place, the newline-after-comma option, then the item itself.
   void Other(Item& item);
   void CheckDivision(const Item& item);
   void EndSentence();
