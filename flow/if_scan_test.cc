@@ -123,13 +123,13 @@ TEST(IfScanTest, OverlengthSentenceAbandonsTheScanWithADump) {
   for (const Case& c : cases) {
     MemoryConsole console;
     std::vector<CallsRecord> records;
-    Sahook sahook(console, &records);
-    sahook.Sentence(*MakeBlock("@PROCEDURE DIVISION"));
-    sahook.Sentence(*MakeBlock("@P"));
+    FlowAnalyser analyser(console, &records);
+    analyser.Sentence(*MakeBlock("@PROCEDURE DIVISION"));
+    analyser.Sentence(*MakeBlock("@P"));
     auto block = FullBlock(c.head, c.tail);
     ASSERT_EQ(block->count, 500);
-    EXPECT_EQ(sahook.Sentence(*block), 0);
-    EXPECT_EQ(sahook.Sentence(*MakeBlock("ELSE GO TO Z")), 0);  // the rest of the sentence
+    EXPECT_EQ(analyser.Sentence(*block), 0);
+    EXPECT_EQ(analyser.Sentence(*MakeBlock("ELSE GO TO Z")), 0);  // the rest of the sentence
     std::string want = "Warning - overlength statementoutput may be incorrect\n";
     want += std::string(1, c.letter) + "\n \n";
     for (int k = 0; k < block->count; ++k) {

@@ -1,6 +1,6 @@
 // The sentence block: what the translator hands to the flow analyser, one sentence per call.
-// Filled by the sentence collector (translator/collector), read by the flow analyser (flow/sahook).
-// Tested through collector_test.cc and sahook_test.cc.
+// Filled by the sentence collector (translator/collector), read by the flow analyser
+// (flow/flow_analyser). Tested through collector_test.cc and flow_analyser_test.cc.
 #ifndef KEL_FLOW_SENTENCE_BLOCK_H_
 #define KEL_FLOW_SENTENCE_BLOCK_H_
 
@@ -28,7 +28,7 @@ struct SentenceBlock {
   Field<60> file_name;  // the calls file's name; the flow analyser uses its first 40 characters
   int count = 0;        // items in the block, 0 to 500
   int capacity = kCapacity;
-  int cursor = 0;       // working field of the flow analyser
+  int cursor = 0;  // working field of the flow analyser
   int reserved = 1;
   // Entry k of the sentence (1-based) is items[k - 1].
   std::array<BlockItem, kCapacity> items;

@@ -1,6 +1,6 @@
 // The statement scan of one sentence: finds PERFORM, GO TO, STOP RUN, EXIT PROGRAM and GOBACK,
 // hands conditional statements to the conditional scan, and writes calls records to a sink.
-// Tested through sahook_test.cc and if_scan_test.cc (sentence blocks in, records out).
+// Tested through flow_analyser_test.cc and if_scan_test.cc (sentence blocks in, records out).
 #ifndef KEL_FLOW_STATEMENT_SCAN_H_
 #define KEL_FLOW_STATEMENT_SCAN_H_
 

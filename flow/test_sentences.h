@@ -1,5 +1,5 @@
 // Test helper: sentence blocks built from a compact text, and a run of the flow analyser over a
-// list of sentences. Used by sahook_test.cc and if_scan_test.cc only.
+// list of sentences. Used by flow_analyser_test.cc and if_scan_test.cc only.
 // Notation: words separated by spaces; "@NAME" is a word in area A (type "P"), 'TEXT' a literal,
 // "," and "." separators, "$" the end item, "WORD/R" a word of class "R"; the usual COBOL verbs
 // get class "V", other words none. A space item stands between two words, as the collector
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/sahook.h"
+#include "flow/flow_analyser.h"
 #include "flow/sentence_block.h"
 #include "platform/console.h"
 
@@ -100,11 +100,11 @@ using Blocks = std::vector<std::unique_ptr<SentenceBlock>>;
 inline RunResult RunBlocks(const Blocks& blocks) {
   MemoryConsole console;
   std::vector<CallsRecord> records;
-  Sahook sahook(console, &records);
+  FlowAnalyser analyser(console, &records);
   RunResult result;
-  for (const auto& b : blocks) result.code = sahook.Sentence(*b);
-  result.code = sahook.Sentence(*MakeBlock("$"));
-  result.code = sahook.Finish();
+  for (const auto& b : blocks) result.code = analyser.Sentence(*b);
+  result.code = analyser.Sentence(*MakeBlock("$"));
+  result.code = analyser.Finish();
   for (const CallsRecord& r : records) result.records.push_back(r.Dump());
   result.console = console.output();
   return result;

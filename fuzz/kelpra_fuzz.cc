@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "flow/calls_record.h"
-#include "flow/sahook.h"
+#include "flow/flow_analyser.h"
 #include "fuzz/memory_file.h"
 #include "platform/console.h"
 #include "translator/driver.h"
@@ -52,13 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(source.Open(file.path()) == kel::kStatusOk);
   kel::MemoryConsole console;
   std::vector<kel::CallsRecord> records;
-  kel::Sahook sahook(console, &records);
-  kel::Translator translator(console, sahook, source);
+  kel::FlowAnalyser analyser(console, &records);
+  kel::Translator translator(console, analyser, source);
   kel::TextRecordSource table(TableText());
   translator.LoadTable(table);
   translator.SetCallsFileName("CALLS.TXT");
   translator.Run();
-  Check(sahook.Finish() == 0);
+  Check(analyser.Finish() == 0);
   Check(!translator.sink_failed());
   for (const kel::CallsRecord& r : records) Check(Allowed(r));
   return 0;

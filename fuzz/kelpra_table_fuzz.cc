@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "flow/calls_record.h"
-#include "flow/sahook.h"
+#include "flow/flow_analyser.h"
 #include "fuzz/memory_file.h"
 #include "platform/console.h"
 #include "translator/driver.h"
@@ -46,12 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kel::TextRecordSource source(Program());
   kel::MemoryConsole console;
   std::vector<kel::CallsRecord> records;
-  kel::Sahook sahook(console, &records);
-  kel::Translator translator(console, sahook, source);
+  kel::FlowAnalyser analyser(console, &records);
+  kel::Translator translator(console, analyser, source);
   translator.LoadTable(table);
   Check(!table.failed());
   translator.SetCallsFileName("CALLS.TXT");
   translator.Run();
-  Check(sahook.Finish() == 0);
+  Check(analyser.Finish() == 0);
   return 0;
 }

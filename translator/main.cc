@@ -1,5 +1,5 @@
 // kelpra: translates a COBOL source and writes its calls file.
-#include "flow/sahook.h"
+#include "flow/flow_analyser.h"
 #include "platform/console.h"
 #include "platform/dialogue.h"
 #include "platform/process.h"
@@ -8,6 +8,7 @@
 int main(int argc, char** argv) {
   kel::StdConsole console;
   if (!kel::ArgumentsFit(console, argc, argv)) return kel::kExitFailed;
-  kel::Sahook sahook(console);
-  return kel::RunKelpra(kel::CommandTail(argc, argv), console, sahook, kel::InstalledTableFolder());
+  kel::FlowAnalyser analyser(console);
+  return kel::RunKelpra(kel::CommandTail(argc, argv), console, analyser,
+                        kel::InstalledTableFolder());
 }

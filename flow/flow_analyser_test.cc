@@ -1,4 +1,4 @@
-#include "flow/sahook.h"
+#include "flow/flow_analyser.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -19,7 +19,7 @@ using Records = std::vector<std::string>;
 
 std::string Pad30(std::string_view s) { return Pad(s, 30); }
 
-TEST(SahookTest, WorkedExampleGivesEightRecords) {
+TEST(FlowAnalyserTest, WorkedExampleGivesEightRecords) {
   RunResult r = RunSentences({
       "@PROCEDURE DIVISION",
       "@MAIN-LINE SECTION",
@@ -47,7 +47,7 @@ TEST(SahookTest, WorkedExampleGivesEightRecords) {
   EXPECT_EQ(r.code, 0);
 }
 
-TEST(SahookTest, UnreachableCodeGivesDeadCodeAndMarkers) {
+TEST(FlowAnalyserTest, UnreachableCodeGivesDeadCodeAndMarkers) {
   RunResult r = RunSentences({
       "@PROCEDURE DIVISION",
       "@P",
@@ -71,7 +71,7 @@ TEST(SahookTest, UnreachableCodeGivesDeadCodeAndMarkers) {
   EXPECT_EQ(r.console, line + line);
 }
 
-TEST(SahookTest, DependingOnGivesConditionalGotosAndStaysReachable) {
+TEST(FlowAnalyserTest, DependingOnGivesConditionalGotosAndStaysReachable) {
   RunResult r = RunSentences({
       "@PROCEDURE DIVISION",
       "@P",
@@ -101,7 +101,7 @@ std::string Inline(std::string_view word) {
   return "COBOL-85 INLINE PERFORM IGNORED " + Pad30(word) + "\n";
 }
 
-TEST(SahookTest, StatementsGiveTheirRecords) {
+TEST(FlowAnalyserTest, StatementsGiveTheirRecords) {
   const std::string kLong = "A-NAME-OF-THIRTY-FIVE-CHARACTERS-X1";
   const SentenceCase cases[] = {
       {"PERFORM A PERFORM B", {"U|PERFORM|A|", "U|PERFORM|B|"}},
@@ -149,7 +149,7 @@ TEST(SahookTest, StatementsGiveTheirRecords) {
   }
 }
 
-TEST(SahookTest, GoToEndsTheFlowWithoutMakingCodeDead) {
+TEST(FlowAnalyserTest, GoToEndsTheFlowWithoutMakingCodeDead) {
   RunResult r = RunSentences({
       "@PROCEDURE DIVISION",
       "@P",
@@ -170,7 +170,7 @@ TEST(SahookTest, GoToEndsTheFlowWithoutMakingCodeDead) {
   EXPECT_EQ(r.console, "");
 }
 
-TEST(SahookTest, SectionsAndParagraphsNameTheRecords) {
+TEST(FlowAnalyserTest, SectionsAndParagraphsNameTheRecords) {
   // Code before the first header of an unsectioned program is not analysed; names stay blank
   // until their headers.
   RunResult r = RunSentences({
@@ -196,7 +196,7 @@ TEST(SahookTest, SectionsAndParagraphsNameTheRecords) {
                        }));
 }
 
-TEST(SahookTest, DeclarativesAndNestedProgramsGiveNoProcedureNames) {
+TEST(FlowAnalyserTest, DeclarativesAndNestedProgramsGiveNoProcedureNames) {
   // DECLARATIVES, END DECLARATIVES, the divisions of a nested program and END PROGRAM stand in
   // area A but name no procedure; the nested program is analysed under its own names.
   RunResult r = RunSentences({
@@ -227,61 +227,61 @@ TEST(SahookTest, DeclarativesAndNestedProgramsGiveNoProcedureNames) {
                        }));
 }
 
-TEST(SahookTest, ProgramWithoutProcedureDivisionGivesNoRecords) {
+TEST(FlowAnalyserTest, ProgramWithoutProcedureDivisionGivesNoRecords) {
   RunResult r = RunSentences(
       {"@IDENTIFICATION DIVISION", "PROGRAM-ID X", "PROCEDURE X", "PERFORM A", "@P", "GO TO Q"});
   EXPECT_EQ(r.records, Records{});
   EXPECT_EQ(r.code, 0);
 }
 
-TEST(SahookTest, EmptyEndBlockIsAnEmptySentence) {
+TEST(FlowAnalyserTest, EmptyEndBlockIsAnEmptySentence) {
   // After an unfinished sentence the collector sends a block with count 0 marked "$", which is
   // analysed as a sentence of one full stop; the end of input comes with the next block.
   MemoryConsole console;
   std::vector<CallsRecord> records;
-  Sahook sahook(console, &records);
+  FlowAnalyser analyser(console, &records);
   for (const char* s : {"@PROCEDURE DIVISION", "@P", "IF A GO TO X ELSE GO TO Y"}) {
-    sahook.Sentence(*MakeBlock(s));
+    analyser.Sentence(*MakeBlock(s));
   }
   auto empty_end = MakeBlock("$");
   empty_end->count = 0;
-  EXPECT_EQ(sahook.Sentence(*empty_end), 0);
+  EXPECT_EQ(analyser.Sentence(*empty_end), 0);
   EXPECT_EQ(empty_end->count, 0);
   EXPECT_EQ(records.size(), 6u);  // ENTRY, two GOTOs, marker, DEAD CODE, marker
   EXPECT_EQ(records[4].Dump(), "UNNAMED SECTION|P|N|DEAD CODE||");
-  EXPECT_EQ(sahook.Sentence(*MakeBlock("$")), 0);
-  sahook.Sentence(*MakeBlock("@Q"));  // after the end: ignored
+  EXPECT_EQ(analyser.Sentence(*MakeBlock("$")), 0);
+  analyser.Sentence(*MakeBlock("@Q"));  // after the end: ignored
   EXPECT_EQ(records.size(), 6u);
 }
 
-TEST(SahookTest, CallLeavesTheCountAndTheItemsAlone) {
+TEST(FlowAnalyserTest, CallLeavesTheCountAndTheItemsAlone) {
   MemoryConsole console;
   std::vector<CallsRecord> records;
-  Sahook sahook(console, &records);
-  sahook.Sentence(*MakeBlock("@PROCEDURE DIVISION"));
+  FlowAnalyser analyser(console, &records);
+  analyser.Sentence(*MakeBlock("@PROCEDURE DIVISION"));
   auto block = MakeBlock("@P");
-  sahook.Sentence(*block);
+  analyser.Sentence(*block);
   auto with_stop = MakeBlock("PERFORM A .");
   with_stop->items[with_stop->count].text.Assign("UNTOUCHED");
-  EXPECT_EQ(sahook.Sentence(*with_stop), 0);
+  EXPECT_EQ(analyser.Sentence(*with_stop), 0);
   EXPECT_EQ(with_stop->count, 5);
   EXPECT_EQ(with_stop->items[5].text, "UNTOUCHED");
   auto plain = MakeBlock("PERFORM B");
-  sahook.Sentence(*plain);
+  analyser.Sentence(*plain);
   EXPECT_EQ(plain->count, 3);
   EXPECT_EQ(plain->items[0].text, "PERFORM");
   EXPECT_EQ(plain->items[2].text, "B");
   EXPECT_EQ(records.size(), 3u);
 }
 
-TEST(SahookTest, OverlengthSentenceIsWarnedAndAnalysedWithoutAFullStop) {
+TEST(FlowAnalyserTest, OverlengthSentenceIsWarnedAndAnalysedWithoutAFullStop) {
   MemoryConsole console;
   std::vector<CallsRecord> records;
-  Sahook sahook(console, &records);
-  sahook.Sentence(*MakeBlock("@PROCEDURE DIVISION"));
-  sahook.Sentence(*MakeBlock("@P"));
+  FlowAnalyser analyser(console, &records);
+  analyser.Sentence(*MakeBlock("@PROCEDURE DIVISION"));
+  analyser.Sentence(*MakeBlock("@P"));
   auto block = FullBlock("PERFORM A", "PERFORM B");
-  EXPECT_EQ(sahook.Sentence(*block), 0);
+  EXPECT_EQ(analyser.Sentence(*block), 0);
   EXPECT_EQ(block->count, 500);
   EXPECT_EQ(console.output(), "Warning - overlength statementoutput may be incorrect\n");
   ASSERT_EQ(records.size(), 3u);
@@ -290,75 +290,76 @@ TEST(SahookTest, OverlengthSentenceIsWarnedAndAnalysedWithoutAFullStop) {
 
 // ---- The calls file itself.
 
-class SahookFileTest : public ::testing::Test, public ScratchDir {
+class FlowAnalyserFileTest : public ::testing::Test, public ScratchDir {
  protected:
   // Runs the sentences through a file-writing analyser; `end` sends the end blocks.
-  int Run(Sahook& sahook, const std::string& file, const std::vector<std::string>& sentences,
-          bool end) {
+  int Run(FlowAnalyser& analyser, const std::string& file,
+          const std::vector<std::string>& sentences, bool end) {
     int code = 0;
-    for (const std::string& s : sentences) code = sahook.Sentence(*MakeBlock(s, file));
-    if (end) code = sahook.Sentence(*MakeBlock("$", file));
+    for (const std::string& s : sentences) code = analyser.Sentence(*MakeBlock(s, file));
+    if (end) code = analyser.Sentence(*MakeBlock("$", file));
     return code;
   }
 };
 
-TEST_F(SahookFileTest, WritesFixedColumnsWithCrLfAndPutsTheFileInPlaceAtTheEnd) {
+TEST_F(FlowAnalyserFileTest, WritesFixedColumnsWithCrLfAndPutsTheFileInPlaceAtTheEnd) {
   MemoryConsole console;
-  Sahook sahook(console);
+  FlowAnalyser analyser(console);
   std::string path = Path("PROG.TXT");
-  EXPECT_EQ(Run(sahook, path, {"@PROCEDURE DIVISION", "@S SECTION", "PERFORM A THRU B"}, false), 0);
+  EXPECT_EQ(Run(analyser, path, {"@PROCEDURE DIVISION", "@S SECTION", "PERFORM A THRU B"}, false),
+            0);
   EXPECT_FALSE(std::filesystem::exists(path));  // not before the end of the input
-  EXPECT_EQ(sahook.Sentence(*MakeBlock("$", path)), 0);
+  EXPECT_EQ(analyser.Sentence(*MakeBlock("$", path)), 0);
   std::string want = Pad("S", 30) + Pad("UNNAMED PARAGRAPH", 30) + "U" + Pad("PERFORM", 10) +
                      Pad("A", 30) + "B\r\n";
   EXPECT_EQ(Get(path), want);
-  EXPECT_EQ(sahook.Finish(), 0);
+  EXPECT_EQ(analyser.Finish(), 0);
   EXPECT_EQ(Get(path), want);
 }
 
-TEST_F(SahookFileTest, FinishPutsTheFileInPlaceWhenTheEndNeverCame) {
+TEST_F(FlowAnalyserFileTest, FinishPutsTheFileInPlaceWhenTheEndNeverCame) {
   MemoryConsole console;
   std::string path = Path("PROG.TXT");
   {
-    Sahook sahook(console);
-    Run(sahook, path, {"@PROCEDURE DIVISION", "@P", "STOP RUN"}, false);
-    EXPECT_EQ(sahook.Finish(), 0);
+    FlowAnalyser analyser(console);
+    Run(analyser, path, {"@PROCEDURE DIVISION", "@P", "STOP RUN"}, false);
+    EXPECT_EQ(analyser.Finish(), 0);
   }
   EXPECT_EQ(Get(path), Pad("UNNAMED SECTION", 30) + Pad("P", 30) + " ENTRY\r\n" +
                            Pad("UNNAMED SECTION", 30) + Pad("P", 30) + "U" + Pad("STOP", 10) +
                            "STOP RUN\r\n");
 }
 
-TEST_F(SahookFileTest, ProgramWithoutProcedureDivisionGivesAnEmptyFile) {
+TEST_F(FlowAnalyserFileTest, ProgramWithoutProcedureDivisionGivesAnEmptyFile) {
   MemoryConsole console;
-  Sahook sahook(console);
+  FlowAnalyser analyser(console);
   std::string path = Path("EMPTY.TXT");
-  EXPECT_EQ(Run(sahook, path, {"@IDENTIFICATION DIVISION", "PERFORM A"}, true), 0);
+  EXPECT_EQ(Run(analyser, path, {"@IDENTIFICATION DIVISION", "PERFORM A"}, true), 0);
   EXPECT_TRUE(std::filesystem::exists(path));
   EXPECT_EQ(Get(path), "");
-  EXPECT_EQ(sahook.Finish(), 0);
+  EXPECT_EQ(analyser.Finish(), 0);
 }
 
-TEST_F(SahookFileTest, BlankNameIsAskedFor) {
+TEST_F(FlowAnalyserFileTest, BlankNameIsAskedFor) {
   std::string path = Path("ASKED.TXT");
   MemoryConsole console("\n" + path + "\n");
-  Sahook sahook(console);
-  EXPECT_EQ(Run(sahook, "", {"@PROCEDURE DIVISION", "@P"}, true), 0);
+  FlowAnalyser analyser(console);
+  EXPECT_EQ(Run(analyser, "", {"@PROCEDURE DIVISION", "@P"}, true), 0);
   EXPECT_EQ(console.output(), "OUTPUT FILE NAME?\nOUTPUT FILE NAME?\n");
-  EXPECT_EQ(sahook.file_name(), path);
+  EXPECT_EQ(analyser.file_name(), path);
   EXPECT_TRUE(std::filesystem::exists(path));
 }
 
-TEST_F(SahookFileTest, ConsoleEndingBeforeANameFailsTheRun) {
+TEST_F(FlowAnalyserFileTest, ConsoleEndingBeforeANameFailsTheRun) {
   MemoryConsole console("");
-  Sahook sahook(console);
-  EXPECT_EQ(sahook.Sentence(*MakeBlock("@PROCEDURE DIVISION", "")), 1);
-  EXPECT_EQ(sahook.Sentence(*MakeBlock("@P", "")), 1);
-  EXPECT_EQ(sahook.Finish(), 1);
+  FlowAnalyser analyser(console);
+  EXPECT_EQ(analyser.Sentence(*MakeBlock("@PROCEDURE DIVISION", "")), 1);
+  EXPECT_EQ(analyser.Sentence(*MakeBlock("@P", "")), 1);
+  EXPECT_EQ(analyser.Finish(), 1);
   EXPECT_EQ(console.output(), "OUTPUT FILE NAME?\n" + std::string(kConsoleEndedLine) + "\n");
 }
 
-TEST_F(SahookFileTest, OutputThatCannotBeCreatedOrWrittenFailsTheRun) {
+TEST_F(FlowAnalyserFileTest, OutputThatCannotBeCreatedOrWrittenFailsTheRun) {
   struct Case {
     std::string name;
     std::string line;
@@ -371,30 +372,30 @@ TEST_F(SahookFileTest, OutputThatCannotBeCreatedOrWrittenFailsTheRun) {
   };
   for (const Case& c : cases) {
     MemoryConsole console;
-    Sahook sahook(console);
-    Run(sahook, c.name, {"@PROCEDURE DIVISION", "@P", "PERFORM A"}, false);
-    int end = sahook.Sentence(*MakeBlock("$", c.name));
+    FlowAnalyser analyser(console);
+    Run(analyser, c.name, {"@PROCEDURE DIVISION", "@P", "PERFORM A"}, false);
+    int end = analyser.Sentence(*MakeBlock("$", c.name));
     EXPECT_EQ(end, 1) << c.name;
-    EXPECT_EQ(sahook.Sentence(*MakeBlock("@Q", c.name)), 1) << c.name;
-    EXPECT_EQ(sahook.Finish(), 1) << c.name;
+    EXPECT_EQ(analyser.Sentence(*MakeBlock("@Q", c.name)), 1) << c.name;
+    EXPECT_EQ(analyser.Finish(), 1) << c.name;
     EXPECT_EQ(console.output(), c.line + "\n") << c.name;
   }
 }
 
-TEST_F(SahookFileTest, NamesLongerThanFortyCharactersAreRefused) {
+TEST_F(FlowAnalyserFileTest, NamesLongerThanFortyCharactersAreRefused) {
   const std::string long_name = Path(std::string(50 - path().size() - 1, 'N'));
   {
     MemoryConsole console;
-    Sahook sahook(console);
-    EXPECT_EQ(sahook.Sentence(*MakeBlock("@PROCEDURE DIVISION", long_name)), 1);
-    EXPECT_EQ(sahook.Finish(), 1);
+    FlowAnalyser analyser(console);
+    EXPECT_EQ(analyser.Sentence(*MakeBlock("@PROCEDURE DIVISION", long_name)), 1);
+    EXPECT_EQ(analyser.Finish(), 1);
     EXPECT_EQ(console.output(),
               OutputErrorLine(long_name, "name longer than 40 characters") + "\n");
   }
   {
     MemoryConsole console(long_name + "\n");
-    Sahook sahook(console);
-    EXPECT_EQ(sahook.Sentence(*MakeBlock("@PROCEDURE DIVISION", "")), 1);
+    FlowAnalyser analyser(console);
+    EXPECT_EQ(analyser.Sentence(*MakeBlock("@PROCEDURE DIVISION", "")), 1);
     EXPECT_EQ(console.output(),
               "OUTPUT FILE NAME?\n" +
                   OutputErrorLine(long_name.substr(0, 40), "name longer than 40 characters") +

@@ -1,4 +1,4 @@
-#include "flow/sahook.h"
+#include "flow/flow_analyser.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -25,7 +25,7 @@ std::string_view WithoutTrailingSpaces(const CallsRecord::Line& line) {
 
 }  // namespace
 
-bool Sahook::Output::Open(const std::string& name) {
+bool FlowAnalyser::Output::Open(const std::string& name) {
   name_ = name;
   if (memory_ != nullptr) return true;
   std::string reason;
@@ -36,7 +36,7 @@ bool Sahook::Output::Open(const std::string& name) {
   return true;
 }
 
-void Sahook::Output::Put(const CallsRecord& record) {
+void FlowAnalyser::Output::Put(const CallsRecord& record) {
   if (failed_) return;
   if (memory_ != nullptr) {
     memory_->push_back(record);
@@ -51,7 +51,7 @@ void Sahook::Output::Put(const CallsRecord& record) {
   }
 }
 
-bool Sahook::Output::Commit() {
+bool FlowAnalyser::Output::Commit() {
   if (failed_) return false;
   if (memory_ != nullptr) return true;
   std::string reason;
@@ -62,19 +62,19 @@ bool Sahook::Output::Commit() {
   return true;
 }
 
-void Sahook::Output::Fail(std::string_view reason) {
+void FlowAnalyser::Output::Fail(std::string_view reason) {
   if (!failed_) console_.WriteLine(OutputErrorLine(name_, reason));
   failed_ = true;
 }
 
-Sahook::Sahook(Console& console) : Sahook(console, nullptr) {}
+FlowAnalyser::FlowAnalyser(Console& console) : FlowAnalyser(console, nullptr) {}
 
-Sahook::Sahook(Console& console, std::vector<CallsRecord>* records)
+FlowAnalyser::FlowAnalyser(Console& console, std::vector<CallsRecord>* records)
     : console_(console), output_(console, records), scan_(console, output_) {}
 
-Sahook::~Sahook() = default;
+FlowAnalyser::~FlowAnalyser() = default;
 
-int Sahook::Sentence(SentenceBlock& block) {
+int FlowAnalyser::Sentence(SentenceBlock& block) {
   if (phase_ == Phase::kFinished) return code();
   // A sentence reaches the analysis with a full stop at its end: the collector leaves the stop
   // out, so one is appended after the last item (the count itself is left as it is). A block
@@ -112,12 +112,12 @@ int Sahook::Sentence(SentenceBlock& block) {
   return code();
 }
 
-int Sahook::Finish() {
+int FlowAnalyser::Finish() {
   if (phase_ != Phase::kFirstCall && phase_ != Phase::kFinished) Close();
   return code();
 }
 
-void Sahook::FirstCall(const SentenceBlock& block) {
+void FlowAnalyser::FirstCall(const SentenceBlock& block) {
   std::string name;
   if (!BindName(block, &name) || !output_.Open(name)) {
     phase_ = Phase::kFinished;
@@ -127,7 +127,7 @@ void Sahook::FirstCall(const SentenceBlock& block) {
   Seeking();
 }
 
-bool Sahook::BindName(const SentenceBlock& block, std::string* name) {
+bool FlowAnalyser::BindName(const SentenceBlock& block, std::string* name) {
   // A name longer than the 40 characters the file is named from would be cut to the name of
   // another file: it is refused instead.
   std::string_view field = block.file_name.view();
@@ -154,7 +154,7 @@ bool Sahook::BindName(const SentenceBlock& block, std::string* name) {
   return true;
 }
 
-void Sahook::Seeking() {
+void FlowAnalyser::Seeking() {
   bool end = false;
   if (ProcedureDivisionHeader(&end)) {
     phase_ = Phase::kFirstBody;
@@ -165,7 +165,7 @@ void Sahook::Seeking() {
   }
 }
 
-void Sahook::FirstBody() {
+void FlowAnalyser::FirstBody() {
   Header header = ScanHeader();
   switch (header.kind) {
     case Header::Kind::kEnd:
@@ -194,7 +194,7 @@ void Sahook::FirstBody() {
   phase_ = Phase::kBody;
 }
 
-void Sahook::Body() {
+void FlowAnalyser::Body() {
   Header header = ScanHeader();
   switch (header.kind) {
     case Header::Kind::kEnd:
@@ -219,12 +219,12 @@ void Sahook::Body() {
   scan_.state().sentence_reachable = true;
 }
 
-void Sahook::Close() {
+void FlowAnalyser::Close() {
   output_.Commit();
   phase_ = Phase::kFinished;
 }
 
-bool Sahook::ProcedureDivisionHeader(bool* end) const {
+bool FlowAnalyser::ProcedureDivisionHeader(bool* end) const {
   for (int k = 1; k <= scan_.count(); ++k) {
     const BlockItem& item = scan_.At(k);
     if (item.type == '$') {
@@ -241,7 +241,7 @@ bool Sahook::ProcedureDivisionHeader(bool* end) const {
   return false;
 }
 
-Sahook::Header Sahook::ScanHeader() const {
+FlowAnalyser::Header FlowAnalyser::ScanHeader() const {
   Header header;
   for (int k = 1; k <= scan_.count(); ++k) {
     const BlockItem& item = scan_.At(k);
@@ -282,14 +282,14 @@ Sahook::Header Sahook::ScanHeader() const {
   return header;
 }
 
-void Sahook::SectionHeader(const Field<30>& name) {
+void FlowAnalyser::SectionHeader(const Field<30>& name) {
   scan_.state().section = name;
   scan_.state().paragraph.Assign("UNNAMED PARAGRAPH");
 }
 
 // A nested program (or the next program of the file) starts, or the current one ends: its
 // procedure division is sought afresh, under its own names.
-void Sahook::ProgramBoundary() {
+void FlowAnalyser::ProgramBoundary() {
   FlowState& state = scan_.state();
   state.section.Clear();
   state.paragraph.Clear();
@@ -298,7 +298,7 @@ void Sahook::ProgramBoundary() {
   phase_ = Phase::kSeeking;
 }
 
-void Sahook::BodySentence() {
+void FlowAnalyser::BodySentence() {
   FlowState& state = scan_.state();
   if (!state.sentence_reachable) {
     console_.Write("UNREACHABLE CODE FOUND IN PARAGRAPH ");

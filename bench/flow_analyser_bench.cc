@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/sahook.h"
+#include "flow/flow_analyser.h"
 #include "flow/sentence_block.h"
 #include "platform/console.h"
 
@@ -87,7 +87,7 @@ std::vector<std::unique_ptr<SentenceBlock>> Paragraph(int n) {
   return blocks;
 }
 
-void BM_SahookSentences(benchmark::State& state) {
+void BM_FlowAnalyserSentences(benchmark::State& state) {
   std::vector<std::unique_ptr<SentenceBlock>> program;
   program.push_back(Block("@PROCEDURE DIVISION"));
   program.push_back(Block("@MAIN SECTION"));
@@ -100,20 +100,20 @@ void BM_SahookSentences(benchmark::State& state) {
   long sentences = 0;
   long allocations = 0;
   for (auto _ : state) {
-    Sahook sahook(console);
-    sahook.Sentence(*program[0]);  // opens the output
+    FlowAnalyser analyser(console);
+    analyser.Sentence(*program[0]);  // opens the output
     long before = g_allocations.load();
-    for (size_t i = 1; i < program.size(); ++i) sahook.Sentence(*program[i]);
+    for (size_t i = 1; i < program.size(); ++i) analyser.Sentence(*program[i]);
     allocations += g_allocations.load() - before;
-    sahook.Sentence(*end);
-    benchmark::DoNotOptimize(sahook.Finish());
+    analyser.Sentence(*end);
+    benchmark::DoNotOptimize(analyser.Finish());
     sentences += static_cast<long>(program.size());
   }
   state.SetItemsProcessed(sentences);
   state.counters["allocs_per_sentence"] =
       benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(sentences));
 }
-BENCHMARK(BM_SahookSentences)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlowAnalyserSentences)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kel

@@ -1,8 +1,9 @@
 // The flow analyser: takes the procedure division one sentence block at a time and writes the
 // calls file, one 131-column record per paragraph entry, PERFORM, GO TO, STOP and dead sentence.
-// Tested by sahook_test.cc and if_scan_test.cc (hand-built sentence blocks) and the kelpra cases.
-#ifndef KEL_FLOW_SAHOOK_H_
-#define KEL_FLOW_SAHOOK_H_
+// Tested by flow_analyser_test.cc and if_scan_test.cc (hand-built sentence blocks) and the kelpra
+// cases.
+#ifndef KEL_FLOW_FLOW_ANALYSER_H_
+#define KEL_FLOW_FLOW_ANALYSER_H_
 
 #include <cstdint>
 #include <string>
@@ -18,15 +19,15 @@ namespace kel {
 
 // A process suspended after each sentence and resumed by the next call. The calls file is opened
 // on the first call and put in place when the end of the input is seen (or at Finish()).
-class Sahook final : public SentenceSink {
+class FlowAnalyser final : public SentenceSink {
  public:
   // Writes the calls file named by the first block (or asked for on `console`).
-  explicit Sahook(Console& console);
+  explicit FlowAnalyser(Console& console);
   // For tests: the records go to `*records` and no file is written; the name is still bound.
-  Sahook(Console& console, std::vector<CallsRecord>* records);
-  ~Sahook() override;
-  Sahook(const Sahook&) = delete;
-  Sahook& operator=(const Sahook&) = delete;
+  FlowAnalyser(Console& console, std::vector<CallsRecord>* records);
+  ~FlowAnalyser() override;
+  FlowAnalyser(const FlowAnalyser&) = delete;
+  FlowAnalyser& operator=(const FlowAnalyser&) = delete;
 
   // Analyses one sentence; returns 0, or 1 once the calls file could not be named, created or
   // written (from then on every call returns 1 and does nothing).
@@ -99,4 +100,4 @@ class Sahook final : public SentenceSink {
 
 }  // namespace kel
 
-#endif  // KEL_FLOW_SAHOOK_H_
+#endif  // KEL_FLOW_FLOW_ANALYSER_H_
