@@ -15,8 +15,17 @@ and checks:
 It also counts, for every program, the PERFORM / GO TO targets that the calls file itself never
 defines (informational: COPY, ALTER and the like explain some).
 
-  python3 scripts/corpus.py --bin build/bin [--corpus DIR] [--only SUBSTRING] [--jobs N] [-v]
+Figures: kelpra's procedures and transfer targets are compared with a reference read from the
+source as the COBOL compiler `cobc` expands it (`cobc -E`, COPY members and REPLACE applied, with
+the copybook folders and the source format options the corpus's index gives), and printed as
+precision and recall per corpus (see reference.py beside this script for what is compared).
+Every DEAD CODE record is listed with --dead-code, for a reader to check by hand.
 
+  python3 scripts/corpus.py --bin build/bin [--corpus DIR] [--only SUBSTRING] [--jobs N] [-v]
+                            [--figures] [--unmatched N] [--dead-code]
+
+--figures runs only kelpra and the reference and prints the figures (exit status 0 unless kelpra
+could not be run at all); --unmatched N lists up to N unmatched names per program.
 Exit status 0 when every check passed. Slow (the whole corpus): not part of the fast tests.
 """
 import argparse
@@ -27,6 +36,20 @@ import subprocess
 import sys
 import tempfile
 import time
+
+import corpus_reference
+
+# The cobc options of the first three folders (the corpus's README); modern/index.tsv gives its own.
+FOLDER_OPTIONS = {
+    "nist-ccvs85": "-std=default -I nist-ccvs85/copybooks",
+    "carddemo": "-std=default -I carddemo/cpy -I carddemo/cpy-bms"
+                " -I carddemo/app-authorization-ims-db2-mq/cpy"
+                " -I carddemo/app-authorization-ims-db2-mq/cpy-bms"
+                " -I carddemo/app-authorization-ims-db2-mq/dcl -I carddemo/app-transaction-type-db2/cpy"
+                " -I carddemo/app-transaction-type-db2/cpy-bms -I carddemo/app-transaction-type-db2/dcl",
+    "cobol-course": "-std=default",
+}
+CORPORA = ("nist-ccvs85", "carddemo", "cobol-course", "modern")
 
 KINDS = {"ENTRY", "PERFORM", "GOTO", "STOP", "DEAD CODE", ""}
 FLAGS = set("UCYN ")
@@ -41,22 +64,26 @@ def fields(line):
             line[71:101].rstrip(), line[101:131].rstrip())
 
 
-def run(bin_dir, work, args, timeout):
+def run(bin_dir, work, args, timeout, env=None):
     start = time.monotonic()
     try:
         p = subprocess.run([os.path.join(bin_dir, args[0])] + args[1:], cwd=work,
                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                           stderr=subprocess.PIPE, timeout=timeout)
+                           stderr=subprocess.PIPE, timeout=timeout, env=env)
     except subprocess.TimeoutExpired:
         return None, b"", b"", time.monotonic() - start
     return p.returncode, p.stdout, p.stderr, time.monotonic() - start
 
 
-def check_program(path, corpus, bin_dir, timeout, reference):
-    """Returns (problems, notes, seconds) for one program."""
+def check_program(path, corpus, bin_dir, timeout, reference, copy_dirs=(), kelpra_only=False):
+    """Returns (problems, notes, seconds, records) for one program. COPY members are sought, as a
+    user would set it up, in the program's own folder and then in `copy_dirs` (COBCPY)."""
     problems, notes = [], []
+    records = []
     work = tempfile.mkdtemp(prefix="kel-corpus-")
     seconds = 0.0
+    env = dict(os.environ)
+    env["COBCPY"] = ":".join([os.path.dirname(os.path.join(corpus, path))] + list(copy_dirs))
     try:
         shutil.copyfile(os.path.join(corpus, path), os.path.join(work, "PROG.CBL"))
         steps = [
@@ -65,8 +92,10 @@ def check_program(path, corpus, bin_dir, timeout, reference):
             ["kelframe", "IN=PROG.TXT", "OUT=PROG.BOX"],
             ["kelweave", "IN=PROG.BOX", "SRC=PROG.CBL", "OUT=PROG.NEW"],
         ]
+        if kelpra_only:
+            steps = steps[:1]
         for args in steps:
-            code, out, err, took = run(bin_dir, work, args, timeout)
+            code, out, err, took = run(bin_dir, work, args, timeout, env)
             seconds += took
             text = err.decode("latin-1")
             if code is None:
@@ -89,12 +118,11 @@ def check_program(path, corpus, bin_dir, timeout, reference):
         calls = os.path.join(work, "PROG.TXT")
         if not os.path.exists(calls):
             problems.append("no calls file")
-            return problems, notes, seconds
+            return problems, notes, seconds, records
         with open(calls, "rb") as f:
             lines = f.read().decode("latin-1").split("\r\n")
         if lines and lines[-1] == "":
             lines.pop()
-        records = []
         for n, line in enumerate(lines, 1):
             if len(line) > 131 or "\n" in line:
                 problems.append("calls line %d: %d columns" % (n, len(line)))
@@ -120,31 +148,84 @@ def check_program(path, corpus, bin_dir, timeout, reference):
             if wrong:
                 problems.append("names the program does not define: %s" % " ".join(sorted(wrong)))
         notes.append("%d records" % len(records))
-        return problems, notes, seconds
+        return problems, notes, seconds, records
     finally:
         shutil.rmtree(work, ignore_errors=True)
+
+
+def read_programs(corpus, only):
+    """(corpus name, path relative to the corpus folder, cobc options, folder the options are
+    relative to) of every program of the corpus and of its modern/ folder."""
+    programs = []
+    with open(os.path.join(corpus, "index.tsv")) as f:
+        header = f.readline().rstrip("\n").split("\t")
+        for line in f:
+            row = dict(zip(header, line.rstrip("\n").split("\t")))
+            top = row["path"].split("/")[0]
+            if row["kind"] == "program" and only in row["path"]:
+                programs.append((top, row["path"], FOLDER_OPTIONS.get(top, "").split(), corpus))
+    modern = os.path.join(corpus, "modern")
+    index = os.path.join(modern, "index.tsv")
+    if os.path.exists(index):
+        with open(index) as f:
+            header = f.readline().rstrip("\n").split("\t")
+            for line in f:
+                row = dict(zip(header, line.rstrip("\n").split("\t")))
+                path = "modern/" + row["path"]
+                if row["kind"] == "program" and only in path:
+                    programs.append(("modern", path, row.get("cobc_options", "").split(), modern))
+    return programs
+
+
+def figures(path, corpus, options, base, records, timeout):
+    """(per-kind comparison, reference, calls view) of one program, or None when cobc gave no
+    expanded text."""
+    text = corpus_reference.expand(os.path.join(corpus, path), base, options, timeout)
+    if text is None:
+        return None
+    ref = corpus_reference.read_reference(text)
+    view = corpus_reference.CallsView(records)
+    return corpus_reference.compare(ref, view), ref, view
+
+
+def print_unmatched(path, comparison, limit):
+    for kind, (reference, found) in comparison.items():
+        missed = sorted((reference - found).elements())
+        extra = sorted((found - reference).elements())
+        if missed:
+            print("  %s %s missed %d: %s" % (path, kind, len(missed),
+                                             "; ".join("/".join(m[1:]) for m in missed[:limit])))
+        if extra:
+            print("  %s %s not in the reference %d: %s"
+                  % (path, kind, len(extra), "; ".join("/".join(m[1:]) for m in extra[:limit])))
 
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     ap = argparse.ArgumentParser()
     ap.add_argument("--bin", required=True, help="folder of the built programs")
-    ap.add_argument("--corpus", default=os.path.join(here, "..", "..", "shared", "corpus"))
+    # The shared corpus beside the checkout (or beside the folder of work trees).
+    default_corpus = next((d for d in (os.path.join(here, "..", "..", "shared", "corpus"),
+                                       os.path.join(here, "..", "..", "..", "shared", "corpus"))
+                           if os.path.isdir(d)), os.path.join(here, "..", "..", "shared", "corpus"))
+    ap.add_argument("--corpus", default=default_corpus)
     ap.add_argument("--only", default="", help="run only the paths containing this text")
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
     ap.add_argument("--timeout", type=float, default=120)
+    ap.add_argument("--figures", action="store_true",
+                    help="run kelpra only and print the figures against the cobc reference")
+    ap.add_argument("--unmatched", type=int, default=0, metavar="N",
+                    help="list up to N unmatched names per program and kind")
+    ap.add_argument("--dead-code", action="store_true", help="list every DEAD CODE record")
     ap.add_argument("-v", "--verbose", action="store_true")
     args = ap.parse_args()
     corpus = os.path.abspath(args.corpus)
     bin_dir = os.path.abspath(args.bin)
+    with_reference = shutil.which("cobc") is not None
+    if not with_reference:
+        print("cobc is not installed: no figures against the reference")
 
-    programs = []
-    with open(os.path.join(corpus, "index.tsv")) as f:
-        header = f.readline().rstrip("\n").split("\t")
-        for line in f:
-            row = dict(zip(header, line.rstrip("\n").split("\t")))
-            if row["kind"] == "program" and args.only in row["path"]:
-                programs.append(row["path"])
+    programs = read_programs(corpus, args.only)
     references = {}
     ref_dir = os.path.join(corpus, "procedures")
     for name in os.listdir(ref_dir):
@@ -152,17 +233,30 @@ def main():
             with open(os.path.join(ref_dir, name)) as f:
                 references[name[:-4].upper()] = {l.strip()[:30] for l in f if l.strip()}
 
-    def one(path):
+    def one(entry):
+        top, path, options, base = entry
         program = os.path.splitext(os.path.basename(path))[0].upper()
-        return path, check_program(path, corpus, bin_dir, args.timeout, references.get(program))
+        copy_dirs = corpus_reference.include_dirs(options, base)
+        result = check_program(path, corpus, bin_dir, args.timeout, references.get(program),
+                               copy_dirs, kelpra_only=args.figures)
+        compared = None
+        if with_reference:
+            compared = figures(path, corpus, options, base, result[3], args.timeout)
+        return entry, result, compared
 
     failed = 0
     merge_errors = {}
     with_undefined = 0
     checked_refs = 0
     total = 0.0
+    tallies = {c: {} for c in CORPORA}
+    no_reference = []
+    dead_code = []
+    silent_sections = 0
+    self_check = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        for path, (problems, notes, seconds) in pool.map(one, programs):
+        for entry, (problems, notes, seconds, _), compared in pool.map(one, programs):
+            top, path = entry[0], entry[1]
             total += seconds
             program = os.path.splitext(os.path.basename(path))[0].upper()
             if program in references:
@@ -178,11 +272,49 @@ def main():
                 print("FAIL %s: %s" % (path, "; ".join(problems)))
             elif args.verbose:
                 print("ok   %s (%.2fs): %s" % (path, seconds, "; ".join(notes)))
-    for kind, n in sorted(merge_errors.items()):
-        print("kelweave %s: %d programs" % (kind, n))
-    print("%d programs with PERFORM / GO TO targets their calls file does not define" % with_undefined)
+            if with_reference and compared is None:
+                no_reference.append(path)
+            if compared is None:
+                continue
+            comparison, ref, view = compared
+            silent_sections += sum(ref.silent_sections.values())
+            for kind, (reference, found) in comparison.items():
+                tallies[top].setdefault(kind, corpus_reference.Tally()).add(reference, found)
+            for section, paragraph in view.dead_code:
+                dead_code.append((path, section, paragraph))
+            if args.unmatched:
+                print_unmatched(path, comparison, args.unmatched)
+            # The reader of the expanded source agrees with cobc's own procedure list where the
+            # corpus has one.
+            if program in references:
+                names = {k[-1] for k in ref.procedures}
+                if names != references[program]:
+                    self_check.append(program)
+    if not args.figures:
+        for kind, n in sorted(merge_errors.items()):
+            print("kelweave %s: %d programs" % (kind, n))
+        print("%d programs with PERFORM / GO TO targets their calls file does not define"
+              % with_undefined)
+    if with_reference:
+        print("Against cobc -E (precision, recall; matched/found/reference):")
+        for top in CORPORA:
+            for kind, tally in tallies[top].items():
+                print("  %-13s %-10s %s" % (top, kind, tally.text()))
+        print("%d sections with no paragraph and no transfer (no record can show them) left out"
+              % silent_sections)
+        if no_reference:
+            print("no expanded source from cobc for %d programs: %s"
+                  % (len(no_reference), " ".join(no_reference[:10])))
+        if self_check:
+            print("reference reader disagrees with procedures/ for: %s" % " ".join(self_check))
+        print("%d DEAD CODE records" % len(dead_code))
+        if args.dead_code:
+            for path, section, paragraph in dead_code:
+                print("  DEAD CODE %s: %s / %s" % (path, section, paragraph))
     print("%d programs, %d failed, %d checked against a reference list, %.1fs in the programs"
           % (len(programs), failed, checked_refs, total))
+    if args.figures:
+        return 0
     return 1 if failed else 0
 
 
