@@ -57,7 +57,9 @@ TEST_F(FrameTest, SettlesTheFileNames) {
        "Enter input file name\nEnter input file name\nEnter input file name\n"
        "Enter output box file name [prog.BOX]\nInput file is  prog.TXT\nOutput file is my.box\n"},
       {"IN=A.B.C", "\n",
-       "Enter output box file name [A.BOX]\nInput file is  A.B\nOutput file is A.BOX\n"},
+       "Enter output box file name [A.BOX]\nInput file is  A.B.C\nOutput file is A.BOX\n"},
+      {"IN=X.calls", "  boxes.text\n",
+       "Enter output box file name [X.BOX]\nInput file is  X.calls\nOutput file is boxes.text\n"},
       {"IN=X OUT=.LST", "", "Input file is  X.TXT\nOutput file is X.LST\n"},
       {"X.CAL Y", "", "Input file is  X.CAL\nOutput file is Y.BOX\n"},
       {"IN=X", ".DAT\n",

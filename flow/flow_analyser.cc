@@ -8,7 +8,6 @@ namespace kel {
 
 namespace {
 
-constexpr size_t kNameWidth = 40;
 constexpr std::string_view kNameTooLong = "name longer than 40 characters";
 
 // The line without its trailing spaces, found eight columns at a time. The writer drops them too,
@@ -128,26 +127,22 @@ void FlowAnalyser::FirstCall(const SentenceBlock& block) {
 }
 
 bool FlowAnalyser::BindName(const SentenceBlock& block, std::string* name) {
-  // A name longer than the 40 characters the file is named from would be cut to the name of
-  // another file: it is refused instead.
-  std::string_view field = block.file_name.view();
-  if (!IsBlank(field.substr(kNameWidth))) {
-    output_.Refuse(std::string(TrimRight(field)), kNameTooLong);
-    return false;
-  }
-  *name = std::string(TrimRight(field.substr(0, kNameWidth)));
+  // The block holds the whole completed name, which is the name the translator confirmed.
+  *name = std::string(block.file_name.trimmed());
   while (IsBlank(*name)) {
     console_.WriteLine("OUTPUT FILE NAME?");
     std::string answer;
-    bool cut = false;
-    if (!ReadField(console_, kNameWidth, &answer, &cut)) {
+    if (!console_.ReadLine(&answer)) {
       console_.WriteLine(kConsoleEndedLine);
       output_.MarkFailed();
       return false;
     }
+    // Spaces typed before the name are not part of it. A typed name longer than a name field
+    // is refused, as at every other prompt: cut, it would be the name of another file.
+    answer.erase(0, std::min(answer.find_first_not_of(' '), answer.size()));
     *name = std::string(TrimRight(answer));
-    if (cut) {
-      output_.Refuse(*name, kNameTooLong);
+    if (name->size() > kNameWidth) {
+      output_.Refuse(name->substr(0, kNameWidth), kNameTooLong);
       return false;
     }
   }

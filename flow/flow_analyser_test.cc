@@ -382,26 +382,36 @@ TEST_F(FlowAnalyserFileTest, OutputThatCannotBeCreatedOrWrittenFailsTheRun) {
   }
 }
 
-TEST_F(FlowAnalyserFileTest, NamesLongerThanFortyCharactersAreRefused) {
-  const std::string long_name = Path(std::string(50 - path().size() - 1, 'N'));
+TEST_F(FlowAnalyserFileTest, TheBlockNameIsUsedWholeAndATypedNameAsAtEveryPrompt) {
+  // A completed name of a 40-character base and an extension: the translator confirms it, so
+  // the calls file is written under it.
+  const std::string base = Path(std::string(40 - path().size() - 1, 'N'));
+  const std::string whole = base + ".TXT";
   {
     MemoryConsole console;
     FlowAnalyser analyser(console);
-    EXPECT_EQ(analyser.Sentence(*MakeBlock("@PROCEDURE DIVISION", long_name)), 1);
-    EXPECT_EQ(analyser.Finish(), 1);
-    EXPECT_EQ(console.output(),
-              OutputErrorLine(long_name, "name longer than 40 characters") + "\n");
+    EXPECT_EQ(Run(analyser, whole, {"@PROCEDURE DIVISION", "@P"}, true), 0);
+    EXPECT_EQ(console.output(), "");
+    EXPECT_TRUE(std::filesystem::exists(whole));
+  }
+  // Typed at the prompt: the spaces before the name are dropped; a name longer than a name
+  // field is refused.
+  const std::string typed = Path("TYPED.TXT");
+  {
+    MemoryConsole console("   " + typed + "\n");
+    FlowAnalyser analyser(console);
+    EXPECT_EQ(Run(analyser, "", {"@PROCEDURE DIVISION", "@P"}, true), 0);
+    EXPECT_EQ(analyser.file_name(), typed);
+    EXPECT_TRUE(std::filesystem::exists(typed));
   }
   {
-    MemoryConsole console(long_name + "\n");
+    MemoryConsole console(whole + "\n");
     FlowAnalyser analyser(console);
     EXPECT_EQ(analyser.Sentence(*MakeBlock("@PROCEDURE DIVISION", "")), 1);
     EXPECT_EQ(console.output(),
               "OUTPUT FILE NAME?\n" +
-                  OutputErrorLine(long_name.substr(0, 40), "name longer than 40 characters") +
-                  "\n");
+                  OutputErrorLine(whole.substr(0, 40), "name longer than 40 characters") + "\n");
   }
-  EXPECT_TRUE(std::filesystem::is_empty(path()));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "platform/field.h"
+#include "platform/file_name.h"
 
 namespace kel {
 
@@ -25,8 +26,8 @@ struct BlockItem {
 struct SentenceBlock {
   static constexpr int kCapacity = 500;
 
-  Field<60> file_name;  // the calls file's name; the flow analyser uses its first 40 characters
-  int count = 0;        // items in the block, 0 to 500
+  Field<kCompletedNameWidth> file_name;  // the calls file's name, whole
+  int count = 0;                         // items in the block, 0 to 500
   int capacity = kCapacity;
   int cursor = 0;  // working field of the flow analyser
   int reserved = 1;

@@ -50,7 +50,9 @@ TEST_F(WeaveTest, SettlesTheFileNames) {
       {"A B.COB .TXT", "",
        "Input comment file is  A.BOX\nInput source file is B.COB\nOutput file is B.TXT\n"},
       {"IN=A.B.C SRC=B OUT=C", "",
-       "Input comment file is  A.B\nInput source file is B.CBL\nOutput file is C.NEW\n"},
+       "Input comment file is  A.B.C\nInput source file is B.CBL\nOutput file is C.NEW\n"},
+      {"IN=A SRC=B.cobol OUT=.merged", "",
+       "Input comment file is  A.BOX\nInput source file is B.cobol\nOutput file is B.merged\n"},
       // A base of 40 characters keeps its extension.
       {"IN=B SRC=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD", "",
        "Input comment file is  B.BOX\nInput source file is "

@@ -1,5 +1,7 @@
 #include "platform/dialogue.h"
 
+#include <algorithm>
+
 #include "platform/field.h"
 #include "platform/file_name.h"
 #include "platform/process.h"
@@ -19,6 +21,8 @@ bool ReadNameAnswer(Console& console, std::string* answer) {
     console.WriteLine(kConsoleEndedLine);
     return false;
   }
+  // Spaces typed before the name are not part of it: kept, they would leave the name blank.
+  line.erase(0, std::min(line.find_first_not_of(' '), line.size()));
   if (TrimRight(line).size() > kNameWidth) {
     console.WriteLine(OverlongValueLine(TrimRight(line), kNameWidth));
     return false;

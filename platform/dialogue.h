@@ -14,8 +14,9 @@ namespace kel {
 // field: the parameter parser would cut it and the program would open another file.
 bool ArgumentsFit(Console& console, int argc, const char* const* argv);
 
-// Reads a typed file name into a 40-character field (space-filled). False, after the line that
-// says why, when console input has ended or the answer is longer than the field.
+// Reads a typed file name into a 40-character field (space-filled), without the spaces typed
+// before it. False, after the line that says why, when console input has ended or the answer is
+// longer than the field.
 bool ReadNameAnswer(Console& console, std::string* answer);
 
 }  // namespace kel

@@ -15,9 +15,7 @@ NameParts SplitName(std::string_view name) {
     return parts;
   }
   parts.base = std::string(TrimRight(name.substr(0, point)));
-  std::string_view rest = name.substr(point + 1);
-  rest = rest.substr(0, rest.find('.'));
-  parts.ext = std::string(TrimRight(rest.substr(0, 3)));
+  parts.ext = std::string(TrimRight(name.substr(point + 1)));
   return parts;
 }
 

@@ -10,18 +10,20 @@ namespace kel {
 
 // Width of every file-name field (the parameter parser's value width).
 inline constexpr size_t kNameWidth = 40;
-// Width of a completed name: a whole base of up to 40 characters, the point and the extension.
-// Cutting the completed name would open another file than the one named.
-inline constexpr size_t kCompletedNameWidth = kNameWidth + 4;
+// Width of a completed name: a whole base of up to 40 characters, the point and a whole
+// extension of up to 40 (a base may come from one name and the extension from another, as in
+// OUT=.LISTING). No completed name is cut: a cut name would open another file than the one named.
+inline constexpr size_t kCompletedNameWidth = 2 * kNameWidth + 1;
 
 struct NameParts {
   std::string base;  // everything before the first point of the last path component
-  std::string ext;   // after that point up to the next point or the end, cut to 3 characters
+  std::string ext;   // everything after that point, as given ("cobol", "NEW.PARTIAL")
 };
 
 // Splits `name` (a space-filled field or a plain text) at the first point of its last path
 // component, so that a point in a folder name ("../lib.v2/PROG") does not start an extension.
-// Trailing spaces are dropped from both parts; a name without a point is all base.
+// Trailing spaces are dropped from both parts; a name without a point is all base. The extension
+// is kept whole, so that the name completed from the parts is the name that was given.
 NameParts SplitName(std::string_view name);
 
 // Base up to its first space, a point, extension up to its first space, cut to `width`.

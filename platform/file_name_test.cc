@@ -14,8 +14,11 @@ TEST(FileName, CompletesNames) {
   } cases[] = {
       {"PROG", "", "CBL", "PROG.CBL"},
       {"PROG.X", "", "CBL", "PROG.X"},
-      {"A.B.C", "", "TXT", "A.B"},
-      {"PROG.LONGEXT", "", "TXT", "PROG.LON"},
+      // The extension is kept as given: a cut one would open another file.
+      {"A.B.C", "", "TXT", "A.B.C"},
+      {"PROG.LONGEXT", "", "TXT", "PROG.LONGEXT"},
+      {"CBL0006.cobol", "", "CBL", "CBL0006.cobol"},
+      {"FREE2.NEW.PARTIAL", "", "NEW", "FREE2.NEW.PARTIAL"},
       {".LST", "IN", "PRN", "IN.LST"},
       {"X", "IN", "PRN", "X.PRN"},
       {"", "IN", "PRN", "IN.PRN"},
@@ -27,10 +30,13 @@ TEST(FileName, CompletesNames) {
     EXPECT_EQ(CompleteName(c.name, c.base, c.ext), c.expected) << c.name;
   }
   EXPECT_EQ(BuildName(std::string(40, 'A'), "TXT"), std::string(40, 'A') + ".TXT");
-  EXPECT_EQ(BuildName(std::string(40, 'A'), "TXT", 40).size(), 40u);
-  NameParts p = SplitName("dir.x/A.BCD.E");
+  // A whole base from one name and a whole extension from another are not cut either.
+  EXPECT_EQ(BuildName(std::string(40, 'A'), std::string(40, 'E')),
+            std::string(40, 'A') + "." + std::string(40, 'E'));
+  EXPECT_EQ(BuildName("PROMPT", "TEXT", 8), "PROMPT.T");
+  NameParts p = SplitName("dir.x/A.BCD.E  ");
   EXPECT_EQ(p.base, "dir.x/A");
-  EXPECT_EQ(p.ext, "BCD");
+  EXPECT_EQ(p.ext, "BCD.E");
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ TEST(Collector, FileNameAndFixedFields) {
   collector.SetFileName("PROG.TXT");
   collector.Emit(MakeItem('W', "A"));
   collector.Emit(MakeItem('.', "."));
-  EXPECT_EQ(names.name, Pad("PROG.TXT", 60));
+  EXPECT_EQ(names.name, Pad("PROG.TXT", kCompletedNameWidth));
   EXPECT_EQ(names.capacity, 500);
   EXPECT_EQ(names.reserved, 1);
 }
