@@ -8,12 +8,15 @@ namespace {
 constexpr int kTailWidth = 200;
 constexpr int kValueWidth = 40;
 
+bool EndsValue(char c) { return c == ',' || c == ' ' || c == ';'; }
+
 // The scanner over the 200-character command line. Positions are 0-based here; the character
-// past the buffer reads as a space.
+// past the buffer reads as a space. Given the whole command line as well, it notes the first
+// parameter whose value it cut: at the 40th character, or at the end of the 200 characters.
 class Scanner {
  public:
-  Scanner(int count, const ParamTable& table, std::string_view tail)
-      : count_(count), table_(table), line_(Pad(tail, kTailWidth)) {}
+  Scanner(int count, const ParamTable& table, std::string_view tail, std::string_view whole = {})
+      : count_(count), table_(table), line_(Pad(tail, kTailWidth)), whole_(whole) {}
 
   // Fills the scan table; returns the number of entries used.
   int Scan() {
@@ -21,6 +24,7 @@ class Scanner {
       if (pos_ >= kTailWidth || used_ > count_ || used_ >= kParamTableSize) return used_;
       while (pos_ < kTailWidth && line_[pos_] == ' ') ++pos_;
       if (pos_ >= kTailWidth - 1 || line_[pos_] == ';') return used_;
+      start_ = pos_;
       Param& entry = scan_[used_++];
       ++index_;
       entry = index_ <= kParamTableSize ? table_[index_ - 1] : Param{};
@@ -34,6 +38,9 @@ class Scanner {
   }
 
   const Param& entry(int i) const { return scan_[i]; }
+  // The first cut parameter as written on the whole command line, up to its next space or
+  // comma; empty when no value was cut.
+  const std::string& cut() const { return cut_; }
 
  private:
   char At(int p) const { return p < kTailWidth ? line_[p] : ' '; }
@@ -53,8 +60,18 @@ class Scanner {
       value.push_back(c);
       ++pos_;
     }
+    NoteCut();
     entry->value.Assign(value);
     return true;
+  }
+
+  // A value read to its end stops at a delimiter of the whole line; one that stopped anywhere
+  // else was cut, and the rest of it would name another file.
+  void NoteCut() {
+    if (!cut_.empty() || static_cast<size_t>(pos_) >= whole_.size()) return;
+    if (EndsValue(whole_[pos_])) return;
+    size_t end = whole_.find_first_of(" ,", pos_);
+    cut_ = std::string(whole_.substr(start_, end == std::string_view::npos ? end : end - start_));
   }
 
   bool ReadKeyword(Param* entry, std::string_view name) {
@@ -81,6 +98,7 @@ class Scanner {
       value.push_back(c);
       ++pos_;
     }
+    NoteCut();
     entry->value.Assign(value);
     return true;
   }
@@ -88,6 +106,9 @@ class Scanner {
   const int count_;
   const ParamTable& table_;
   const std::string line_;
+  const std::string_view whole_;
+  std::string cut_;
+  int start_ = 0;  // where the parameter being read begins
   int pos_ = 0;
   int used_ = 0;
   int index_ = 0;  // the current positional index, 1-based
@@ -118,6 +139,23 @@ int Commline(int count, ParamTable& table, std::string_view command_tail, Consol
     console.WriteLine(line);
   }
   return 0;
+}
+
+std::string FindCutParameter(int count, std::string_view command_line) {
+  if (count < 0) count = 0;
+  if (count >= kParamTableSize) count = kParamTableSize - 1;
+  ParamTable blank;
+  Scanner scanner(count, blank, command_line.substr(0, kTailWidth), command_line);
+  scanner.Scan();
+  return scanner.cut();
+}
+
+bool ParametersFit(Console& console, int count, std::string_view command_line) {
+  std::string cut = FindCutParameter(count, command_line);
+  if (cut.empty()) return true;
+  console.WriteLine("ERROR - PARAMETER LONGER THAN " + std::to_string(kValueWidth) +
+                    " CHARACTERS: " + cut);
+  return false;
 }
 
 }  // namespace kel

@@ -90,6 +90,43 @@ TEST(Commline, TakesAtMostCountPlusOneParameters) {
   EXPECT_EQ(t[1].value.trimmed(), "B");
 }
 
+TEST(Commline, FindsTheParametersItsScanWouldCut) {
+  const std::string forty(40, 'a');
+  const std::string more = forty + "b";
+  const std::string long_key(41, 'K');
+  struct {
+    int count;
+    std::string line;
+    std::string cut;  // the parameter refused, empty when the line fits
+  } cases[] = {
+      {3, "IN=" + forty + " B,C", ""},
+      {3, "IN=" + more + " B", "IN=" + more},
+      {3, "A," + more, more},
+      {3, "A " + more + ",X", more},
+      // Parameters the scan never reaches are not looked at: beyond count + 1, or after a ';'.
+      {2, "A B C " + more, ""},
+      {3, "A B C " + more, more},
+      {3, "A;" + more, ""},
+      {3, "IN=A;" + more, ""},
+      // One argument holding several short parameters, as "$ARGS" in a script passes them.
+      {3, "PROG.CBL PROG.TXT MY.TAB", ""},
+      // A 40-character value followed by a delimiter is whole.
+      {3, forty + ";X", ""},
+      {3, forty + "=X", forty + "=X"},
+      {3, long_key + "=X", long_key + "=X"},
+      // A value running past the 200 characters read is cut as well; one ending there is not.
+      {3, std::string(190, ' ') + "IN=" + forty, "IN=" + forty},
+      {3, std::string(190, ' ') + "IN=ABCDEFG", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FindCutParameter(c.count, c.line), c.cut) << c.line;
+    MemoryConsole console;
+    EXPECT_EQ(ParametersFit(console, c.count, c.line), c.cut.empty()) << c.line;
+    EXPECT_EQ(console.output(),
+              c.cut.empty() ? "" : "ERROR - PARAMETER LONGER THAN 40 CHARACTERS: " + c.cut + "\n");
+  }
+}
+
 TEST(Commline, ConfirmsEveryParameter) {
   ParamTable t = KelpraTable();
   MemoryConsole console;

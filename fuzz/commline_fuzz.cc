@@ -1,4 +1,4 @@
-// Fuzz target for the command line: arguments -> overlong-value check -> command tail ->
+// Fuzz target for the command line: arguments -> cut-value check -> command tail ->
 // COMMLINE. The first byte picks the parameter count, the rest are the arguments, split at NUL
 // bytes (an argument never holds one). In memory only.
 #include <cstddef>
@@ -37,8 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& w : words) argv.push_back(w.c_str());
   const int argc = static_cast<int>(argv.size());
 
-  std::string overlong = kel::FindOverlongValue(argc, argv.data(), 40);
-  if (!overlong.empty()) Check(!kel::OverlongValueLine(overlong, 40).empty());
+  // A parameter refused as cut is a piece of the whole argument line.
+  const std::string line = kel::ArgumentLine(argc, argv.data());
+  std::string cut = kel::FindCutParameter(count, line);
+  Check(cut.empty() || line.find(cut) != std::string::npos);
   std::string tail = kel::CommandTail(argc, argv.data());
   Check(tail.size() <= kel::kCommandTailWidth);
 

@@ -8,13 +8,6 @@
 
 namespace kel {
 
-bool ArgumentsFit(Console& console, int argc, const char* const* argv) {
-  std::string overlong = FindOverlongValue(argc, argv, kNameWidth);
-  if (overlong.empty()) return true;
-  console.WriteLine(OverlongValueLine(overlong, kNameWidth));
-  return false;
-}
-
 bool ReadNameAnswer(Console& console, std::string* answer) {
   std::string line;
   if (!console.ReadLine(&line)) {

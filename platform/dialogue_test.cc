@@ -8,18 +8,6 @@
 namespace kel {
 namespace {
 
-TEST(Dialogue, RefusesOverlongParameters) {
-  MemoryConsole console;
-  std::string fine = "IN=" + std::string(40, 'p');
-  const char* ok[] = {"prog", fine.c_str()};
-  EXPECT_TRUE(ArgumentsFit(console, 2, ok));
-  EXPECT_EQ(console.output(), "");
-  std::string longer = fine + "q";
-  const char* bad[] = {"prog", longer.c_str()};
-  EXPECT_FALSE(ArgumentsFit(console, 2, bad));
-  EXPECT_EQ(console.output(), OverlongValueLine(longer, 40) + "\n");
-}
-
 TEST(Dialogue, ReadsNameAnswers) {
   // Spaces before the name are dropped, also where the name would then fit the field.
   const std::string forty(40, 'n');

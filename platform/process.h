@@ -16,15 +16,14 @@ enum ExitStatus : int {
 
 inline constexpr size_t kCommandTailWidth = 200;
 
-// The program's arguments joined by single spaces, cut at 200 characters.
+// The program's arguments joined by single spaces.
+std::string ArgumentLine(int argc, const char* const* argv);
+
+// The argument line cut at 200 characters: the command tail the parameter parser reads.
 std::string CommandTail(int argc, const char* const* argv);
 
-// The first argument whose value (the text after KEY=, or the whole argument) is longer than
-// `width` characters, or empty when there is none. A longer value would be cut by the
-// parameter parser, so the programs refuse it instead of opening a file of another name.
-std::string FindOverlongValue(int argc, const char* const* argv, size_t width);
-
-// The line a program shows for such an argument.
+// The line a program shows for a value longer than `width` characters, which it refuses
+// rather than cut to the name of another file.
 std::string OverlongValueLine(std::string_view argument, size_t width);
 
 }  // namespace kel

@@ -1,13 +1,13 @@
 // kelpra: translates a COBOL source and writes its calls file.
+#include "commline/commline.h"
 #include "flow/flow_analyser.h"
 #include "platform/console.h"
-#include "platform/dialogue.h"
 #include "platform/process.h"
 #include "translator/driver.h"
 
 int main(int argc, char** argv) {
   kel::StdConsole console;
-  if (!kel::ArgumentsFit(console, argc, argv)) return kel::kExitFailed;
+  if (!kel::ParametersFit(console, 3, kel::ArgumentLine(argc, argv))) return kel::kExitFailed;
   kel::FlowAnalyser analyser(console);
   return kel::RunKelpra(kel::CommandTail(argc, argv), console, analyser,
                         kel::InstalledTableFolder());

@@ -2,7 +2,8 @@
 r"""Runs one end-to-end case: the programs in a fresh temporary folder, compared with golden files.
 
 A case is a folder:
-  cmd              one command a line, e.g. "kelchart IN=PROG"; run in order in the work folder
+  cmd              one command a line, e.g. "kelchart IN=PROG"; run in order in the work folder;
+                   split into arguments as a shell does ("kelpra 'A B C'" passes one argument)
   stdin            console input of the first command (stdin.2, stdin.3 ... for later commands)
   in/              files copied into the work folder before the first command
   expected/console console output of all commands; with several commands each one's output
@@ -33,6 +34,7 @@ import argparse
 import codecs
 import filecmp
 import os
+import shlex
 import shutil
 import subprocess
 import sys
@@ -140,7 +142,7 @@ def main():
         console = b""
         statuses = []
         for i, command in enumerate(commands):
-            words = command.split()
+            words = shlex.split(command)
             program = os.path.join(os.path.abspath(args.bin), words[0])
             stdin_name = "stdin" if i == 0 else "stdin.%d" % (i + 1)
             stdin = read(os.path.join(case, stdin_name), b"")
