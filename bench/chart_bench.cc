@@ -10,7 +10,9 @@
 #include "bench/bench_util.h"
 #include "chart/call_table.h"
 #include "chart/chart_list.h"
+#include "chart/chart_model.h"
 #include "chart/kelchart.h"
+#include "chart/text_chart.h"
 #include "platform/console.h"
 #include "platform/field.h"
 
@@ -71,18 +73,25 @@ void BM_KelchartFile(benchmark::State& state) {
 }
 BENCHMARK(BM_KelchartFile)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// Both passes in memory: table, preparation and walk, lines counted.
+// Lines handed on by the text chart, counted.
+class CountingOut final : public ChartOut {
+ public:
+  void WriteLine(std::string_view) override { ++lines; }
+  void Write(std::string_view) override {}
+  int64_t lines = 0;
+};
+
+// Both passes in memory: records read into the model, tables, preparation, walks and the text
+// chart, lines counted.
 void BM_ChartInMemory(benchmark::State& state) {
   const std::vector<std::string> records = CallsRecords(state.range(0));
   int64_t lines = 0;
   for (auto _ : state) {
-    lines = 0;
-    for (ChartPass pass : {ChartPass::kTopDown, ChartPass::kBottomUp}) {
-      ChartTable table;
-      for (const std::string& r : records) table.AddRecord(r, pass);
-      table.Prepare();
-      WalkChart(table, kTopDownTitle, [&lines](std::string_view) { ++lines; });
-    }
+    std::unique_ptr<ChartModel> model = BuildChartModel(records);
+    CountingOut out;
+    std::string error;
+    TextChartWriter().Write(*model, out, &error);
+    lines = out.lines;
   }
   state.counters["lines"] = static_cast<double>(lines);
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -128,8 +137,9 @@ void BM_RecursiveWalk(benchmark::State& state) {
     }
     table.Prepare();
     edges = table.count() - 2;  // less the root and the anchor
-    lines = 0;
-    WalkChart(table, kTopDownTitle, [&lines](std::string_view) { ++lines; });
+    CountingOut out;
+    WriteTextList(WalkChart(table), table.names(), kTopDownTitle, out);
+    lines = out.lines;
   }
   state.counters["edges"] = static_cast<double>(edges);
   state.counters["lines"] = static_cast<double>(lines);

@@ -1,7 +1,5 @@
 #include "chart/call_table.h"
 
-#include <functional>
-
 #include "platform/field.h"
 
 // Preparation, in the order the chart needs it:
@@ -19,17 +17,6 @@
 // read), so every step is a pass over the entries with arrays indexed by name id.
 
 namespace kel {
-namespace {
-
-// The two kinds that make edges, without the spaces that fill their 10-character field.
-constexpr std::string_view kPerformKind = "PERFORM";
-constexpr std::string_view kGotoKind = "GOTO";
-constexpr size_t kKindColumn = 61;  // columns 62-71
-constexpr size_t kKindWidth = 10;
-constexpr size_t kTargetColumn = 71;    // columns 72-101
-constexpr size_t kChunkSize = 1 << 16;  // names are kept in chunks of this size
-
-}  // namespace
 
 char KindMark(ChartEntryKind kind) {
   switch (kind) {
@@ -46,78 +33,28 @@ char KindMark(ChartEntryKind kind) {
   return ' ';
 }
 
-ChartTable::ChartTable() : slots_(1024, -1) {
+ChartTable::ChartTable() : own_names_(std::make_unique<ChartNames>()), names_(own_names_.get()) {
   entries_.emplace_back();
-  system_ = Intern("SYSTEM");
-  dummy_ = Intern("DUMMY");
 }
 
-NameId ChartTable::Intern(std::string_view name) {
-  const size_t mask = slots_.size() - 1;
-  size_t i = std::hash<std::string_view>()(name) & mask;
-  while (slots_[i] >= 0) {
-    if (names_[slots_[i]] == name) return slots_[i];
-    i = (i + 1) & mask;
-  }
-  if (chunks_.empty() || chunk_used_ + name.size() > kChunkSize) {
-    chunks_.emplace_back(new char[kChunkSize]);
-    chunk_used_ = 0;
-  }
-  char* copy = chunks_.back().get() + chunk_used_;
-  name.copy(copy, name.size());
-  chunk_used_ += name.size();
-  const NameId id = static_cast<NameId>(names_.size());
-  names_.emplace_back(copy, name.size());
-  slots_[i] = id;
-  if (names_.size() * 2 > slots_.size()) Rehash();
-  return id;
-}
+ChartTable::ChartTable(ChartNames* names) : names_(names) { entries_.emplace_back(); }
 
-void ChartTable::Rehash() {
-  std::vector<NameId> slots(slots_.size() * 2, -1);
-  const size_t mask = slots.size() - 1;
-  for (NameId id = 0; id < static_cast<NameId>(names_.size()); ++id) {
-    size_t i = std::hash<std::string_view>()(names_[id]) & mask;
-    while (slots[i] >= 0) i = (i + 1) & mask;
-    slots[i] = id;
-  }
-  slots_.swap(slots);
-}
-
-void ChartTable::AddRecord(std::string_view record, ChartPass pass) {
-  // A short line reads as if padded with spaces.
-  auto column = [record](size_t start, size_t width) {
-    return start < record.size() ? TrimRight(record.substr(start, width)) : std::string_view();
-  };
-  std::string_view kind = column(kKindColumn, kKindWidth);
-  ChartEntryKind mark;
-  if (kind == kPerformKind) {
-    mark = ChartEntryKind::kPerformed;
-  } else if (kind == kGotoKind) {
-    mark = ChartEntryKind::kGoneTo;
-  } else {
-    return;
-  }
-  std::string_view section = column(0, kChartNameWidth);
-  std::string_view target = column(kTargetColumn, kChartNameWidth);
-  if (pass == ChartPass::kTopDown) {
-    AddEdge(section, target, mark);
-  } else {
-    AddEdge(target, section, mark);
-  }
-}
-
-void ChartTable::AddEdge(std::string_view from, std::string_view to, ChartEntryKind kind) {
+void ChartTable::AddEdge(NameId from, NameId to, ChartEntryKind kind) {
   ChartEntry e;
-  e.from = Intern(TrimRight(from.substr(0, kChartNameWidth)));
-  e.to = Intern(TrimRight(to.substr(0, kChartNameWidth)));
+  e.from = from;
+  e.to = to;
   e.kind = kind;
   entries_.push_back(e);
 }
 
+void ChartTable::AddEdge(std::string_view from, std::string_view to, ChartEntryKind kind) {
+  AddEdge(names_->Intern(TrimRight(from.substr(0, kChartNameWidth))),
+          names_->Intern(TrimRight(to.substr(0, kChartNameWidth))), kind);
+}
+
 void ChartTable::Prepare() {
   const int32_t edges = count();
-  const size_t names = names_.size();
+  const size_t names = static_cast<size_t>(names_->size());
 
   // The sibling chains of the edges, built from the back: first_from[n] is the first edge
   // whose from-name is n.
@@ -147,15 +84,12 @@ void ChartTable::Prepare() {
     if (shown[from]) continue;
     shown[from] = true;
     ChartEntry root;
-    root.from = system_;
     root.to = from;
     root.kind = ChartEntryKind::kRoot;
     entries_.push_back(root);
   }
   const int32_t roots = count() - edges;
   ChartEntry last;
-  last.from = dummy_;
-  last.to = system_;
   last.kind = ChartEntryKind::kAnchor;
   entries_.push_back(last);
 
@@ -173,8 +107,12 @@ std::string ChartTable::Dump() const {
   for (int32_t i = 1; i <= count(); ++i) {
     const ChartEntry& e = entries_[i];
     char mark = KindMark(e.kind);
-    out += std::to_string(i) + " " + std::string(name(e.from)) + " " + std::string(name(e.to)) +
-           " " + (mark == ' ' ? '_' : mark) + " " + std::to_string(e.first_child) + " " +
+    std::string_view from = e.kind == ChartEntryKind::kRoot     ? "SYSTEM"
+                            : e.kind == ChartEntryKind::kAnchor ? "DUMMY"
+                                                                : names_->name(e.from);
+    std::string_view to = e.kind == ChartEntryKind::kAnchor ? "SYSTEM" : names_->name(e.to);
+    out += std::to_string(i) + " " + std::string(from) + " " + std::string(to) + " " +
+           (mark == ' ' ? '_' : mark) + " " + std::to_string(e.first_child) + " " +
            std::to_string(e.next_sibling) + "\n";
   }
   return out;

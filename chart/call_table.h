@@ -1,6 +1,6 @@
-// The call table of kelchart: one entry per PERFORM or GOTO edge of the calls file, then the
-// root entries and the anchor entry, with duplicate marks and the first-child and next-sibling
-// links. Takes calls records of one pass; hands the prepared table to the chart walk. Tests:
+// The call table of kelchart: one entry per PERFORM or GOTO edge of one pass, then the root
+// entries and the anchor entry, with duplicate marks and the first-child and next-sibling links.
+// Takes edges between interned names; hands the prepared table to the chart walk. Tests:
 // call_table_test.cc.
 #ifndef KEL_CHART_CALL_TABLE_H_
 #define KEL_CHART_CALL_TABLE_H_
@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "chart/chart_names.h"
 
 namespace kel {
 
@@ -36,13 +38,11 @@ enum class ChartEntryKind : char {
 // The one-character kind mark: "P", "G", "X", or a space for root and anchor entries.
 char KindMark(ChartEntryKind kind);
 
-using NameId = int32_t;
-
 struct ChartEntry {
   int32_t first_child = 0;   // entry number, 0 for none
   int32_t next_sibling = 0;  // entry number, 0 for none
-  NameId from = 0;
-  NameId to = 0;
+  NameId from = kNoName;     // kNoName for root and anchor entries
+  NameId to = kNoName;       // kNoName for the anchor entry
   ChartEntryKind kind = ChartEntryKind::kPerformed;
   bool expanded = false;  // set by the walk once this entry's subtree has been written
 };
@@ -50,14 +50,16 @@ struct ChartEntry {
 // Entries are numbered from 1; number 0 means none. The table grows without a fixed limit.
 class ChartTable {
  public:
+  // A table with names of its own.
   ChartTable();
+  // A table over `names`, which must outlive it (the chart model shares one between passes).
+  explicit ChartTable(ChartNames* names);
   ChartTable(const ChartTable&) = delete;
   ChartTable& operator=(const ChartTable&) = delete;
 
-  // Adds the edge of one calls record (padded or cut to 131 characters) when its kind is
-  // "PERFORM" or "GOTO"; every other record is ignored. Only valid before Prepare().
-  void AddRecord(std::string_view record, ChartPass pass);
-  // Adds an edge directly (the names are cut to 30 characters). Only valid before Prepare().
+  // Adds an edge. Only valid before Prepare().
+  void AddEdge(NameId from, NameId to, ChartEntryKind kind);
+  // Adds an edge by its names (cut to 30 characters, trailing spaces dropped).
   void AddEdge(std::string_view from, std::string_view to, ChartEntryKind kind);
 
   // Marks duplicates, appends the root entries and the anchor entry, and sets every link.
@@ -68,27 +70,17 @@ class ChartTable {
   int32_t anchor() const { return count(); }
   ChartEntry& entry(int32_t n) { return entries_[n]; }
   const ChartEntry& entry(int32_t n) const { return entries_[n]; }
-  // The name as read, without trailing spaces.
-  std::string_view name(NameId id) const { return names_[id]; }
+  const ChartNames& names() const { return *names_; }
 
   // One line per entry: "number from to mark first-child next-sibling", marks shown as "P", "G",
-  // "X" or "_" for a space. For tests and debugging.
+  // "X" or "_" for a space; root entries come from SYSTEM, the anchor from DUMMY to SYSTEM. For
+  // tests and debugging.
   std::string Dump() const;
 
  private:
-  // The id of `name`, given a new one the first time it is seen.
-  NameId Intern(std::string_view name);
-  void Rehash();
-
+  std::unique_ptr<ChartNames> own_names_;  // set when the table has names of its own
+  ChartNames* names_;
   std::vector<ChartEntry> entries_;  // entries_[0] is unused, so entry numbers index directly
-  // Names by id, pointing into chunks_, which never move; slots_ is an open-addressing hash
-  // table of ids (-1 for a free slot) at most half full.
-  std::vector<std::string_view> names_;
-  std::vector<std::unique_ptr<char[]>> chunks_;
-  size_t chunk_used_ = 0;
-  std::vector<NameId> slots_;
-  NameId system_ = 0;
-  NameId dummy_ = 0;
 };
 
 }  // namespace kel

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "chart/chart_model.h"
 #include "platform/field.h"
 
 namespace kel {
@@ -31,10 +32,13 @@ const char* const kExample[][3] = {
 };
 
 std::string PreparedDump(ChartPass pass) {
-  ChartTable table;
-  table.AddRecord(Record("MAIN", "", "", "MAIN-PARA", "Y"), pass);  // an ENTRY-like record
-  for (const auto& r : kExample) table.AddRecord(Record(r[0], r[1], r[2]), pass);
-  table.AddRecord(Record("TERM", "STOP", "STOP RUN"), pass);
+  ChartGraph graph;
+  graph.AddRecord(Record("MAIN", "", "", "MAIN-PARA", "Y"));  // a no-fall-through marker
+  graph.AddRecord(Record("MAIN", "ENTRY", "", "MAIN-PARA", "Y"));
+  for (const auto& r : kExample) graph.AddRecord(Record(r[0], r[1], r[2]));
+  graph.AddRecord(Record("TERM", "STOP", "STOP RUN"));
+  ChartTable table(&graph.names());
+  graph.FillTable(pass, &table);
   table.Prepare();
   return table.Dump();
 }
@@ -92,24 +96,30 @@ TEST(ChartTableTest, RecordsThatMakeEdges) {
       {std::string(500, '\0'), false},
   };
   for (const Case& c : cases) {
-    ChartTable table;
-    table.AddRecord(c.record, ChartPass::kTopDown);
+    ChartGraph graph;
+    graph.AddRecord(c.record);
+    ChartTable table(&graph.names());
+    graph.FillTable(ChartPass::kTopDown, &table);
     EXPECT_EQ(table.count(), c.edge ? 1 : 0) << "record: [" << c.record << "]";
   }
 }
 
 TEST(ChartTableTest, NamesComeFromTheirColumns) {
-  ChartTable table;
+  ChartGraph graph;
   std::string long_name(30, 'S');
-  table.AddRecord(Record(long_name, "PERFORM", "UNNAMED PARAGRAPH", "PARA", "C"),
-                  ChartPass::kTopDown);
-  table.AddRecord(Record("SEC", "PERFORM", "T").substr(0, 72), ChartPass::kBottomUp);
+  graph.AddRecord(Record(long_name, "PERFORM", "UNNAMED PARAGRAPH", "PARA", "C"));
+  ChartTable table(&graph.names());
+  graph.FillTable(ChartPass::kTopDown, &table);
+  graph.StartPass();
+  graph.AddRecord(Record("SEC", "PERFORM", "T").substr(0, 72));
+  graph.FillTable(ChartPass::kBottomUp, &table);
   table.AddEdge(std::string(35, 'L'), "X", ChartEntryKind::kPerformed);
-  EXPECT_EQ(table.name(table.entry(1).from), long_name);
-  EXPECT_EQ(table.name(table.entry(1).to), "UNNAMED PARAGRAPH");
-  EXPECT_EQ(table.name(table.entry(2).from), "T");
-  EXPECT_EQ(table.name(table.entry(2).to), "SEC");
-  EXPECT_EQ(table.name(table.entry(3).from), std::string(30, 'L'));
+  const ChartNames& names = table.names();
+  EXPECT_EQ(names.name(table.entry(1).from), long_name);
+  EXPECT_EQ(names.name(table.entry(1).to), "UNNAMED PARAGRAPH");
+  EXPECT_EQ(names.name(table.entry(2).from), "T");
+  EXPECT_EQ(names.name(table.entry(2).to), "SEC");
+  EXPECT_EQ(names.name(table.entry(3).from), std::string(30, 'L'));
 }
 
 // Edges written "FROM>TO" (PERFORM) or "FROM>>TO" (GOTO), separated by spaces.

@@ -2,26 +2,19 @@
 
 #include <array>
 #include <cassert>
-#include <string>
 
 // The walk is visit(anchor, level 1), where visiting entry e at level L
-//   - sets the bar of level L, builds e's line (the bars or spaces of levels 2 to L, then "__"
-//     and the to-name, "__>> " for a GOTO) and clears the bar of level L when e is the last of
-//     its siblings, so e's own line still shows it and the lines of its subtree do not;
-//   - writes the line unless e is a duplicate; stops there for a GOTO or a duplicate;
-//   - when e's first child has been marked expanded, writes "*** Already expanded above" instead
-//     of the children; otherwise visits each child at level L + 1 and marks it expanded after its
-//     subtree is written. Below level 100 no level is opened: the children are neither written
-//     nor marked.
-// A child is marked only once its whole subtree is written, so a cycle is drawn down to the depth
+//   - records e's step (a duplicate too, so that the text list can keep its bars exactly);
+//   - stops there for a GOTO or a duplicate;
+//   - when e's first child has been marked expanded, records an already-expanded step instead of
+//     the children; otherwise visits each child at level L + 1 and marks it expanded after its
+//     subtree is walked. Below level 100 no level is opened: the children are neither walked nor
+//     marked.
+// A child is marked only once its whole subtree is walked, so a cycle is walked down to the depth
 // limit. The recursion is kept on an explicit stack of at most 100 frames.
 
 namespace kel {
 namespace {
-
-constexpr std::string_view kBar = "   |";
-constexpr std::string_view kNoBar = "    ";
-constexpr std::string_view kAlreadyExpanded = "   *** Already expanded above";
 
 // A stack of at most N items.
 template <typename T, size_t N>
@@ -42,16 +35,15 @@ class FixedStack {
 
 class Walker {
  public:
-  Walker(ChartTable& table, std::string_view title, const ChartSink& sink)
-      : table_(table), title_(title), sink_(sink) {
-    line_.reserve(kChartLineWidth + 40);
-  }
+  explicit Walker(ChartTable& table) : table_(table) {}
   Walker(const Walker&) = delete;
   Walker& operator=(const Walker&) = delete;
 
-  void Run() {
+  ChartWalk Run() {
     const int32_t anchor = table_.anchor();
-    if (Enter(anchor, 1)) stack_.push({1, table_.entry(anchor).first_child});
+    if (table_.entry(anchor).first_child != 0) {
+      stack_.push({1, table_.entry(anchor).first_child});
+    }
     while (!stack_.empty()) {
       Frame& frame = stack_.top();
       if (frame.child == 0) {
@@ -67,6 +59,7 @@ class Walker {
         NextChild(frame);
       }
     }
+    return std::move(walk_);
   }
 
  private:
@@ -75,28 +68,34 @@ class Walker {
     int32_t child = 0;  // the child being walked; 0 when all are done
   };
 
-  // Writes entry e's line at `level` (and the already-expanded line where it applies). Returns
+  // Records entry e's step at `level` (and the already-expanded step where it applies). Returns
   // true when e's children are to be walked next.
   bool Enter(int32_t e, int level) {
     const ChartEntry& entry = table_.entry(e);
-    bar_[level] = true;
-    if (level == 1) {
-      line_.assign(title_);
-    } else {
-      StartLine(level);
-      line_.append(entry.kind == ChartEntryKind::kGoneTo ? "__>> " : "__");
-      line_.append(table_.name(entry.to));
+    WalkStep step;
+    step.name = entry.to;
+    step.depth = static_cast<int16_t>(level - 2);
+    step.last = entry.next_sibling == 0;
+    switch (entry.kind) {
+      case ChartEntryKind::kGoneTo:
+        step.mark = WalkMark::kGoneTo;
+        break;
+      case ChartEntryKind::kDuplicate:
+        step.mark = WalkMark::kDuplicate;
+        break;
+      case ChartEntryKind::kPerformed:
+      case ChartEntryKind::kRoot:
+      case ChartEntryKind::kAnchor:
+        step.mark = WalkMark::kPerformed;
+        break;
     }
-    if (entry.next_sibling == 0) bar_[level] = false;
-    if (entry.kind != ChartEntryKind::kDuplicate) Emit();
-    if (entry.kind == ChartEntryKind::kGoneTo || entry.kind == ChartEntryKind::kDuplicate)
-      return false;
+    walk_.steps.push_back(step);
+    if (step.mark != WalkMark::kPerformed) return false;
     const int32_t child = entry.first_child;
     if (child == 0) return false;
     if (table_.entry(child).expanded) {
-      StartLine(level);
-      line_.append(kAlreadyExpanded);
-      Emit();
+      step.mark = WalkMark::kAlreadyExpanded;
+      walk_.steps.push_back(step);
       return false;
     }
     return level < kChartDepthLimit;
@@ -109,32 +108,26 @@ class Walker {
     frame.child = child.next_sibling;
   }
 
-  // The bars or spaces of levels 2 to `level`.
-  void StartLine(int level) {
-    line_.clear();
-    for (int k = 2; k <= level && line_.size() < kChartLineWidth; ++k) {
-      line_.append(bar_[k] ? kBar : kNoBar);
-    }
-  }
-
-  void Emit() {
-    if (line_.size() > kChartLineWidth) line_.resize(kChartLineWidth);
-    sink_(line_);
-  }
-
   ChartTable& table_;
-  const std::string_view title_;
-  const ChartSink& sink_;
-  std::array<bool, kChartDepthLimit + 1> bar_{};  // per level 1 to 100: draw the bar
   FixedStack<Frame, kChartDepthLimit> stack_;
-  std::string line_;
+  ChartWalk walk_;
 };
 
 }  // namespace
 
-void WalkChart(ChartTable& table, std::string_view title, const ChartSink& sink) {
-  Walker walker(table, title, sink);
-  walker.Run();
+ChartWalk WalkChart(ChartTable& table) {
+  Walker walker(table);
+  return walker.Run();
+}
+
+std::string ChartWalk::Dump(const ChartNames& names) const {
+  std::string out;
+  for (const WalkStep& s : steps) {
+    static constexpr char kMarks[] = {'P', 'G', 'X', 'E'};
+    out += std::to_string(s.depth) + " " + kMarks[static_cast<int>(s.mark)] + " " +
+           std::string(names.name(s.name)) + (s.last ? " last\n" : "\n");
+  }
+  return out;
 }
 
 }  // namespace kel

@@ -5,10 +5,22 @@
 #include <sstream>
 #include <vector>
 
+#include "chart/text_chart.h"
 #include "platform/field.h"
 
 namespace kel {
 namespace {
+
+// Keeps the lines of a list, checking their width.
+class LinesOut final : public ChartOut {
+ public:
+  void WriteLine(std::string_view line) override {
+    EXPECT_LE(line.size(), kChartLineWidth);
+    lines.emplace_back(TrimRight(line));
+  }
+  void Write(std::string_view) override { ADD_FAILURE() << "a list is made of lines"; }
+  std::vector<std::string> lines;
+};
 
 // Builds a table from edges written "FROM>TO" (PERFORM) or "FROM>>TO" (GOTO), prepares it and
 // walks it; returns the lines without trailing spaces.
@@ -24,13 +36,10 @@ std::vector<std::string> Chart(const std::string& edges, ChartPass pass = ChartP
     table.AddEdge(from, to, go ? ChartEntryKind::kGoneTo : ChartEntryKind::kPerformed);
   }
   table.Prepare();
-  std::vector<std::string> lines;
-  WalkChart(table, pass == ChartPass::kTopDown ? kTopDownTitle : kBottomUpTitle,
-            [&lines](std::string_view line) {
-              EXPECT_LE(line.size(), kChartLineWidth);
-              lines.emplace_back(TrimRight(line));
-            });
-  return lines;
+  LinesOut out;
+  WriteTextList(WalkChart(table), table.names(),
+                pass == ChartPass::kTopDown ? kTopDownTitle : kBottomUpTitle, out);
+  return out.lines;
 }
 
 const char kExample[] =
@@ -68,6 +77,33 @@ TEST(ChartListTest, WorkedExampleBottomUp) {
                                                        "           |__INIT",
                                                        "           |   |__MAIN",
                                                    }));
+}
+
+// The walk itself, as the writers get it: the duplicate READ-REC to PROCESS keeps its place as
+// the last of READ-REC's callers, and a name shown again gets an already-expanded step.
+TEST(ChartListTest, WalkSteps) {
+  struct Case {
+    const char* edges;
+    const char* dump;
+  } cases[] = {
+      {"", ""},
+      {"A>B A>>C B>D A>B A>D D>E",
+       "0 P A last\n1 P B\n2 P D last\n3 P E last\n1 G C\n1 X B\n1 P D last\n1 E D last\n"},
+      {"R>A R>B A>B", "0 P R last\n1 P A\n2 P B last\n1 P B last\n"},
+  };
+  for (const Case& c : cases) {
+    ChartTable table;
+    std::istringstream in(c.edges);
+    std::string edge;
+    while (in >> edge) {
+      size_t at = edge.find('>');
+      bool go = edge.compare(at, 2, ">>") == 0;
+      table.AddEdge(edge.substr(0, at), edge.substr(at + (go ? 2 : 1)),
+                    go ? ChartEntryKind::kGoneTo : ChartEntryKind::kPerformed);
+    }
+    table.Prepare();
+    EXPECT_EQ(WalkChart(table).Dump(table.names()), c.dump) << "edges: " << c.edges;
+  }
 }
 
 TEST(ChartListTest, SmallTables) {

@@ -1,7 +1,8 @@
 #include "chart/kelchart.h"
 
 #include "chart/call_table.h"
-#include "chart/chart_list.h"
+#include "chart/chart_model.h"
+#include "chart/chart_writer.h"
 #include "commline/commline.h"
 #include "platform/dialogue.h"
 #include "platform/field.h"
@@ -81,42 +82,54 @@ bool FileCallsSource::Read(std::string* record) {
 
 int ChartPasses(Console& console, CallsSource& source, const std::string& input_name,
                 const std::string& output_name) {
+  const ChartWriter& writer = ChooseChartWriter(output_name);
+  ChartModel model;
   TextWriter chart;
+  // Draws what the model holds and puts the chart file in place; false after the error line.
+  auto finish = [&]() {
+    FileChartOut out(&chart);
+    std::string reason;
+    if (!writer.Write(model, out, &reason)) {
+      chart.Abandon();
+      console.WriteLine(OutputErrorLine(output_name, reason));
+      return false;
+    }
+    return CommitChart(console, chart, output_name);
+  };
   for (ChartPass pass : {ChartPass::kTopDown, ChartPass::kBottomUp}) {
     const bool top_down = pass == ChartPass::kTopDown;
     std::string status = source.Open();
     if (status != kStatusOk) {
       ShowOpenFailure(console, status, input_name);
       // The top-down list is complete: keep it.
-      if (!top_down) CommitChart(console, chart, output_name);
+      if (!top_down) finish();
       return kExitFailed;
     }
-    ChartTable table;
+    model.graph.StartPass();
     std::string record;
-    while (source.Read(&record)) table.AddRecord(record, pass);
+    while (source.Read(&record)) model.graph.AddRecord(record);
     const bool read_failed = source.failed();
     source.Close();
     if (read_failed) {
       // A calls file cut short would give a chart that silently lacks calls.
       console.WriteLine("FILE STATUS <" + std::string(kStatusOther) + "> READING INPUT FILE " +
                         input_name);
-      if (!top_down) CommitChart(console, chart, output_name);
+      if (!top_down) finish();
       return kExitFailed;
     }
-    table.Prepare();
     if (top_down) {
+      model.top_down = WalkGraph(model.graph, pass);
       std::string reason;
       if (!chart.Open(output_name, &reason)) {
         console.WriteLine(OutputErrorLine(output_name, reason));
         return kExitFailed;
       }
     } else {
-      chart.WriteLine("");  // the separator line of 132 spaces
+      model.bottom_up = WalkGraph(model.graph, pass);
+      model.has_bottom_up = true;
     }
-    WalkChart(table, top_down ? kTopDownTitle : kBottomUpTitle,
-              [&chart](std::string_view line) { chart.WriteLine(line); });
   }
-  if (!CommitChart(console, chart, output_name)) return kExitFailed;
+  if (!finish()) return kExitFailed;
   console.WriteLine(kKelchartFinished);
   return kExitOk;
 }

@@ -46,9 +46,10 @@ class FileCallsSource final : public CallsSource {
 // named files. Returns kExitOk, or kExitFailed after the line that tells why.
 int Kelchart(Console& console, std::string_view command_tail);
 
-// Both passes over `source` (called `input_name` in messages), writing the chart file
+// Both passes over `source` (called `input_name` in messages) into a chart model, drawn by the
+// writer that the extension of `output_name` chooses (chart_writer.h) into the chart file
 // `output_name`: created after the first pass has read its input, committed at the end, and also
-// when the second pass cannot read the calls file (it then holds the whole top-down list).
+// when the second pass cannot read the calls file (it then holds the top-down list alone).
 // Returns kExitOk after "KELCHART FINISHED OK", or kExitFailed.
 int ChartPasses(Console& console, CallsSource& source, const std::string& input_name,
                 const std::string& output_name);

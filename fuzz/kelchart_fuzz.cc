@@ -1,14 +1,17 @@
 // Fuzz target for kelchart's calls-file reader and chart: any bytes as the calls file, both
-// passes run as the program runs them (the chart goes to /dev/null), then each list is walked
-// again to check that every chart line fits its 132 columns.
+// passes run as the program runs them (the chart goes to /dev/null), then the chart model drawn
+// in every format, checking that every line of the text chart fits its 132 columns.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "chart/call_table.h"
-#include "chart/chart_list.h"
+#include "chart/chart_model.h"
+#include "chart/chart_writer.h"
 #include "chart/kelchart.h"
+#include "chart/text_chart.h"
 #include "fuzz/memory_file.h"
 #include "platform/console.h"
 #include "platform/process.h"
@@ -28,19 +31,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(kel::ChartPasses(console, source, "CALLS.TXT", "/dev/null") == kel::kExitOk);
   Check(console.output() == "KELCHART FINISHED OK\n");
 
-  for (kel::ChartPass pass : {kel::ChartPass::kTopDown, kel::ChartPass::kBottomUp}) {
-    Check(source.Open() == kel::kStatusOk);
-    kel::ChartTable table;
-    std::string record;
-    while (source.Read(&record)) table.AddRecord(record, pass);
-    source.Close();
-    table.Prepare();
-    size_t lines = 0;
-    kel::WalkChart(table, kel::kTopDownTitle, [&lines](std::string_view line) {
-      Check(line.size() <= kel::kChartLineWidth);
-      ++lines;
-    });
-    Check(lines >= 1);  // the title line at least
+  std::vector<std::string> records;
+  Check(source.Open() == kel::kStatusOk);
+  std::string record;
+  while (source.Read(&record)) records.push_back(record);
+  source.Close();
+  std::unique_ptr<kel::ChartModel> model = kel::BuildChartModel(records);
+  for (const kel::ChartFormat& format : kel::ChartFormats()) {
+    kel::StringChartOut out;
+    std::string error;
+    Check(format.writer().Write(*model, out, &error));
+    if (format.name != "text") continue;
+    // Every line of the text chart fits its 132 columns; the title line at least is there.
+    const std::string& text = out.text();
+    Check(!text.empty());
+    for (size_t start = 0, end; start < text.size(); start = end + 2) {
+      end = text.find("\r\n", start);
+      Check(end != std::string::npos && end - start <= kel::kChartLineWidth);
+    }
   }
   return 0;
 }

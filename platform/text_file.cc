@@ -61,8 +61,8 @@ const char* FindLineEnd(const char* p, size_t n) {
   const __m128i cr = _mm_set1_epi8('\r');
   for (; i + 16 <= n; i += 16) {
     __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    int mask = _mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, cr)));
+    int mask =
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, cr)));
     if (mask != 0) return p + i + __builtin_ctz(static_cast<unsigned>(mask));
   }
 #endif
@@ -234,6 +234,12 @@ void TextWriter::WriteLine(std::string_view line) {
   buf_.append(TrimRight(line));
   if (line_end_ == LineEnd::kCrLf) buf_.push_back('\r');
   buf_.push_back('\n');
+  if (buf_.size() >= kBufferSize) FlushBuffer();
+}
+
+void TextWriter::Write(std::string_view bytes) {
+  if (fd_ < 0) return;
+  buf_.append(bytes);
   if (buf_.size() >= kBufferSize) FlushBuffer();
 }
 

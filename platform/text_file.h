@@ -76,6 +76,8 @@ class TextWriter {
   void set_line_end(LineEnd e) { line_end_ = e; }
   // Writes one line, trailing spaces dropped, followed by the line end.
   void WriteLine(std::string_view line);
+  // Writes bytes as they are (outputs that are not made of lines, such as a picture).
+  void Write(std::string_view bytes);
   // Flushes, closes and puts the file in place. On failure returns false and sets `*reason`.
   bool Commit(std::string* reason);
   // Drops the output (the temporary file is removed; an existing file is left as it was).

@@ -91,6 +91,17 @@ TEST_F(TextFileTest, WritesCompleteOutputsOnly) {
   }
   EXPECT_EQ(Get("out.txt"), "NEW\r\n");
   {
+    // Bytes go out as they are, between lines too.
+    TextWriter w;
+    std::string reason;
+    ASSERT_TRUE(w.Open(Path("raw.svg"), &reason));
+    w.Write("<svg>  \n");
+    w.WriteLine("LINE  ");
+    w.Write("</svg>");
+    ASSERT_TRUE(w.Commit(&reason));
+  }
+  EXPECT_EQ(Get("raw.svg"), "<svg>  \nLINE\r\n</svg>");
+  {
     TextWriter w;
     std::string reason;
     ASSERT_TRUE(w.Open(Path("out.txt"), &reason));

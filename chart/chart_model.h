@@ -1,0 +1,96 @@
+// The chart model: what kelchart knows about one calls file, independent of how it is drawn.
+// The records read (names interned), the nodes and edges of the call graph, and the walks of the
+// top-down and bottom-up lists with their marks. Takes calls records; hands the model to the
+// chart writers (chart_writer.h). Tests: chart_model_test.cc.
+#ifndef KEL_CHART_CHART_MODEL_H_
+#define KEL_CHART_CHART_MODEL_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chart/call_table.h"
+#include "chart/chart_list.h"
+#include "chart/chart_names.h"
+
+namespace kel {
+
+// The record kinds of a calls file.
+enum class CallsKind : uint8_t {
+  kEntry,     // "ENTRY": a paragraph header
+  kPerform,   // "PERFORM"
+  kGoto,      // "GOTO"
+  kStop,      // "STOP": STOP RUN, EXIT PROGRAM or GOBACK
+  kDeadCode,  // "DEAD CODE"
+  kMarker,    // blank: control cannot fall through here
+  kOther,     // any other text (the chart ignores such records)
+};
+
+// One calls record with its names interned. Blank name fields hold the id of the empty name.
+struct ChartRecord {
+  NameId section = kNoName;
+  NameId paragraph = kNoName;
+  NameId target = kNoName;
+  NameId thru = kNoName;
+  CallsKind kind = CallsKind::kOther;
+  char flag = ' ';
+  // The line of the COBOL source the record was made from, 0 where it is not known. The calls
+  // file does not carry source lines today, so this is always 0 for records read from one.
+  int32_t source_line = 0;
+};
+
+// The records of one pass over a calls file, in file order, and the names they use. A second
+// pass reads into the same names (ids stay valid), so walks of both passes share one table.
+class ChartGraph {
+ public:
+  ChartGraph();
+  ChartGraph(const ChartGraph&) = delete;
+  ChartGraph& operator=(const ChartGraph&) = delete;
+
+  // Drops the records of an earlier pass; the names stay.
+  void StartPass();
+  // Adds one calls record (a shorter line reads as if padded with spaces to 131 characters).
+  void AddRecord(std::string_view record);
+
+  // A call table of the PERFORM and GOTO records: in the top-down pass each edge runs from the
+  // section to the target, in the bottom-up pass the other way round.
+  void FillTable(ChartPass pass, ChartTable* table) const;
+
+  const std::vector<ChartRecord>& records() const { return records_; }
+  ChartNames& names() { return names_; }
+  const ChartNames& names() const { return names_; }
+
+ private:
+  ChartNames names_;
+  std::vector<ChartRecord> records_;
+  NameId blank_;
+  // The section and paragraph fields of the record read last, with their ids: consecutive
+  // records mostly share them, so most records need no hash lookup for them.
+  std::string last_section_, last_paragraph_;
+  NameId last_section_id_, last_paragraph_id_;
+};
+
+// The model the writers draw: the graph of the last pass read and the walk of each list.
+struct ChartModel {
+  ChartGraph graph;
+  ChartWalk top_down;
+  ChartWalk bottom_up;
+  // False when the calls file could not be read a second time: the model then holds the
+  // top-down list alone, and the writers draw what there is.
+  bool has_bottom_up = false;
+
+  const ChartNames& names() const { return graph.names(); }
+};
+
+// The walk of one list of `graph`'s records.
+ChartWalk WalkGraph(ChartGraph& graph, ChartPass pass);
+
+// The whole model of a calls file held in memory (each record one line of the file), for callers
+// that run kelchart's stages in-process.
+std::unique_ptr<ChartModel> BuildChartModel(const std::vector<std::string>& records);
+
+}  // namespace kel
+
+#endif  // KEL_CHART_CHART_MODEL_H_
