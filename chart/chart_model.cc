@@ -1,6 +1,8 @@
 #include "chart/chart_model.h"
 
-#include "platform/field.h"
+#include <cstring>
+
+#include "platform/bytes.h"
 
 namespace kel {
 namespace {
@@ -10,30 +12,45 @@ constexpr size_t kSectionColumn = 0;     // columns 1-30
 constexpr size_t kParagraphColumn = 30;  // columns 31-60
 constexpr size_t kFlagColumn = 60;       // column 61
 constexpr size_t kKindColumn = 61;       // columns 62-71
-constexpr size_t kKindWidth = 10;
-constexpr size_t kTargetColumn = 71;  // columns 72-101
-constexpr size_t kThruColumn = 101;   // columns 102-131
+constexpr size_t kTargetColumn = 71;     // columns 72-101
+constexpr size_t kThruColumn = 101;      // columns 102-131
 
-// The kind of a record from its 10-character field, without the spaces that fill it.
-CallsKind KindOf(std::string_view kind) {
-  struct Known {
-    std::string_view text;
-    CallsKind kind;
-  };
-  static constexpr Known kKinds[] = {
-      {"PERFORM", CallsKind::kPerform},    {"GOTO", CallsKind::kGoto},
-      {"ENTRY", CallsKind::kEntry},        {"STOP", CallsKind::kStop},
-      {"DEAD CODE", CallsKind::kDeadCode}, {"", CallsKind::kMarker},
-  };
-  for (const Known& k : kKinds) {
-    if (kind == k.text) return k.kind;
+constexpr uint64_t kEightSpaces = 0x2020202020202020ULL;
+
+// The kind of a record from its 10-character field.
+CallsKind KindOf(const char* field) {
+  auto is = [field](std::string_view padded) { return std::memcmp(field, padded.data(), 10) == 0; };
+  switch (field[0]) {
+    case 'P':
+      return is("PERFORM   ") ? CallsKind::kPerform : CallsKind::kOther;
+    case 'G':
+      return is("GOTO      ") ? CallsKind::kGoto : CallsKind::kOther;
+    case 'E':
+      return is("ENTRY     ") ? CallsKind::kEntry : CallsKind::kOther;
+    case 'S':
+      return is("STOP      ") ? CallsKind::kStop : CallsKind::kOther;
+    case 'D':
+      return is("DEAD CODE ") ? CallsKind::kDeadCode : CallsKind::kOther;
+    case ' ':
+      return is("          ") ? CallsKind::kMarker : CallsKind::kOther;
+    default:
+      return CallsKind::kOther;
   }
-  return CallsKind::kOther;
+}
+
+// A field without its trailing spaces, eight at a time where it can (most fields of a record
+// are blank or short names).
+std::string_view TrimField(const char* field, size_t width) {
+  while (width >= 8 && LoadEight(field + width - 8) == kEightSpaces) width -= 8;
+  while (width > 0 && field[width - 1] == ' ') --width;
+  return std::string_view(field, width);
 }
 
 }  // namespace
 
 ChartGraph::ChartGraph() {
+  last_section_.fill(' ');
+  last_paragraph_.fill(' ');
   blank_ = names_.Intern("");
   last_section_id_ = blank_;
   last_paragraph_id_ = blank_;
@@ -41,34 +58,40 @@ ChartGraph::ChartGraph() {
 
 void ChartGraph::StartPass() {
   records_.clear();
-  last_section_.clear();
-  last_paragraph_.clear();
+  last_section_.fill(' ');
+  last_paragraph_.fill(' ');
   last_section_id_ = blank_;
   last_paragraph_id_ = blank_;
 }
 
+NameId ChartGraph::FieldName(const char* field) {
+  std::string_view name = TrimField(field, kChartNameWidth);
+  return name.empty() ? blank_ : names_.Intern(name);
+}
+
 void ChartGraph::AddRecord(std::string_view record) {
-  auto column = [record](size_t start, size_t width) {
-    return start < record.size() ? TrimRight(record.substr(start, width)) : std::string_view();
-  };
-  auto name = [this](std::string_view text) { return text.empty() ? blank_ : names_.Intern(text); };
+  // A short line reads as if padded with spaces.
+  if (record.size() < kChartRecordWidth) {
+    padded_.assign(record);
+    padded_.resize(kChartRecordWidth, ' ');
+    record = padded_;
+  }
+  const char* p = record.data();
   ChartRecord r;
-  r.kind = KindOf(column(kKindColumn, kKindWidth));
-  r.flag = kFlagColumn < record.size() ? record[kFlagColumn] : ' ';
-  std::string_view section = column(kSectionColumn, kChartNameWidth);
-  if (section != last_section_) {
-    last_section_.assign(section);
-    last_section_id_ = name(section);
+  r.kind = KindOf(p + kKindColumn);
+  r.flag = p[kFlagColumn];
+  if (std::memcmp(p + kSectionColumn, last_section_.data(), kChartNameWidth) != 0) {
+    std::memcpy(last_section_.data(), p + kSectionColumn, kChartNameWidth);
+    last_section_id_ = FieldName(p + kSectionColumn);
   }
   r.section = last_section_id_;
-  std::string_view paragraph = column(kParagraphColumn, kChartNameWidth);
-  if (paragraph != last_paragraph_) {
-    last_paragraph_.assign(paragraph);
-    last_paragraph_id_ = name(paragraph);
+  if (std::memcmp(p + kParagraphColumn, last_paragraph_.data(), kChartNameWidth) != 0) {
+    std::memcpy(last_paragraph_.data(), p + kParagraphColumn, kChartNameWidth);
+    last_paragraph_id_ = FieldName(p + kParagraphColumn);
   }
   r.paragraph = last_paragraph_id_;
-  r.target = name(column(kTargetColumn, kChartNameWidth));
-  r.thru = name(column(kThruColumn, kChartNameWidth));
+  r.target = FieldName(p + kTargetColumn);
+  r.thru = FieldName(p + kThruColumn);
   records_.push_back(r);
 }
 

@@ -5,6 +5,7 @@
 #ifndef KEL_CHART_CHART_MODEL_H_
 #define KEL_CHART_CHART_MODEL_H_
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -63,13 +64,17 @@ class ChartGraph {
   const ChartNames& names() const { return names_; }
 
  private:
+  // The id of a 30-character name field.
+  NameId FieldName(const char* field);
+
   ChartNames names_;
   std::vector<ChartRecord> records_;
   NameId blank_;
-  // The section and paragraph fields of the record read last, with their ids: consecutive
-  // records mostly share them, so most records need no hash lookup for them.
-  std::string last_section_, last_paragraph_;
+  // The section and paragraph fields of the record read last (all spaces at first), with their
+  // ids: consecutive records mostly share them, so most records need no hash lookup for them.
+  std::array<char, kChartNameWidth> last_section_, last_paragraph_;
   NameId last_section_id_, last_paragraph_id_;
+  std::string padded_;  // a short record padded to its full width
 };
 
 // The model the writers draw: the graph of the last pass read and the walk of each list.
