@@ -33,19 +33,19 @@ void TranslateQuit(Emitter& emit, const StructureStack& stack) {
   Field<20>& target = emit.record().quit_target;
   for (;;) {
     p.TokenizerItem();
-    if (p.state().end_of_input) break;
+    if (p.state().input.end_of_input) break;
     const Item& it = p.item();
-    if (it.type == 'W' || it.type == 'P') break;
+    if (it.type == ItemType::kWord || it.type == ItemType::kAreaAName) break;
     p.Handle();
   }
   Item& it = p.item();
-  if (!p.state().end_of_input && !it.text.empty() && it.text[0] == ':') {
+  if (!p.state().input.end_of_input && !it.text.empty() && it.text[0] == ':') {
     it.text[0] = '-';
     target.Assign(std::string_view(it.text).substr(0, 20));
     p.NextItem();
   } else {
     target.Clear();
-    if (!p.state().end_of_input) p.Classify();
+    if (!p.state().input.end_of_input) p.Classify();
   }
   for (int level = stack.level(); level >= 1; --level) {
     const StructureEntry& e = stack.at(level);
@@ -57,7 +57,7 @@ void TranslateQuit(Emitter& emit, const StructureStack& stack) {
       return;
     }
   }
-  p.Message("0318");
+  p.Message(MessageCode::kQuitOutsidePosit);
 }
 
 }  // namespace kel

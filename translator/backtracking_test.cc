@@ -85,12 +85,12 @@ TEST(Backtracking, ColonNamesNeverPassOn) {
   RunDriver(p);
   // (The end item keeps whatever text the record held: it is not a word.)
   for (const Item& it : p.Handled()) {
-    if (it.type != '$') {
+    if (it.type != ItemType::kEnd) {
       EXPECT_NE(it.text.substr(0, 1), ":") << it.text;
     }
   }
   // The last one is still pending when the run ends.
-  EXPECT_TRUE(p.state().pending_name.view().starts_with(":Z"));
+  EXPECT_TRUE(p.state().input.pending_name.view().starts_with(":Z"));
 }
 
 }  // namespace

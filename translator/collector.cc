@@ -36,7 +36,7 @@ Collector::Collector(const RunState& state, SentenceSink& sink)
 void Collector::EmitAtBoundary(const Item& item) {
   switch (phase_) {
     case Phase::kBetweenSentences:
-      if (state_.end_of_input) {
+      if (state_.input.end_of_input) {
         phase_ = Phase::kFinished;
         return;
       }
@@ -52,10 +52,10 @@ void Collector::EmitAtBoundary(const Item& item) {
 }
 
 void Collector::Take(const Item& item) {
-  const bool end_item = item.type == '$';
+  const bool end_item = item.type == ItemType::kEnd;
   // A full stop or the end item ends the block, and so does any item that finds it full; the
   // item is then taken once more by the empty block.
-  while (item.type == '.' || end_item || count_ == SentenceBlock::kCapacity) {
+  while (item.type == ItemType::kFullStop || end_item || count_ == SentenceBlock::kCapacity) {
     if (count_ == 0) {
       if (end_item) {
         count_ = 1;
@@ -83,8 +83,8 @@ void Collector::Add(const Item& item) {
   entry.indent = item.indent;
   entry.level = item.level;
   entry.mark = item.mark;
-  entry.type = item.type;
-  entry.cls = item.cls;
+  entry.type = Letter(item.type);
+  entry.cls = Letter(item.cls);
   // The text field is 80 contiguous characters, and every item of the program passes here: it
   // is first filled with spaces by a copy of fixed size (a few vector moves; a fill of the
   // varying rest compiles to a string instruction that costs more than the whole item), then
@@ -100,16 +100,16 @@ void Collector::Add(const Item& item) {
   std::memcpy(field, kSpaces.data(), kWidth);
   CopyShort(field, item.text.data(), n);
   switch (item.type) {
-    case 'X':
-    case 'Z':
-    case 'T':
-    case ' ':
-    case '*':
-    case '$':
+    case ItemType::kMarker:
+    case ItemType::kZ:
+    case ItemType::kTab:
+    case ItemType::kSpace:
+    case ItemType::kComment:
+    case ItemType::kEnd:
       return;
     default:
       last_class_ = item.cls;
-      if (item.cls == 'V') {
+      if (item.cls == ItemClass::kVerb) {
         std::string_view verb = item.Text30();
         last_verb_length_ = verb.size();
         CopyShort(last_verb_.data(), verb.data(), verb.size());

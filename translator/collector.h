@@ -35,8 +35,8 @@ class Collector {
   void Emit(const Item& item) {
     // Most items go into a sentence already begun, neither ending it nor finding the block full:
     // they are added at once, as Take() would add them. Inline, as every item passes here.
-    if (phase_ == Phase::kInSentence && item.type != '.' && item.type != '$' &&
-        count_ < SentenceBlock::kCapacity) {
+    if (phase_ == Phase::kInSentence && item.type != ItemType::kFullStop &&
+        item.type != ItemType::kEnd && count_ < SentenceBlock::kCapacity) {
       Add(item);
       return;
     }
@@ -45,7 +45,7 @@ class Collector {
 
   // Last-item notes: the class of the last item put into the block that was not a marker,
   // tab, word break, comment or end item, and the text of the last verb (class "V").
-  const char& last_class() const { return last_class_; }
+  const ItemClass& last_class() const { return last_class_; }
   std::string_view last_verb() const {
     return std::string_view(last_verb_.data(), last_verb_length_);
   }
@@ -68,7 +68,7 @@ class Collector {
   Phase phase_ = Phase::kBetweenSentences;
   std::unique_ptr<SentenceBlock> block_;
   int count_ = 0;  // items in the block; written into the block before every call
-  char last_class_ = ' ';
+  ItemClass last_class_ = ItemClass::kNone;
   std::array<char, 30> last_verb_{};  // the first 30 characters of its text, trailing spaces cut
   size_t last_verb_length_ = 0;
   int return_code_ = 0;

@@ -99,20 +99,20 @@ TEST(Collector, SentenceOfMoreThan500ItemsIsSplit) {
 TEST(Collector, LastItemNotes) {
   Collecting run;
   run.Feed("W:MOVE/V _ W:01/L");
-  EXPECT_EQ(run.collector.last_class(), 'L');
+  EXPECT_EQ(Letter(run.collector.last_class()), 'L');
   EXPECT_EQ(run.collector.last_verb(), "MOVE");
   // Markers, tabs, word breaks, comments and the end item leave the notes alone.
   run.Feed("X:NAME/D T:T _ *:*COMMENT/D");
-  EXPECT_EQ(run.collector.last_class(), 'L');
+  EXPECT_EQ(Letter(run.collector.last_class()), 'L');
   run.Feed("W:A/D . W:DISPLAY/V");
-  EXPECT_EQ(run.collector.last_class(), 'V');
+  EXPECT_EQ(Letter(run.collector.last_class()), 'V');
   EXPECT_EQ(run.collector.last_verb(), "DISPLAY");
 }
 
 TEST(Collector, FinishedOnceTheEndOfInputFlagIsSeen) {
   Collecting run;
   run.Feed("W:A . $");
-  run.state.end_of_input = true;
+  run.state.input.end_of_input = true;
   run.Feed("$ W:B .");
   EXPECT_EQ(run.sink.calls.size(), 2u);
 }

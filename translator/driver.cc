@@ -194,33 +194,33 @@ void Translator::LoadTable(RecordSource& lines) {
 }
 
 void Translator::Run() {
-  state_.sentence_word_count = 0;
-  state_.nesting_level = 1;
+  state_.sentence.word_count = 0;
+  state_.structure.nesting_level = 1;
   NextItem();
   for (;;) {
     // Pass-through: plain COBOL up to the first structure command word.
-    while (!state_.end_of_input && item_.cls != 'J') {
+    while (!state_.input.end_of_input && item_.cls != ItemClass::kStructure) {
       Handle();
       NextItem();
     }
     // Waiting: structure words outside a procedure are reported and dropped.
-    while (!state_.end_of_input && !IsProcedureHeader(item_)) {
-      if (item_.cls == 'J') {
-        Message("0301");
+    while (!state_.input.end_of_input && !IsProcedureHeader(item_)) {
+      if (item_.cls == ItemClass::kStructure) {
+        Message(MessageCode::kStructureOutsideProcedure);
         InvalidItem();
       } else {
         Handle();
       }
       NextItem();
     }
-    if (state_.end_of_input) break;
-    if (state_.division != 'P') {
-      Message("0204");
+    if (state_.input.end_of_input) break;
+    if (state_.sentence.division != Division::kProcedure) {
+      Message(MessageCode::kNoProcedureDivision);
       console_.WriteLine("Warning: No PROCEDURE DIVISION found");
-      state_.division = 'P';
+      state_.sentence.division = Division::kProcedure;
     }
     TranslateProcedure(*this);
-    if (state_.end_of_input) break;
+    if (state_.input.end_of_input) break;
   }
   console_.WriteLine("END OF INPUT REACHED");
 }
@@ -231,15 +231,15 @@ void Translator::TokenizerItem() {
 }
 
 void Translator::ClassifyOnly() {
-  table_.ClassifyOnly(item_, state_.division, LookupOptionsOf(state_));
+  table_.ClassifyOnly(item_, state_.sentence.division, LookupOptionsOf(state_));
 }
 
 void Translator::CommentLine(std::string_view prepared) {
   comment_.assign(prepared);  // `prepared` may point into the item that is about to change
   MakeCommentItem(comment_, &item_);
   Handle();
-  item_.type = '*';
-  item_.cls = ' ';
+  item_.type = ItemType::kComment;
+  item_.cls = ItemClass::kNone;
   item_.column = 7;
   item_.length = 66;
   item_.text.assign("*");

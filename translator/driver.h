@@ -68,7 +68,7 @@ class Translator final : public Pipeline {
   void Classify() override { reader_.Classify(item_); }
   void ClassifyOnly() override;
   void Handle() override { handler_.Handle(item_); }
-  void Message(std::string_view code) override { messages_.Issue(code); }
+  void Message(MessageCode code) override { messages_.Issue(code); }
   void InvalidItem() override;
   void NotRecognised(std::string_view text, std::string_view keyword) override;
   void EndOfFileReport() override;

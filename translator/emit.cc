@@ -42,24 +42,24 @@ void ProcedureRecord::Start(int procedure_count, std::string_view header_word) {
   structures_begun.fill(0);
 }
 
-void Emitter::Give(char type, std::string_view text, int indent, bool lookup) {
+void Emitter::Give(ItemType type, std::string_view text, int indent, bool lookup) {
   Item saved = p_.item();
   Item& it = p_.item();
   it.type = type;
-  it.cls = ' ';
+  it.cls = ItemClass::kNone;
   it.mark = ' ';
   it.column = 0;
   it.level = 0;
   it.indent = indent;
   it.SetText(text);
-  it.length = type == ' ' ? 1 : static_cast<int>(UpToFirstSpace(it.text).size());
+  it.length = type == ItemType::kSpace ? 1 : static_cast<int>(UpToFirstSpace(it.text).size());
   if (lookup) p_.ClassifyOnly();
   p_.Handle();
   last_ = p_.item();
   p_.item() = std::move(saved);
 }
 
-void Emitter::Word(std::string_view w) { Give('W', w, 0, true); }
+void Emitter::Word(std::string_view w) { Give(ItemType::kWord, w, 0, true); }
 
 void Emitter::WordAndSeparator(std::string_view w) {
   Word(w);
@@ -67,30 +67,30 @@ void Emitter::WordAndSeparator(std::string_view w) {
 }
 
 void Emitter::Name(std::string_view n) {
-  Give('P', n, 8, false);
+  Give(ItemType::kAreaAName, n, 8, false);
   FullStop();
   Separator();
 }
 
 void Emitter::NameWithFullStop(std::string_view n) {
-  Give('P', n, 8, false);
+  Give(ItemType::kAreaAName, n, 8, false);
   FullStop();
 }
 
 void Emitter::FullStop() {
-  Give('.', ".", 0, false);
-  p_.state().sentence_word_count = 0;
-  p_.state().handler_word_count = 0;
+  Give(ItemType::kFullStop, ".", 0, false);
+  p_.state().sentence.word_count = 0;
+  p_.state().sentence.handler_word_count = 0;
 }
 
-void Emitter::Separator() { Give(' ', " ", 0, false); }
+void Emitter::Separator() { Give(ItemType::kSpace, " ", 0, false); }
 
-void Emitter::Comma() { Give(',', ",", 0, false); }
+void Emitter::Comma() { Give(ItemType::kComma, ",", 0, false); }
 
 void Emitter::Marker() {
   Item saved = p_.item();
   p_.item() = last_;
-  p_.item().type = 'X';
+  p_.item().type = ItemType::kMarker;
   p_.Handle();
   p_.item() = std::move(saved);
 }
@@ -98,7 +98,7 @@ void Emitter::Marker() {
 void Emitter::GoTo() {
   Word("GO");
   Separator();
-  Give('W', "TO", 0, false);
+  Give(ItemType::kWord, "TO", 0, false);
   Separator();
 }
 
@@ -118,12 +118,12 @@ void Emitter::PsvReference() {
 }
 
 void Emitter::LabelWord(std::string_view label, std::string_view role) {
-  Give('W', label, 0, false);
+  Give(ItemType::kWord, label, 0, false);
   p_.LabelRole(label, role, false);
 }
 
 void Emitter::LabelName(std::string_view label, std::string_view role) {
-  Give('P', label, 8, false);
+  Give(ItemType::kAreaAName, label, 8, false);
   p_.LabelRole(label, role, true);
   FullStop();
   Separator();

@@ -83,7 +83,7 @@ class Emitter {
 
  private:
   // Builds an item of `type` with `text` in the item record, gives it and restores the item.
-  void Give(char type, std::string_view text, int indent, bool lookup);
+  void Give(ItemType type, std::string_view text, int indent, bool lookup);
 
   Pipeline& p_;
   ProcedureRecord& r_;

@@ -52,25 +52,25 @@ TEST(Emit, ItemsAndTheCurrentItem) {
   std::vector<Item> items = p.Handled();
   ASSERT_EQ(items.size(), 7u);
   // A word gets the table's class; an unknown one a blank class and indent 0.
-  EXPECT_EQ(items[0].cls, 'V');
+  EXPECT_EQ(Letter(items[0].cls), 'V');
   EXPECT_EQ(items[0].length, 4);
-  EXPECT_EQ(items[1].cls, ' ');
+  EXPECT_EQ(Letter(items[1].cls), ' ');
   EXPECT_EQ(items[1].indent, 0);
-  EXPECT_EQ(items[2].type, 'P');
+  EXPECT_EQ(Letter(items[2].type), 'P');
   EXPECT_EQ(items[2].indent, 8);
   EXPECT_EQ(items[2].length, 9);
   EXPECT_EQ(p.Types(), "WWP._,X");
   // The marker is the item given last, once more, with type "X".
-  EXPECT_EQ(items[6].type, 'X');
+  EXPECT_EQ(Letter(items[6].type), 'X');
   EXPECT_EQ(items[6].Text30(), ",");
   // The item the translator is looking at is current again.
   EXPECT_EQ(p.item().Text30(), "KEEP");
   // A full stop closes the sentence for both word counts.
-  p.state().handler_word_count = 3;
-  p.state().sentence_word_count = 2;
+  p.state().sentence.handler_word_count = 3;
+  p.state().sentence.word_count = 2;
   e.FullStop();
-  EXPECT_EQ(p.state().handler_word_count, 0);
-  EXPECT_EQ(p.state().sentence_word_count, 0);
+  EXPECT_EQ(p.state().sentence.handler_word_count, 0);
+  EXPECT_EQ(p.state().sentence.word_count, 0);
 }
 
 }  // namespace

@@ -14,8 +14,10 @@
 
 #include "platform/field.h"
 #include "translator/keywords.h"
+#include "translator/messages.h"
 #include "translator/pipeline.h"
 #include "translator/procedures.h"
+#include "translator/reader.h"
 
 namespace kel {
 
@@ -33,8 +35,9 @@ class FakePipeline : public Pipeline {
   void NextItem() override {
     for (;;) {
       Raw();
-      if (item_.type != 'X' && item_.type != '$' && !item_.text.empty() && item_.text[0] == ':') {
-        state_.pending_name.Assign(std::string_view(item_.text).substr(0, 20));
+      if (item_.type != ItemType::kMarker && item_.type != ItemType::kEnd && !item_.text.empty() &&
+          item_.text[0] == ':') {
+        state_.input.pending_name.Assign(std::string_view(item_.text).substr(0, 20));
         continue;
       }
       Classify();
@@ -45,40 +48,26 @@ class FakePipeline : public Pipeline {
     item_.Clear();
     Raw();
   }
+  // The reader's classification, with the script's class in place of the table's lookup.
   void Classify() override {
-    switch (item_.type) {
-      case 'X':
-      case 'Z':
-      case '*':
-      case '$':
-      case ' ':
-      case '.':
-      case ',':
-      case ';':
-        return;
-    }
-    item_.cls = raw_class_;
-    if (item_.type == 'P') return;
-    if (item_.cls == 'J') {
-      item_.type = 'W';
-      return;
-    }
-    state_.sentence_word_count += 1;
-    if (item_.cls == 'V') item_.type = 'W';
+    if (IsNeverClassified(item_.type)) return;
+    item_.cls = static_cast<ItemClass>(raw_class_);
+    ApplyFoundClass(item_, state_);
   }
   void ClassifyOnly() override {
     auto found = keywords_.find(std::string(item_.Text30()));
-    item_.cls = found == keywords_.end() ? ' ' : found->second;
+    item_.cls = found == keywords_.end() ? ItemClass::kNone : static_cast<ItemClass>(found->second);
     if (found == keywords_.end()) item_.indent = 0;
   }
   void Handle() override {
-    if (item_.type == 'W') state_.handler_word_count += 1;
-    if (item_.type == '.') state_.handler_word_count = state_.sentence_word_count = 0;
+    if (item_.type == ItemType::kWord) state_.sentence.handler_word_count += 1;
+    if (item_.type == ItemType::kFullStop)
+      state_.sentence.handler_word_count = state_.sentence.word_count = 0;
     events_.push_back({false, item_});
   }
-  void Message(std::string_view code) override {
+  void Message(MessageCode code) override {
     Item m;
-    m.SetText(code);
+    m.SetText(CodeText(code));
     events_.push_back({true, m});
   }
   void InvalidItem() override {
@@ -98,7 +87,7 @@ class FakePipeline : public Pipeline {
   }
   void CommentLine(std::string_view prepared) override {
     item_.Clear();
-    item_.type = '*';
+    item_.type = ItemType::kComment;
     item_.column = 7;
     item_.indent = 7;
     item_.length = 66;
@@ -122,15 +111,15 @@ class FakePipeline : public Pipeline {
       if (e.message) continue;
       const Item& it = e.item;
       switch (it.type) {
-        case ' ':
-        case 'X':
-        case 'T':
+        case ItemType::kSpace:
+        case ItemType::kMarker:
+        case ItemType::kTab:
           continue;
-        case '.':
-        case ',':
-          out += it.type;
+        case ItemType::kFullStop:
+        case ItemType::kComma:
+          out += Letter(it.type);
           continue;
-        case '$':
+        case ItemType::kEnd:
           Append(&out, "$");
           continue;
         default:
@@ -143,7 +132,7 @@ class FakePipeline : public Pipeline {
   std::string Types() const {
     std::string out;
     for (const Event& e : events_) {
-      if (!e.message) out += e.item.type == ' ' ? '_' : e.item.type;
+      if (!e.message) out += e.item.type == ItemType::kSpace ? '_' : Letter(e.item.type);
     }
     return out;
   }
@@ -160,11 +149,12 @@ class FakePipeline : public Pipeline {
     for (const Event& e : events_) {
       if (e.message) {
         Append(&out, "!" + e.item.text);
-      } else if (e.item.type == '.' || e.item.type == ',') {
-        out += e.item.type;
-      } else if (e.item.type == '$') {
+      } else if (e.item.type == ItemType::kFullStop || e.item.type == ItemType::kComma) {
+        out += Letter(e.item.type);
+      } else if (e.item.type == ItemType::kEnd) {
         Append(&out, "$");
-      } else if (e.item.type != ' ' && e.item.type != 'X' && e.item.type != 'T') {
+      } else if (e.item.type != ItemType::kSpace && e.item.type != ItemType::kMarker &&
+                 e.item.type != ItemType::kTab) {
         Append(&out, TrimRight(e.item.text));
       }
     }
@@ -257,16 +247,16 @@ class FakePipeline : public Pipeline {
 
   // The next raw item; after the script, "$" once with the end flag down, then raised.
   void Raw() {
-    item_.cls = ' ';
+    item_.cls = ItemClass::kNone;
     item_.indent = item_.level = 0;
     if (next_ >= tokens_.size()) {
-      if (end_items_++ > 0) state_.end_of_input = true;
-      item_.type = '$';
+      if (end_items_++ > 0) state_.input.end_of_input = true;
+      item_.type = ItemType::kEnd;
       raw_class_ = ' ';
       return;
     }
     const Token& t = tokens_[next_++];
-    item_.type = t.type;
+    item_.type = static_cast<ItemType>(t.type);
     item_.SetText(t.text);
     item_.length = static_cast<int>(t.text.size());
     if (t.type == '*') {
@@ -307,10 +297,10 @@ class FakePipeline : public Pipeline {
 // to the procedure translator, and the comment item it returns with is passed on once more.
 inline void RunDriver(FakePipeline& p) {
   p.NextItem();
-  while (!p.state().end_of_input) {
+  while (!p.state().input.end_of_input) {
     if (IsProcedureHeader(p.item())) {
       TranslateProcedure(p);
-      if (p.state().end_of_input) break;
+      if (p.state().input.end_of_input) break;
     }
     p.Handle();
     p.NextItem();
@@ -350,7 +340,7 @@ inline void CheckBody(const TranslationCase& c) {
   RunDriver(p);
   EXPECT_EQ(FirstProcedureBody(p.Dump()), c.dump) << "body: " << c.script;
   EXPECT_EQ(p.Messages(), c.messages) << "body: " << c.script;
-  EXPECT_EQ(p.state().nesting_level, 1) << "body: " << c.script;
+  EXPECT_EQ(p.state().structure.nesting_level, 1) << "body: " << c.script;
 }
 
 }  // namespace kel

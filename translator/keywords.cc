@@ -106,25 +106,26 @@ void KeywordTable::KeyIndex::Add(const SearchKey& key, std::string_view text) {
   }
 }
 
-int KeywordTable::KeyIndex::Find(const KeywordTable& table, const SearchKey& key, char division) {
+int KeywordTable::KeyIndex::Find(const KeywordTable& table, const SearchKey& key,
+                                 Division division) {
   size_t i = Hash(key) & (kSlots - 1);
   while (slots_[i] != 0 && !(keys_[slots_[i]] == key)) i = (i + 1) & (kSlots - 1);
   if (slots_[i] == 0) return 0;  // no entry has this key
   int d;
   switch (division) {
-    case ' ':
+    case Division::kNone:
       d = 0;
       break;
-    case 'I':
+    case Division::kIdentification:
       d = 1;
       break;
-    case 'E':
+    case Division::kEnvironment:
       d = 2;
       break;
-    case 'D':
+    case Division::kData:
       d = 3;
       break;
-    case 'P':
+    case Division::kProcedure:
       d = 4;
       break;
     default:
@@ -141,7 +142,7 @@ int KeywordTable::KeyIndex::Find(const KeywordTable& table, const SearchKey& key
 
 int KeywordTable::NewEntry(std::string_view line) {
   if (count_ == kCapacity) {
-    messages_.Issue("0101");
+    messages_.Issue(MessageCode::kTableFull);
     return 0;
   }
   std::string padded = Pad(line, kLineWidth);
@@ -154,7 +155,7 @@ int KeywordTable::NewEntry(std::string_view line) {
   // The caller links the entry into the tree right away: every answer kept is stale.
   index_.Add(e.key, l.substr(1, 30));
   index_.Invalidate();
-  e.cls = l[31];
+  e.cls = static_cast<ItemClass>(l[31]);
   e.layout = TwoDigits(l.substr(32, 2));
   std::string_view replacement = l.substr(36, 30);
   e.replacement = Field30(replacement);
@@ -248,13 +249,13 @@ void KeywordTable::Define(std::string_view line) {
   *link = number;
 }
 
-int KeywordTable::Find(const SearchKey& key, char division) const {
+int KeywordTable::Find(const SearchKey& key, Division division) const {
   int at = root_;
   while (at != 0) {
     const Entry& e = entries_[at];
     if (key < e.key) {
       at = e.left;
-    } else if (e.key < key || (e.context != division && e.context != ' ')) {
+    } else if (e.key < key || (e.context != Letter(division) && e.context != ' ')) {
       at = e.right;
     } else {
       return at;
@@ -271,38 +272,39 @@ void KeywordTable::Apply(const Entry& e, Item& item, bool replace, char layout_s
   }
   item.indent = (layout_step == '0' && e.layout == 0) ? item.column : e.layout;
   item.cls = e.cls;
-  if (e.cls == 'L' || e.cls == 'V') item.type = 'W';
+  if (e.cls == ItemClass::kLevelNumber || e.cls == ItemClass::kVerb) item.type = ItemType::kWord;
 }
 
-void KeywordTable::Lookup(Item& item, char division, const LookupOptions& options) {
+void KeywordTable::Lookup(Item& item, Division division, const LookupOptions& options) {
   if (item.length > 30) {
-    item.cls = ' ';
+    item.cls = ItemClass::kNone;
     return;
   }
-  if (item.type == 'P') item.cls = 'P';
+  if (item.type == ItemType::kAreaAName) item.cls = ItemClass::kProcedureName;
   int found = index_.MayHold(item.text) ? index_.Find(*this, MakeKey(item.text), division) : 0;
   if (found != 0) {
     Apply(entries_[found], item, true, options.layout_step);
     return;
   }
-  if (options.add_names > '1' && (item.cls == 'D' || item.cls == 'P')) {
+  if (options.add_names > '1' &&
+      (item.cls == ItemClass::kDataName || item.cls == ItemClass::kProcedureName)) {
     // The name is added with context space and keeps its class.
     std::string line(1, ' ');
     line.append(Pad(item.text, 30));
-    line.push_back(item.cls);
+    line.push_back(Letter(item.cls));
     Define(line);
     return;
   }
-  item.cls = ' ';
+  item.cls = ItemClass::kNone;
 }
 
-void KeywordTable::ClassifyOnly(Item& item, char division, const LookupOptions& options) const {
+void KeywordTable::ClassifyOnly(Item& item, Division division, const LookupOptions& options) const {
   if (IsNeverClassified(item.type)) return;
   int found = item.length > 30 || !index_.MayHold(item.text)
                   ? 0
                   : index_.Find(*this, MakeKey(item.text), division);
   if (found == 0) {
-    item.cls = ' ';
+    item.cls = ItemClass::kNone;
     item.indent = 0;
     return;
   }

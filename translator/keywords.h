@@ -23,16 +23,16 @@ bool IsPseudoIo(const Item& item);          // SREAD RCALL RETURN SWRITE
 
 // True for the item types that are never looked up in the table: markers, comments, the end item,
 // word breaks and the separators.
-inline bool IsNeverClassified(char type) {
+inline bool IsNeverClassified(ItemType type) {
   switch (type) {
-    case 'X':
-    case 'Z':
-    case '*':
-    case '$':
-    case ' ':
-    case '.':
-    case ',':
-    case ';':
+    case ItemType::kMarker:
+    case ItemType::kZ:
+    case ItemType::kComment:
+    case ItemType::kEnd:
+    case ItemType::kSpace:
+    case ItemType::kFullStop:
+    case ItemType::kComma:
+    case ItemType::kSemicolon:
       return true;
     default:
       return false;
@@ -64,9 +64,9 @@ class KeywordTable {
   void Define(std::string_view line);
 
   // Full lookup in division `division`: class, indent, perhaps type, and the replacement text.
-  void Lookup(Item& item, char division, const LookupOptions& options);
+  void Lookup(Item& item, Division division, const LookupOptions& options);
   // The same without replacement, for items the translator makes itself.
-  void ClassifyOnly(Item& item, char division, const LookupOptions& options) const;
+  void ClassifyOnly(Item& item, Division division, const LookupOptions& options) const;
 
   int size() const { return count_; }
   // Levels of the tree (0 when empty); for tests of the balancing.
@@ -100,7 +100,7 @@ class KeywordTable {
     // Forgets every answer kept: the tree has changed.
     void Invalidate() { ++stamp_; }
     // The entry Find() gives for `key` in `division`, asking `table` only when no answer is kept.
-    int Find(const KeywordTable& table, const SearchKey& key, char division);
+    int Find(const KeywordTable& table, const SearchKey& key, Division division);
 
    private:
     // A power of two over three times kCapacity, so that probe sequences stay short and always
@@ -136,7 +136,7 @@ class KeywordTable {
     int left = 0;
     int right = 0;
     char context = ' ';
-    char cls = ' ';
+    ItemClass cls = ItemClass::kNone;
     int layout = 0;
     int replacement_length = -1;  // -1: the word keeps its text
     SearchKey key;
@@ -146,7 +146,7 @@ class KeywordTable {
   // Makes `line` the next entry (links 0, replacement length completed); 0 when the table is full.
   int NewEntry(std::string_view line);
   // The entry that matches `key` in `division`, or 0.
-  int Find(const SearchKey& key, char division) const;
+  int Find(const SearchKey& key, Division division) const;
   void Apply(const Entry& e, Item& item, bool replace, char layout_step) const;
 
   Messages& messages_;

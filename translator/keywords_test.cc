@@ -23,7 +23,7 @@ std::string Entry(char context, std::string_view key, char cls, std::string_view
 
 Item Word(std::string_view text, char type = 'W', int column = 12) {
   Item item;
-  item.type = type;
+  item.type = static_cast<ItemType>(type);
   item.SetText(text);
   item.length = static_cast<int>(text.size());
   item.column = column;
@@ -38,18 +38,18 @@ struct Table {
   // Full lookup of `text` in `division`: "class/indent/type/text/length".
   std::string Look(std::string_view text, char division = 'P', char type = 'W') {
     Item item = Word(text, type);
-    table.Lookup(item, division, options);
+    table.Lookup(item, static_cast<Division>(division), options);
     return Describe(item);
   }
   std::string Only(std::string_view text, char division = 'P', char type = 'W') {
     Item item = Word(text, type);
     item.indent = 99;
-    table.ClassifyOnly(item, division, options);
+    table.ClassifyOnly(item, static_cast<Division>(division), options);
     return Describe(item);
   }
   static std::string Describe(const Item& item) {
-    return std::string(1, item.cls) + "/" + std::to_string(item.indent) + "/" +
-           std::string(1, item.type) + "/" + std::string(TrimRight(item.text)) + "/" +
+    return std::string(1, Letter(item.cls)) + "/" + std::to_string(item.indent) + "/" +
+           std::string(1, Letter(item.type)) + "/" + std::string(TrimRight(item.text)) + "/" +
            std::to_string(item.length);
   }
 
@@ -193,8 +193,8 @@ TEST(KeywordTable, AddsMissingNamesWhenAsked) {
   Table t({Entry(' ', "MOVE", 'V')});
   t.options.add_names = '2';
   Item name = Word("PARA-1", 'P', 8);
-  t.table.Lookup(name, 'P', t.options);
-  EXPECT_EQ(name.cls, 'P');
+  t.table.Lookup(name, Division::kProcedure, t.options);
+  EXPECT_EQ(Letter(name.cls), 'P');
   EXPECT_EQ(t.table.size(), 2);
   EXPECT_EQ(t.Look("PARA-1")[0], 'P');
   // A word without a provisional class is not added.
@@ -207,7 +207,7 @@ TEST(KeywordTable, LayoutStepZeroKeepsSourceColumns) {
   t.options.layout_step = '0';
   EXPECT_EQ(t.Look("MOVE"), "V/12/W/MOVE/4");  // the item's own column (12)
   Item add = Word("ADD", 'W', 40);
-  t.table.Lookup(add, 'P', t.options);
+  t.table.Lookup(add, Division::kProcedure, t.options);
   EXPECT_EQ(add.indent, 12);
 }
 

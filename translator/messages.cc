@@ -1,56 +1,76 @@
 #include "translator/messages.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/field.h"
 
 namespace kel {
 namespace {
 
-// The message table: code (4), severity letter (1), text (55, starting with a space).
-// Row 38 is blank; rows 39 and 40 hold only the code and the letter.
-constexpr std::array<std::string_view, 40> kRows = {
-    "0101E Too many entries in format table. Limit 600",
-    "0110E Non numeric literal too long. Limit 1000 chars",
-    "0120E Too many procedures. Limit is 36",
-    "0121E Nesting too deep. Stack limit 36 levels",
-    "0122E Too many structures at one level. Limit 36",
-    "0201W No ID or IDENTIFICATION DIVISION",
-    "0202W No ENVIRONMENT DIVISION",
-    "0203W No DATA DIVISION",
-    "0204W No PROCEDURE DIVISION",
-    "0210W 'TO' inserted after 'GO'",
-    "0211W Full stop inserted before paragraph or section",
-    "0230E Dataname or paragraph name too long. Limit 30",
-    "0301E Structure command found outside procedure",
-    "0302E End of input file before end of procedure",
-    "0303W No PSV in inverted routine. Default generated",
-    "0304W No stack ptr in recursive routine. Default used",
-    "0305E Unexpected end of procedure",
-    "0306E Invalid item in procedure header",
-    "0307E Unexpected end of input",
-    "0310E End of input before end of structure",
-    "0311E End of procedure before end of structure",
-    "0312E End of condition expected here",
-    "0313E End of file before end of COBOL condition",
-    "0314W Misplaced stucture subcommand",
-    "0315E Start of selection condition expected here",
-    "0316E More than one unconditional case (ELSE rule)",
-    "0317W No ADMIT found in this ASSUME/POSIT stucture",
-    "0318W Quit found outside a POSIT/ASSUME. Quit ignored",
-    "0320E Pseudo I-O found in Non-inverted procedure",
-    "0321E Item above not recognised. Ignored",
-    "0399E Processing of current structure abandoned",
-    "0401C Option 1  'Newline after full stop' selected",
-    "0402C Option 2 not used at present",
-    "0403C Option 3  'Newline after comma' selected",
-    "0404C Option 4  'Insert path/trace code ' selected",
-    "0405C Option 5A 'Remove comments' selected",
-    "0406C Option 5B 'Extra diagnostics' selected",
-    "",
-    "9999E",
-    "9999E",
+// The message table: one row per code, in the order of the codes, with the severity letter
+// (E error, W warning, C comment) and the text.
+struct MessageRow {
+  MessageCode code;
+  char severity;
+  std::string_view text;
+};
+constexpr MessageRow kMessageRows[] = {
+    {MessageCode::kTableFull, 'E', "Too many entries in format table. Limit 600"},
+    {MessageCode::kLiteralTooLong, 'E', "Non numeric literal too long. Limit 1000 chars"},
+    {MessageCode::kTooManyProcedures, 'E', "Too many procedures. Limit is 36"},
+    {MessageCode::kNestingTooDeep, 'E', "Nesting too deep. Stack limit 36 levels"},
+    {MessageCode::kTooManyStructures, 'E', "Too many structures at one level. Limit 36"},
+    {MessageCode::kNoIdentificationDivision, 'W', "No ID or IDENTIFICATION DIVISION"},
+    {MessageCode::kNoEnvironmentDivision, 'W', "No ENVIRONMENT DIVISION"},
+    {MessageCode::kNoDataDivision, 'W', "No DATA DIVISION"},
+    {MessageCode::kNoProcedureDivision, 'W', "No PROCEDURE DIVISION"},
+    {MessageCode::kToInserted, 'W', "'TO' inserted after 'GO'"},
+    {MessageCode::kFullStopInserted, 'W', "Full stop inserted before paragraph or section"},
+    {MessageCode::kNameTooLong, 'E', "Dataname or paragraph name too long. Limit 30"},
+    {MessageCode::kStructureOutsideProcedure, 'E', "Structure command found outside procedure"},
+    {MessageCode::kEndOfInputInProcedure, 'E', "End of input file before end of procedure"},
+    {MessageCode::kNoPsvName, 'W', "No PSV in inverted routine. Default generated"},
+    {MessageCode::kNoStackPointer, 'W', "No stack ptr in recursive routine. Default used"},
+    {MessageCode::kUnexpectedEndOfProcedure, 'E', "Unexpected end of procedure"},
+    {MessageCode::kInvalidHeaderItem, 'E', "Invalid item in procedure header"},
+    {MessageCode::kUnexpectedEndOfInput, 'E', "Unexpected end of input"},
+    {MessageCode::kEndOfInputInStructure, 'E', "End of input before end of structure"},
+    {MessageCode::kEndOfProcedureInStructure, 'E', "End of procedure before end of structure"},
+    {MessageCode::kConditionEndExpected, 'E', "End of condition expected here"},
+    {MessageCode::kEndOfFileInCondition, 'E', "End of file before end of COBOL condition"},
+    {MessageCode::kMisplacedSubcommand, 'W', "Misplaced stucture subcommand"},
+    {MessageCode::kSelectionConditionExpected, 'E', "Start of selection condition expected here"},
+    {MessageCode::kSecondUnconditionalCase, 'E', "More than one unconditional case (ELSE rule)"},
+    {MessageCode::kNoAdmit, 'W', "No ADMIT found in this ASSUME/POSIT stucture"},
+    {MessageCode::kQuitOutsidePosit, 'W', "Quit found outside a POSIT/ASSUME. Quit ignored"},
+    {MessageCode::kPseudoIoNotInverted, 'E', "Pseudo I-O found in Non-inverted procedure"},
+    {MessageCode::kNotRecognised, 'E', "Item above not recognised. Ignored"},
+    {MessageCode::kStructureAbandoned, 'E', "Processing of current structure abandoned"},
+    {MessageCode::kOptionNewlineAfterFullStop, 'C', "Option 1  'Newline after full stop' selected"},
+    {MessageCode::kOptionTwoUnused, 'C', "Option 2 not used at present"},
+    {MessageCode::kOptionNewlineAfterComma, 'C', "Option 3  'Newline after comma' selected"},
+    {MessageCode::kOptionTraceCode, 'C', "Option 4  'Insert path/trace code ' selected"},
+    {MessageCode::kOptionRemoveComments, 'C', "Option 5A 'Remove comments' selected"},
+    {MessageCode::kOptionExtraDiagnostics, 'C', "Option 5B 'Extra diagnostics' selected"},
 };
 
-constexpr size_t kRowWidth = 60;
+// Rows without a text that no code of the program uses but the table holds: four spaces (a
+// blank row) and 9999 (code and letter only).
+constexpr MessageRow kTextlessRows[] = {
+    {static_cast<MessageCode>(9999), 'E', ""},
+};
+
+// Every code has its row: the rows stand in the order of the codes, one each.
+constexpr bool RowsInCodeOrder() {
+  for (size_t i = 1; i < std::size(kMessageRows); ++i) {
+    if (kMessageRows[i - 1].code >= kMessageRows[i].code) return false;
+  }
+  return true;
+}
+static_assert(RowsInCodeOrder());
+static_assert(std::size(kMessageRows) == kMessageCodeCount);
+
 constexpr size_t kLineWidth = 132;
 
 }  // namespace
@@ -67,33 +87,57 @@ std::string EditLineNumber(int64_t line) {
   return std::string(10 - out.size(), ' ') + out;
 }
 
+namespace {
+
+std::string FormatLine(std::string_view padded_code, char severity_letter, std::string_view text,
+                       int64_t line) {
+  std::string_view severity;
+  switch (severity_letter) {
+    case 'E':
+      severity = "ERROR   ";
+      break;
+    case 'W':
+      severity = "WARNING ";
+      break;
+    default:
+      severity = "COMMENT ";
+      break;
+  }
+  std::string out = "** ";
+  out.append(padded_code);
+  out.push_back(' ');
+  out.append(severity);
+  out.append(" at line ");
+  out.append(EditLineNumber(line));
+  out.append("  ");
+  out.append(text);
+  out.resize(kLineWidth, ' ');
+  return std::string(TrimRight(out));
+}
+
+}  // namespace
+
+std::string CodeText(MessageCode code) {
+  std::string digits = std::to_string(static_cast<int>(code));
+  return std::string(4 - std::min<size_t>(digits.size(), 4), '0') + digits;
+}
+
+std::string MessageLine(MessageCode code, int64_t line) {
+  for (const MessageRow& row : kMessageRows) {
+    if (row.code == code) return FormatLine(CodeText(code), row.severity, row.text, line);
+  }
+  return "ERROR CODE " + CodeText(code) + " NOT IN TABLE ";
+}
+
 std::string MessageLine(std::string_view code, int64_t line) {
   std::string padded_code = Pad(code, 4);
-  for (std::string_view row : kRows) {
-    std::string full = Pad(row, kRowWidth);
-    if (std::string_view(full).substr(0, 4) != padded_code) continue;
-    std::string_view severity;
-    switch (full[4]) {
-      case 'E':
-        severity = "ERROR   ";
-        break;
-      case 'W':
-        severity = "WARNING ";
-        break;
-      default:
-        severity = "COMMENT ";
-        break;
-    }
-    std::string out = "** ";
-    out.append(padded_code);
-    out.push_back(' ');
-    out.append(severity);
-    out.append(" at line ");
-    out.append(EditLineNumber(line));
-    out.push_back(' ');
-    out.append(std::string_view(full).substr(5));
-    out.resize(kLineWidth, ' ');
-    return std::string(TrimRight(out));
+  if (IsBlank(padded_code)) return FormatLine(padded_code, ' ', "", line);  // the blank row
+  for (const MessageRow& row : kMessageRows) {
+    if (CodeText(row.code) == padded_code)
+      return FormatLine(padded_code, row.severity, row.text, line);
+  }
+  for (const MessageRow& row : kTextlessRows) {
+    if (CodeText(row.code) == padded_code) return FormatLine(padded_code, row.severity, "", line);
   }
   return "ERROR CODE " + padded_code + " NOT IN TABLE ";
 }
@@ -114,7 +158,7 @@ std::array<std::string, 3> EndOfFileTexts() {
 
 void MakeCommentItem(std::string_view prepared, Item* item) {
   item->Clear();
-  item->type = '*';
+  item->type = ItemType::kComment;
   item->column = 7;
   item->indent = 7;
   item->length = 66;

@@ -14,12 +14,61 @@
 
 namespace kel {
 
+// The codes of the messages; messages.cc holds their severity and text, one row per code (the
+// build fails when a code has no row).
+enum class MessageCode : int {
+  kTableFull = 101,
+  kLiteralTooLong = 110,
+  kTooManyProcedures = 120,
+  kNestingTooDeep = 121,
+  kTooManyStructures = 122,
+  kNoIdentificationDivision = 201,
+  kNoEnvironmentDivision = 202,
+  kNoDataDivision = 203,
+  kNoProcedureDivision = 204,
+  kToInserted = 210,
+  kFullStopInserted = 211,
+  kNameTooLong = 230,
+  kStructureOutsideProcedure = 301,
+  kEndOfInputInProcedure = 302,
+  kNoPsvName = 303,
+  kNoStackPointer = 304,
+  kUnexpectedEndOfProcedure = 305,
+  kInvalidHeaderItem = 306,
+  kUnexpectedEndOfInput = 307,
+  kEndOfInputInStructure = 310,
+  kEndOfProcedureInStructure = 311,
+  kConditionEndExpected = 312,
+  kEndOfFileInCondition = 313,
+  kMisplacedSubcommand = 314,
+  kSelectionConditionExpected = 315,
+  kSecondUnconditionalCase = 316,
+  kNoAdmit = 317,
+  kQuitOutsidePosit = 318,
+  kPseudoIoNotInverted = 320,
+  kNotRecognised = 321,
+  kStructureAbandoned = 399,
+  kOptionNewlineAfterFullStop = 401,
+  kOptionTwoUnused = 402,
+  kOptionNewlineAfterComma = 403,
+  kOptionTraceCode = 404,
+  kOptionRemoveComments = 405,
+  kOptionExtraDiagnostics = 406,
+};
+inline constexpr size_t kMessageCodeCount = 37;
+
+// The four digits of a code, as the message line shows them.
+std::string CodeText(MessageCode code);
+
 // The source line number as the message line shows it: ten characters, leading zeros
 // suppressed, a comma between thousands (99,999,999 at most; higher digits are dropped).
 std::string EditLineNumber(int64_t line);
 
-// The console line for `code` (four characters) issued while source line `line` is read:
-// the 132-column message line without its trailing spaces, or the "ERROR CODE" line.
+// The console line for `code` issued while source line `line` is read: the 132-column message
+// line without its trailing spaces.
+std::string MessageLine(MessageCode code, int64_t line);
+// The same for a code given as four characters, as the table's rows are found by their text;
+// the "ERROR CODE" line for a code the table does not hold.
 std::string MessageLine(std::string_view code, int64_t line);
 
 // Writes message lines to the console with the line number of a counter it is bound to
@@ -32,7 +81,7 @@ class Messages {
 
   void BindLineCounter(const int64_t* counter) { line_ = counter; }
   // Writes the message line for `code`. Never stops the run.
-  void Issue(std::string_view code) { console_.WriteLine(MessageLine(code, *line_)); }
+  void Issue(MessageCode code) { console_.WriteLine(MessageLine(code, *line_)); }
   int64_t line() const { return *line_; }
 
  private:

@@ -38,6 +38,30 @@ TEST(Messages, MessageLines) {
   for (const Case& c : cases) EXPECT_EQ(MessageLine(c.code, c.line), c.shown) << c.code;
 }
 
+TEST(Messages, CodesShowTheirRows) {
+  // A code is shown with its four digits, its severity and its text.
+  struct Case {
+    MessageCode code;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {MessageCode::kTableFull,
+       "** 0101 ERROR    at line          3  Too many entries in format table. Limit 600"},
+      {MessageCode::kNoProcedureDivision,
+       "** 0204 WARNING  at line          3  No PROCEDURE DIVISION"},
+      {MessageCode::kNoAdmit,
+       "** 0317 WARNING  at line          3  No ADMIT found in this ASSUME/POSIT stucture"},
+      {MessageCode::kStructureAbandoned,
+       "** 0399 ERROR    at line          3  Processing of current structure abandoned"},
+      {MessageCode::kOptionExtraDiagnostics,
+       "** 0406 COMMENT  at line          3  Option 5B 'Extra diagnostics' selected"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MessageLine(c.code, 3), c.shown);
+    EXPECT_EQ(MessageLine(CodeText(c.code), 3), c.shown);
+  }
+}
+
 TEST(Messages, MessageLineColumns) {
   // Columns 1-35 are fixed; the text starts in column 38 and the line never passes column 132.
   std::string line = MessageLine("0121", 99999999);
@@ -49,10 +73,10 @@ TEST(Messages, MessageLineColumns) {
 TEST(Messages, IssueUsesTheBoundCounter) {
   MemoryConsole console;
   Messages messages(console);
-  messages.Issue("0204");
+  messages.Issue(MessageCode::kNoProcedureDivision);
   int64_t records = 41;
   messages.BindLineCounter(&records);
-  messages.Issue("0204");
+  messages.Issue(MessageCode::kNoProcedureDivision);
   EXPECT_EQ(console.output(),
             "** 0204 WARNING  at line          0  No PROCEDURE DIVISION\n"
             "** 0204 WARNING  at line         41  No PROCEDURE DIVISION\n");
@@ -75,11 +99,11 @@ TEST(Messages, CommentGroupsCutTextsToTheirFields) {
 
 TEST(Messages, CommentItem) {
   Item item;
-  item.cls = 'V';
+  item.cls = ItemClass::kVerb;
   item.text = "OLD TEXT THAT IS LONGER";
   MakeCommentItem(std::string(70, '*') + "TAIL", &item);
-  EXPECT_EQ(item.type, '*');
-  EXPECT_EQ(item.cls, ' ');
+  EXPECT_EQ(Letter(item.type), '*');
+  EXPECT_EQ(Letter(item.cls), ' ');
   EXPECT_EQ(item.column, 7);
   EXPECT_EQ(item.indent, 7);
   EXPECT_EQ(item.length, 66);

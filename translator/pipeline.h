@@ -9,20 +9,37 @@
 
 #include "platform/field.h"
 #include "translator/item.h"
+#include "translator/messages.h"
 
 namespace kel {
 
 inline constexpr std::string_view kBuiltInOptions = "1010001 3";
 
-// Run-wide state shared by the stages of the translator.
-struct RunState {
+// What the source reader keeps of the input.
+struct InputState {
   bool end_of_input = false;  // raised with the second end item
-  char division = ' ';        // current division letter: ' ', 'I', 'E', 'D' or 'P'
-  int sentence_word_count = 0;
-  int handler_word_count = 0;
-  int nesting_level = 1;      // structure nesting, 1 = procedure body
-  int procedure_count = 0;
   Field<20> pending_name;     // pending structure name (the text of the last colon item)
+};
+
+// What the statement handler keeps of the division and the sentence in hand (it resets both
+// counts at a full stop).
+struct SentenceState {
+  Division division = Division::kNone;  // set by the division headers
+  int word_count = 0;                   // words the reader classified since the sentence began
+  int handler_word_count = 0;           // words the handler passed since the sentence began
+};
+
+// What the structure translation keeps.
+struct StructureState {
+  int nesting_level = 1;  // structure nesting, 1 = procedure body
+  int procedure_count = 0;
+};
+
+// The state of one run of the translator, a part per owner, and the run's option string.
+struct RunState {
+  InputState input;
+  SentenceState sentence;
+  StructureState structure;
   std::string options = std::string(kBuiltInOptions);  // the option string, 9 characters
 };
 
@@ -30,7 +47,7 @@ class Pipeline {
  public:
   virtual ~Pipeline() = default;
 
-  virtual Item& item() = 0;       // the shared current item
+  virtual Item& item() = 0;  // the shared current item
   virtual RunState& state() = 0;
 
   // Reads the next item into the current item: structure names after a colon captured, the item
@@ -47,7 +64,7 @@ class Pipeline {
   virtual void Handle() = 0;
 
   // Diagnostics.
-  virtual void Message(std::string_view code) = 0;
+  virtual void Message(MessageCode code) = 0;
   // Reports the current item as ignored, as a comment line in the translated program.
   virtual void InvalidItem() = 0;
   // Not-recognised report for an item text (first 30 characters) and a structure keyword.

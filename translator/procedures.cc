@@ -13,7 +13,9 @@ namespace kel {
 namespace {
 
 bool IsEndWord(const Item& it) { return it.Is("EPROC") || it.Is("RESET"); }
-bool IsWordType(const Item& it) { return it.type == 'W' || it.type == 'P'; }
+bool IsWordType(const Item& it) {
+  return it.type == ItemType::kWord || it.type == ItemType::kAreaAName;
+}
 
 class ProcedureTranslator {
  public:
@@ -27,7 +29,7 @@ class ProcedureTranslator {
   enum class Phase { kName, kHeaderLine, kHeaderItems, kEntryCode, kBody, kExitCode, kDone };
 
   Item& item() { return p_.item(); }
-  bool AtEnd() { return p_.state().end_of_input; }
+  bool AtEnd() { return p_.state().input.end_of_input; }
 
   void Start();
   Phase ProcedureName();
@@ -77,14 +79,14 @@ void ProcedureTranslator::Run() {
 
 void ProcedureTranslator::Start() {
   RunState& s = p_.state();
-  s.procedure_count += 1;
-  if (s.procedure_count > kLetterCount) p_.Message("0120");
-  record_.Start(s.procedure_count, item().Text30());
-  s.pending_name.Clear();
+  s.structure.procedure_count += 1;
+  if (s.structure.procedure_count > kLetterCount) p_.Message(MessageCode::kTooManyProcedures);
+  record_.Start(s.structure.procedure_count, item().Text30());
+  s.input.pending_name.Clear();
   // The page eject in front of the section.
   Item& it = item();
   it.Clear();
-  it.type = '*';
+  it.type = ItemType::kComment;
   it.indent = 7;
   it.length = 66;
   it.SetText("/");
@@ -95,33 +97,33 @@ void ProcedureTranslator::Start() {
 ProcedureTranslator::Phase ProcedureTranslator::ProcedureName() {
   for (;;) {
     if (AtEnd()) {
-      p_.Message("0302");
+      p_.Message(MessageCode::kEndOfInputInProcedure);
       return Phase::kDone;
     }
     Item& it = item();
     switch (it.type) {
-      case 'W':
-      case 'P':
-        it.type = 'P';
+      case ItemType::kWord:
+      case ItemType::kAreaAName:
+        it.type = ItemType::kAreaAName;
         it.indent = 8;
         it.level = 0;
-        p_.state().sentence_word_count = 0;
+        p_.state().sentence.word_count = 0;
         p_.Handle();
         p_.NextItem();
         return Phase::kHeaderLine;
       // The end item goes on like a comment, so the sentence collector still sees the end of
       // the source.
-      case ' ':
-      case '*':
-      case 'X':
-      case 'T':
-      case 'Z':
-      case '$':
+      case ItemType::kSpace:
+      case ItemType::kComment:
+      case ItemType::kMarker:
+      case ItemType::kTab:
+      case ItemType::kZ:
+      case ItemType::kEnd:
         p_.Handle();
         break;
       default:
         p_.InvalidItem();
-        p_.Message("0306");
+        p_.Message(MessageCode::kInvalidHeaderItem);
         break;
     }
     p_.NextItem();
@@ -131,16 +133,16 @@ ProcedureTranslator::Phase ProcedureTranslator::ProcedureName() {
 ProcedureTranslator::Phase ProcedureTranslator::HeaderLine() {
   for (;;) {
     if (AtEnd()) {
-      p_.Message("0302");
+      p_.Message(MessageCode::kEndOfInputInProcedure);
       return Phase::kDone;
     }
-    if (item().type == '.') {
+    if (item().type == ItemType::kFullStop) {
       emit_.FullStop();
       emit_.Separator();
       p_.NextItem();
       break;
     }
-    if (item().cls == 'J') {
+    if (item().cls == ItemClass::kStructure) {
       emit_.Word("SECTION");
       emit_.FullStop();
       break;
@@ -155,12 +157,12 @@ ProcedureTranslator::Phase ProcedureTranslator::HeaderLine() {
 ProcedureTranslator::Phase ProcedureTranslator::HeaderItems() {
   for (;;) {
     if (AtEnd()) {
-      p_.Message("0302");
+      p_.Message(MessageCode::kEndOfInputInProcedure);
       return Phase::kDone;
     }
     Item& it = item();
     if (IsEndWord(it)) {
-      p_.Message("0305");
+      p_.Message(MessageCode::kUnexpectedEndOfProcedure);
       DefaultStackPointer();
       return Phase::kExitCode;
     }
@@ -174,7 +176,7 @@ ProcedureTranslator::Phase ProcedureTranslator::HeaderItems() {
       p_.NextItem();
       return Phase::kEntryCode;
     }
-    if (it.cls == 'J') return Phase::kEntryCode;
+    if (it.cls == ItemClass::kStructure) return Phase::kEntryCode;
     p_.Handle();
     p_.NextItem();
   }
@@ -183,7 +185,7 @@ ProcedureTranslator::Phase ProcedureTranslator::HeaderItems() {
 bool ProcedureTranslator::TakeName(Field<20>& name) {
   for (;;) {
     if (AtEnd()) {
-      p_.Message("0302");
+      p_.Message(MessageCode::kEndOfInputInProcedure);
       p_.EndOfFileReport();
       return false;
     }
@@ -192,7 +194,7 @@ bool ProcedureTranslator::TakeName(Field<20>& name) {
       p_.NextItem();
       continue;
     }
-    if (item().cls == 'J') return true;
+    if (item().cls == ItemClass::kStructure) return true;
     name.Assign(item().text.substr(0, 20));
     p_.NextItem();
     return true;
@@ -203,7 +205,7 @@ bool ProcedureTranslator::TakeName(Field<20>& name) {
 // would have no subscript and no pointer at all, so a default pointer is named and reported.
 void ProcedureTranslator::DefaultStackPointer() {
   if (!record_.IsKind("RPROC") || !record_.thread_name.blank()) return;
-  p_.Message("0304");
+  p_.Message(MessageCode::kNoStackPointer);
   record_.thread_name.Assign(record_.Named("-DEFAULT-SP"));
 }
 
@@ -221,12 +223,12 @@ ProcedureTranslator::Phase ProcedureTranslator::EntryCode() {
 ProcedureTranslator::Phase ProcedureTranslator::Body() {
   for (;;) {
     if (AtEnd()) {
-      p_.Message("0302");
+      p_.Message(MessageCode::kEndOfInputInProcedure);
       return Phase::kExitCode;
     }
     Item& it = item();
     if (IsEndWord(it)) return Phase::kExitCode;
-    if (it.cls != 'J') {
+    if (it.cls != ItemClass::kStructure) {
       p_.Handle();
       p_.NextItem();
     } else if (IsStructureStarter(it)) {
@@ -236,7 +238,7 @@ ProcedureTranslator::Phase ProcedureTranslator::Body() {
     } else if (it.Is("PROCBEGIN")) {
       p_.NextItem();
     } else {
-      p_.Message("0314");
+      p_.Message(MessageCode::kMisplacedSubcommand);
       p_.NextItem();
     }
   }

@@ -82,7 +82,7 @@ TEST(Procedures, ProcedureLetters) {
   std::string starts;
   for (const Item& it : p.Handled()) {
     std::string_view t = it.Text30();
-    if (it.type == 'P' && t.ends_with("-START")) starts += std::string(t) + " ";
+    if (it.type == ItemType::kAreaAName && t.ends_with("-START")) starts += std::string(t) + " ";
   }
   EXPECT_EQ(starts,
             "AAA-START BAA-START CAA-START DAA-START EAA-START FAA-START GAA-START HAA-START "
@@ -99,12 +99,12 @@ TEST(Procedures, ProcedureNameItem) {
   TranslateProcedure(p);
   std::vector<Item> items = p.Handled();
   ASSERT_GE(items.size(), 3u);
-  EXPECT_EQ(items[0].type, '*');
+  EXPECT_EQ(Letter(items[0].type), '*');
   EXPECT_EQ(items[0].indent, 7);
   EXPECT_EQ(items[0].length, 66);
-  EXPECT_EQ(items[1].type, ' ');  // the word break after the header word
+  EXPECT_EQ(Letter(items[1].type), ' ');  // the word break after the header word
   EXPECT_EQ(items[2].Text30(), "COPY-FILE");
-  EXPECT_EQ(items[2].type, 'P');
+  EXPECT_EQ(Letter(items[2].type), 'P');
   EXPECT_EQ(items[2].indent, 8);
   EXPECT_EQ(items[2].length, 9);
   // The section header made for it, then the start paragraph as name, full stop, separator.

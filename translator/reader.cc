@@ -96,7 +96,7 @@ void LineReader::AppendContinuations() {
     for (; col <= 72; ++col) {
       if (length_ == kLineWidth) {
         // The record stays in hand and starts the next logical line.
-        messages_.Issue("0110");
+        messages_.Issue(MessageCode::kLiteralTooLong);
         line_[length_] = ' ';
         return;
       }
@@ -196,7 +196,7 @@ int NextWordEnd(const char* line, int col, bool in_procedure) {
 Tokenizer::Tokenizer(LineReader& lines, RunState& state) : lines_(lines), state_(state) {}
 
 void Tokenizer::MakeEnd(Item& item) const {
-  item.type = '$';
+  item.type = ItemType::kEnd;
   item.text.clear();
   item.length = 0;
 }
@@ -216,7 +216,7 @@ void Tokenizer::Next(Item& item) {
         continue;
       case Phase::kFinished:
         MakeEnd(item);
-        state_.end_of_input = true;
+        state_.input.end_of_input = true;
         return;
     }
   }
@@ -238,7 +238,7 @@ bool Tokenizer::StartLine(Item& item) {
   }
   // A comment line: first a marker with blank text (so that the word before it is not seen
   // twice), then the comment itself.
-  item.type = 'X';
+  item.type = ItemType::kMarker;
   item.text.clear();
   item.length = 0;
   phase_ = Phase::kCommentDue;
@@ -246,7 +246,7 @@ bool Tokenizer::StartLine(Item& item) {
 }
 
 void Tokenizer::CommentItem(Item& item) {
-  item.type = '*';
+  item.type = ItemType::kComment;
   item.column = 7;
   item.indent = 7;
   item.level = 0;
@@ -276,7 +276,7 @@ bool Tokenizer::Scan(Item& item) {
     case '(':
     case ')':
     case '=':
-      item.type = c;
+      item.type = static_cast<ItemType>(c);
       item.text.push_back(c);
       item.length = 1;
       ++pos_;
@@ -289,7 +289,7 @@ bool Tokenizer::Scan(Item& item) {
       pos_ = SkipSpaces(line, pos_, length);
       if (pos_ > length) return false;
       item.column = start;
-      item.type = ' ';
+      item.type = ItemType::kSpace;
       item.text.push_back(' ');
       item.length = 1;
       return true;
@@ -326,21 +326,23 @@ void Tokenizer::ScanLiteral(Item& item) {
     ++p;
   }
   pos_ = p;
-  item.type = 'L';
+  item.type = ItemType::kLiteral;
   item.length = static_cast<int>(text.size());
 }
 
 void Tokenizer::ScanWord(Item& item) {
   const char* line = lines_.data();
-  const char division = state_.division;
+  const Division division = state_.sentence.division;
   const int start = pos_;
-  item.type = (start >= 8 && start <= 10) || (start == 11 && division != 'D') ? 'P' : 'W';
+  item.type = (start >= 8 && start <= 10) || (start == 11 && division != Division::kData)
+                  ? ItemType::kAreaAName
+                  : ItemType::kWord;
   const std::array<uint8_t, 256>& ends =
-      division == 'P' ? kWordEnds.in_procedure : kWordEnds.in_division;
+      division == Division::kProcedure ? kWordEnds.in_procedure : kWordEnds.in_division;
   // The space after the line ends every word: no test of the length is needed.
   int p = start;
   for (;;) {
-    p = NextWordEnd(line, p, division == 'P');
+    p = NextWordEnd(line, p, division == Division::kProcedure);
     uint8_t end = ends[static_cast<unsigned char>(line[p - 1])];
     if (end == 1 || (end == 2 && line[p] == ' ')) break;
     ++p;
@@ -360,7 +362,7 @@ LookupOptions LookupOptionsOf(const RunState& state) {
 }
 
 ItemReader::ItemReader(Tokenizer& tokenizer, KeywordTable& table, RunState& state,
-                       const char& last_class)
+                       const ItemClass& last_class)
     : tokenizer_(tokenizer), table_(table), state_(state), last_class_(last_class) {}
 
 namespace {
@@ -378,19 +380,21 @@ bool IsLevelNumber(const Item& item) {
 // Flattened: the tokenizer's steps and the classification are inlined, one call per item.
 [[gnu::flatten]] void ItemReader::Next(Item& item) {
   for (;;) {
-    item.cls = ' ';
+    item.cls = ItemClass::kNone;
     tokenizer_.Next(item);
     // A structure name is kept for the next structure and never reaches the consumers.
-    if (item.type == 'X' || item.type == '$' || item.text.empty() || item.text[0] != ':') break;
-    state_.pending_name.Assign(item.text);
+    if (item.type == ItemType::kMarker || item.type == ItemType::kEnd || item.text.empty() ||
+        item.text[0] != ':')
+      break;
+    state_.input.pending_name.Assign(item.text);
   }
-  if (state_.division == 'D') {
-    if ((item.type == 'P' || item.type == 'W') && IsLevelNumber(item) &&
-        state_.sentence_word_count == 0) {
-      item.type = 'W';
-      item.cls = 'L';
-    } else if (item.type == 'W' && last_class_ == 'L') {
-      item.cls = 'D';
+  if (state_.sentence.division == Division::kData) {
+    if ((item.type == ItemType::kAreaAName || item.type == ItemType::kWord) &&
+        IsLevelNumber(item) && state_.sentence.word_count == 0) {
+      item.type = ItemType::kWord;
+      item.cls = ItemClass::kLevelNumber;
+    } else if (item.type == ItemType::kWord && last_class_ == ItemClass::kLevelNumber) {
+      item.cls = ItemClass::kDataName;
     }
   }
   Classify(item);
@@ -398,14 +402,8 @@ bool IsLevelNumber(const Item& item) {
 
 void ItemReader::Classify(Item& item) {
   if (IsNeverClassified(item.type)) return;
-  table_.Lookup(item, state_.division, LookupOptionsOf(state_));
-  if (item.type == 'P') return;
-  if (item.cls == 'J') {
-    item.type = 'W';
-    return;
-  }
-  ++state_.sentence_word_count;
-  if (item.cls == 'V') item.type = 'W';
+  table_.Lookup(item, state_.sentence.division, LookupOptionsOf(state_));
+  ApplyFoundClass(item, state_);
 }
 
 }  // namespace kel

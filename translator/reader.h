@@ -131,23 +131,35 @@ class Tokenizer {
 class ItemReader {
  public:
   // `last_class` is the collector's note of the last item's class.
-  ItemReader(Tokenizer& tokenizer, KeywordTable& table, RunState& state, const char& last_class);
+  ItemReader(Tokenizer& tokenizer, KeywordTable& table, RunState& state,
+             const ItemClass& last_class);
   ItemReader(const ItemReader&) = delete;
   ItemReader& operator=(const ItemReader&) = delete;
 
   // The next item, classified.
   void Next(Item& item);
-  // Classifies `item` as Next() does after reading it: a full lookup through the keyword table;
-  // a structure word or a word of class V becomes a plain word; every item but a procedure name
-  // and a structure word counts as a word of the sentence.
+  // Classifies `item` as Next() does after reading it: a full lookup through the keyword table,
+  // then ApplyFoundClass().
   void Classify(Item& item);
 
  private:
   Tokenizer& tokenizer_;
   KeywordTable& table_;
   RunState& state_;
-  const char& last_class_;
+  const ItemClass& last_class_;
 };
+
+// What the class a lookup found does to the item: a structure word or a verb becomes a plain
+// word; every item but an area-A name and a structure word counts as a word of the sentence.
+inline void ApplyFoundClass(Item& item, RunState& state) {
+  if (item.type == ItemType::kAreaAName) return;
+  if (item.cls == ItemClass::kStructure) {
+    item.type = ItemType::kWord;
+    return;
+  }
+  ++state.sentence.word_count;
+  if (item.cls == ItemClass::kVerb) item.type = ItemType::kWord;
+}
 
 // The lookup switches of the option string in `state`.
 LookupOptions LookupOptionsOf(const RunState& state);

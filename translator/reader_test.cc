@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "translator/item_script_test_util.h"
 
 namespace kel {
 namespace {
@@ -15,36 +16,16 @@ std::string Line(std::string_view text, char indicator = ' ') {
   return "000100" + std::string(1, indicator) + std::string(text) + "\n";
 }
 
-// One item as the dumps show it: "_" a word break, a separator as itself, "X" a marker (with its
-// text when it has one), "*:text" a comment, "$" the end ("$!" with the end-of-input flag),
-// otherwise type, ":", text and "/class" when the class is not blank.
+// One item as the dumps show it: the items' test notation, "$!" for the end item with the
+// end-of-input flag raised.
 std::string Show(const Item& item, bool end_flag) {
-  std::string text(TrimRight(item.text));
-  switch (item.type) {
-    case ' ':
-      return "_";
-    case '$':
-      return end_flag ? "$!" : "$";
-    case 'X':
-      return text.empty() ? "X" : "X:" + text;
-    case '*':
-      return "*:" + text;
-    case 'W':
-    case 'P':
-    case 'L':
-    case 'T': {
-      std::string out = std::string(1, item.type) + ":" + text;
-      if (item.cls != ' ') out += "/" + std::string(1, item.cls);
-      return out;
-    }
-    default:
-      return std::string(1, item.type);
-  }
+  if (item.type == ItemType::kEnd && end_flag) return "$!";
+  return ItemToken(item);
 }
 
 // The reader stack over a source text and a small keyword table.
 struct Reader {
-  explicit Reader(std::string source, char division = 'P')
+  explicit Reader(std::string source, Division division = Division::kProcedure)
       : messages(console),
         table(messages),
         records(std::move(source)),
@@ -52,7 +33,7 @@ struct Reader {
         tokenizer(lines, state),
         items(tokenizer, table, state, last_class) {
     messages.BindLineCounter(&lines.record_count());
-    state.division = division;
+    state.sentence.division = division;
     for (std::string_view line :
          {" MOVE                          V12", " PROC                          J08",
           "D01                            L08"}) {
@@ -68,8 +49,8 @@ struct Reader {
     for (int guard = 0; guard < 10000; ++guard) {
       items.Next(item);
       if (!out.empty()) out += ' ';
-      out += Show(item, state.end_of_input);
-      if (state.end_of_input) break;
+      out += Show(item, state.input.end_of_input);
+      if (state.input.end_of_input) break;
     }
     return out;
   }
@@ -81,7 +62,7 @@ struct Reader {
   LineReader lines;
   RunState state;
   Tokenizer tokenizer;
-  char last_class = ' ';
+  ItemClass last_class = ItemClass::kNone;
   ItemReader items;
 };
 
@@ -134,7 +115,7 @@ TEST(Reader, ItemsOfShortSources) {
       {Line("    move"), 'P', "_ W:move $ $!"},
   };
   for (const Case& c : cases) {
-    Reader reader(c.source, c.division);
+    Reader reader(c.source, static_cast<Division>(c.division));
     EXPECT_EQ(reader.All(), c.items) << "source: " << c.source;
   }
 }
@@ -142,7 +123,7 @@ TEST(Reader, ItemsOfShortSources) {
 TEST(Reader, ColonNameIsPending) {
   Reader reader(Line("    :LOOP-ONE-NAME-LONGER-THAN-TWENTY WHILE"));
   reader.All();
-  EXPECT_EQ(reader.state.pending_name.view(), ":LOOP-ONE-NAME-LONGE");
+  EXPECT_EQ(reader.state.input.pending_name.view(), ":LOOP-ONE-NAME-LONGE");
 }
 
 TEST(Reader, ContinuedLiteralIsOneItem) {
@@ -175,9 +156,9 @@ TEST(Reader, LineOverThousandCharactersGives0110AndKeepsTheRecord) {
   Reader reader(source);
   Item item;
   std::vector<std::string> words;
-  while (!reader.state.end_of_input) {
+  while (!reader.state.input.end_of_input) {
     reader.items.Next(item);
-    if (item.type == 'W') words.push_back(item.text);
+    if (item.type == ItemType::kWord) words.push_back(item.text);
   }
   // The 16th record's first 13 characters complete the line; the record then starts a line of
   // its own, scanned from column 1 (its "-" is part of a word).
@@ -195,7 +176,7 @@ TEST(Reader, RecordCounterRunsOneRecordAhead) {
   std::vector<int64_t> counts;
   for (int i = 0; i < 6; ++i) {
     reader.items.Next(item);
-    if (item.type == 'W') counts.push_back(reader.lines.record_count());
+    if (item.type == ItemType::kWord) counts.push_back(reader.lines.record_count());
   }
   // While line 1 is scanned record 2 has been read; the last line shows its own number.
   EXPECT_EQ(counts, (std::vector<int64_t>{2, 2}));
@@ -211,15 +192,15 @@ TEST(Reader, LongRecordsAndCrLf) {
 TEST(Reader, DataNameFollowsALevelNumber) {
   // After a level number (the collector's note) a word is a data name. The class is provisional:
   // it survives only when option position 6 has the table add the missing name.
-  Reader plain(Line("    WS-A"), 'D');
-  plain.last_class = 'L';
-  plain.state.sentence_word_count = 3;
+  Reader plain(Line("    WS-A"), Division::kData);
+  plain.last_class = ItemClass::kLevelNumber;
+  plain.state.sentence.word_count = 3;
   EXPECT_EQ(plain.All(), "_ W:WS-A $ $!");
 
-  Reader adding(Line("    WS-A"), 'D');
+  Reader adding(Line("    WS-A"), Division::kData);
   adding.state.options = "1010020 3";
-  adding.last_class = 'L';
-  adding.state.sentence_word_count = 3;
+  adding.last_class = ItemClass::kLevelNumber;
+  adding.state.sentence.word_count = 3;
   EXPECT_EQ(adding.All(), "_ W:WS-A/D $ $!");
   EXPECT_EQ(adding.table.size(), 4);
 }
@@ -228,7 +209,7 @@ TEST(Reader, ClassifiedWordsAreCounted) {
   Reader reader(Line("    MOVE A TO B. PROC"));
   reader.All();
   // MOVE, A, TO, B are counted; the structure word PROC and the separators are not.
-  EXPECT_EQ(reader.state.sentence_word_count, 4);
+  EXPECT_EQ(reader.state.sentence.word_count, 4);
 }
 
 }  // namespace

@@ -23,13 +23,13 @@ StatementHandler::StatementHandler(RunState& state, Collector& collector, Keywor
       case TraceStep::kDone:
         return;
       case TraceStep::kPass:
-        if (item.type == '*') DefineFromSourceLine();
+        if (item.type == ItemType::kComment) DefineFromSourceLine();
         collector_.Emit(item);
         return;
       case TraceStep::kRules:
         break;
       case TraceStep::kRulesAfterEntryCall:
-        if (item.type == 'P') {
+        if (item.type == ItemType::kAreaAName) {
           AreaANameFromFullStop(item);
         } else {
           Other(item);
@@ -44,7 +44,7 @@ StatementHandler::StatementHandler(RunState& state, Collector& collector, Keywor
     case Phase::kAfterWorkingStorage:
       // The WORKING-STORAGE header goes out unchanged up to and with its full stop.
       collector_.Emit(item);
-      if (item.type == '.') {
+      if (item.type == ItemType::kFullStop) {
         EndSentence();
         phase_ = Phase::kNormal;
         trace_.AfterWorkingStorage();
@@ -53,12 +53,12 @@ StatementHandler::StatementHandler(RunState& state, Collector& collector, Keywor
     case Phase::kAfterProcedureName:
       // A paragraph or section header: word breaks and markers pass up to its full stop.
       switch (item.type) {
-        case ' ':
-        case 'X':
-        case 'Z':
+        case ItemType::kSpace:
+        case ItemType::kMarker:
+        case ItemType::kZ:
           collector_.Emit(item);
           return;
-        case '.':
+        case ItemType::kFullStop:
           EndSentence();
           collector_.Emit(item);
           phase_ = Phase::kNormal;
@@ -73,7 +73,7 @@ StatementHandler::StatementHandler(RunState& state, Collector& collector, Keywor
 }
 
 void StatementHandler::Normal(Item& item) {
-  if (item.type == 'P') {
+  if (item.type == ItemType::kAreaAName) {
     AreaAName(item);
   } else {
     Other(item);
@@ -81,32 +81,32 @@ void StatementHandler::Normal(Item& item) {
 }
 
 void StatementHandler::EndSentence() {
-  state_.handler_word_count = 0;
-  state_.sentence_word_count = 0;
+  state_.sentence.handler_word_count = 0;
+  state_.sentence.word_count = 0;
 }
 
 void StatementHandler::CheckDivision(const Item& item) {
-  char& division = state_.division;
+  Division& division = state_.sentence.division;
   if (item.Is("IDENTIFICATION") || item.Is("ID")) {
-    division = 'I';
+    division = Division::kIdentification;
   } else if (item.Is("ENVIRONMENT")) {
-    if (division != 'I') {
+    if (division != Division::kIdentification) {
       console_.WriteLine("Warning: no IDENTIFICATION DIVISION found");
-      messages_.Issue("0201");
+      messages_.Issue(MessageCode::kNoIdentificationDivision);
     }
-    division = 'E';
+    division = Division::kEnvironment;
   } else if (item.Is("DATA")) {
-    if (division != 'E') {
+    if (division != Division::kEnvironment) {
       console_.WriteLine("Warning: no ENVIRONMENT DIVISION found");
-      messages_.Issue("0202");
+      messages_.Issue(MessageCode::kNoEnvironmentDivision);
     }
-    division = 'D';
+    division = Division::kData;
   } else if (item.Is("PROCEDURE")) {
-    if (division != 'D') {
+    if (division != Division::kData) {
       console_.WriteLine("Warning: no DATA DIVISION found");
-      messages_.Issue("0203");
+      messages_.Issue(MessageCode::kNoDataDivision);
     }
-    division = 'P';
+    division = Division::kProcedure;
   }
 }
 
@@ -117,25 +117,26 @@ void StatementHandler::AreaAName(Item& item) {
 
 void StatementHandler::AreaANameFromFullStop(Item& item) {
   // A name that follows an open sentence closes it first.
-  if (state_.division != ' ' && (state_.handler_word_count > 0 || state_.sentence_word_count > 0)) {
+  if (state_.sentence.division != Division::kNone &&
+      (state_.sentence.handler_word_count > 0 || state_.sentence.word_count > 0)) {
     scratch_.Clear();
-    scratch_.type = '.';
-    scratch_.cls = 'I';
+    scratch_.type = ItemType::kFullStop;
+    scratch_.cls = ItemClass::kInserted;
     scratch_.text.push_back('.');
     scratch_.length = 1;
     EndSentence();
     collector_.Emit(scratch_);
   }
   // The marker copy of the name, then the name.
-  item.type = 'X';
+  item.type = ItemType::kMarker;
   collector_.Emit(item);
-  item.type = 'P';
+  item.type = ItemType::kAreaAName;
   collector_.Emit(item);
   if (item.Is("WORKING-STORAGE")) {
     phase_ = Phase::kAfterWorkingStorage;
   } else if (item.Is("PROGRAM-ID")) {
     trace_.AfterProgramId();
-  } else if (state_.division == 'P') {
+  } else if (state_.sentence.division == Division::kProcedure) {
     trace_.SetPointName(item);
     phase_ = Phase::kAfterProcedureName;
   }
@@ -152,31 +153,32 @@ void StatementHandler::DefineFromSourceLine() {
 
 void StatementHandler::Other(Item& item) {
   switch (item.type) {
-    case 'W':
-      ++state_.handler_word_count;
+    case ItemType::kWord:
+      ++state_.sentence.handler_word_count;
       if (trace_.HoldsWord(item)) return;  // STOP or EXIT waits for the word after it
       break;
-    case '.':
+    case ItemType::kFullStop:
       EndSentence();
       break;
-    case '*':
+    case ItemType::kComment:
       DefineFromSourceLine();
       break;
     default:
       break;
   }
   // A level-number class stays only at the start of a DATA DIVISION sentence.
-  if (item.cls == 'L' && (state_.division != 'D' || state_.sentence_word_count > 1)) {
-    item.cls = ' ';
+  if (item.cls == ItemClass::kLevelNumber &&
+      (state_.sentence.division != Division::kData || state_.sentence.word_count > 1)) {
+    item.cls = ItemClass::kNone;
   }
-  if (item.type == ',' && state_.options.size() >= 3 && state_.options[2] == '1') {
+  if (item.type == ItemType::kComma && state_.options.size() >= 3 && state_.options[2] == '1') {
     // Newline after comma: the comma, its marker copy, and a tab item in its place.
     collector_.Emit(item);
-    item.type = 'X';
+    item.type = ItemType::kMarker;
     collector_.Emit(item);
-    item.type = ',';
+    item.type = ItemType::kComma;
     scratch_.Clear();
-    scratch_.type = 'T';
+    scratch_.type = ItemType::kTab;
     collector_.Emit(scratch_);
     return;
   }

@@ -24,7 +24,8 @@ struct Handling {
   void Feed(std::string_view script) {
     for (Item item : ScriptItems(script)) {
       // The reader counts classified words; the scripts stand for what it delivers.
-      if (item.type == 'W' || item.type == 'L') ++state.sentence_word_count;
+      if (item.type == ItemType::kWord || item.type == ItemType::kLiteral)
+        ++state.sentence.word_count;
       handler.Handle(item);
     }
   }
@@ -77,7 +78,7 @@ TEST(StatementHandler, DivisionChecks) {
     Handling h;
     h.Feed(c.items);
     EXPECT_EQ(h.console.output(), c.console) << c.items;
-    EXPECT_EQ(h.state.division, c.division) << c.items;
+    EXPECT_EQ(Letter(h.state.sentence.division), c.division) << c.items;
   }
 }
 
@@ -123,14 +124,14 @@ TEST(StatementHandler, CommaGivesCommaMarkerAndTab) {
 
 TEST(StatementHandler, WorkingStorageHeaderPassesUnchanged) {
   Handling h;
-  h.state.division = 'D';
+  h.state.sentence.division = Division::kData;
   h.Feed("P:WORKING-STORAGE _ W:SECTION , . W:01/L _ W:A .");
   // The comma inside the header is not split; after the full stop the rules apply again.
   EXPECT_EQ(h.Blocks(),
             (Blocks{"5 X:WORKING-STORAGE P:WORKING-STORAGE  : W:SECTION ,:,", "3 W:01  : W:A"}));
   EXPECT_EQ(h.sink.calls[1].items[0].cls, 'L');
-  EXPECT_EQ(h.state.sentence_word_count, 0);
-  EXPECT_EQ(h.state.handler_word_count, 0);
+  EXPECT_EQ(h.state.sentence.word_count, 0);
+  EXPECT_EQ(h.state.sentence.handler_word_count, 0);
 }
 
 TEST(StatementHandler, LevelNumberClassOnlyAtTheStartOfADataSentence) {
@@ -146,19 +147,19 @@ TEST(StatementHandler, LevelNumberClassOnlyAtTheStartOfADataSentence) {
   };
   for (const Case& c : cases) {
     Handling h;
-    h.state.division = c.division;
+    h.state.sentence.division = static_cast<Division>(c.division);
     h.Feed(c.items);
-    EXPECT_EQ(h.collector.last_class(), c.cls) << c.division << " " << c.items;
+    EXPECT_EQ(Letter(h.collector.last_class()), c.cls) << c.division << " " << c.items;
   }
 }
 
 TEST(StatementHandler, WordCountsAndTheEndItem) {
   Handling h;
   h.Feed("W:A _ L:'X' W:B");
-  EXPECT_EQ(h.state.handler_word_count, 2);  // words only, not literals
+  EXPECT_EQ(h.state.sentence.handler_word_count, 2);  // words only, not literals
   h.Feed(".");
-  EXPECT_EQ(h.state.handler_word_count, 0);
-  EXPECT_EQ(h.state.sentence_word_count, 0);
+  EXPECT_EQ(h.state.sentence.handler_word_count, 0);
+  EXPECT_EQ(h.state.sentence.word_count, 0);
   h.Feed("W:C $");
   EXPECT_EQ(h.Blocks(), (Blocks{"4 W:A  : L:'X' W:B", "1 W:C", "0 [$]", "1 $:C"}));
 }

@@ -9,7 +9,9 @@ namespace kel {
 namespace {
 
 bool IsEndWord(const Item& it) { return it.Is("EPROC") || it.Is("RESET"); }
-bool IsJ(const Item& it, std::string_view word) { return it.cls == 'J' && it.Is(word); }
+bool IsJ(const Item& it, std::string_view word) {
+  return it.cls == ItemClass::kStructure && it.Is(word);
+}
 bool IsCaseWord(const Item& it) {
   return IsJ(it, "CASE") || IsJ(it, "UNLESS") || IsJ(it, "OTHERWISE");
 }
@@ -49,7 +51,7 @@ void StructureTranslator::Run() {
   }
 }
 
-void StructureTranslator::SetLevel() { p_.state().nesting_level = stack_.level(); }
+void StructureTranslator::SetLevel() { p_.state().structure.nesting_level = stack_.level(); }
 
 void StructureTranslator::Start() {
   if (SentenceOpen()) emit_.FullStop();
@@ -57,9 +59,9 @@ void StructureTranslator::Start() {
     // Past the stack there is no entry to translate the structure with: it is reported, and
     // its words are skipped up to its own end word while its statements are copied, so the
     // structures around it stay intact.
-    p_.Message("0121");
-    p_.Message("0399");
-    p_.state().pending_name.Clear();
+    p_.Message(MessageCode::kNestingTooDeep);
+    p_.Message(MessageCode::kStructureAbandoned);
+    p_.state().input.pending_name.Clear();
     overflow_depth_ = 1;
     p_.NextItem();
     return;
@@ -72,11 +74,11 @@ void StructureTranslator::Start() {
   int level = stack_.level();
   r.structures_begun[level] += 1;
   e.label = r.letter + kLetterTable[level - 1] + SequenceLetters(r.structures_begun[level]);
-  Field<20> name = p_.state().pending_name;
+  Field<20> name = p_.state().input.pending_name;
   name[0] = ' ';
   if (!name.blank()) name[0] = '-';
   e.name = name;
-  p_.state().pending_name.Clear();
+  p_.state().input.pending_name.Clear();
 
   if (it.Is("WHILE")) {
     OpenIteration(true);
@@ -101,22 +103,22 @@ void StructureTranslator::BodyStep() {
                         rp == ReturnPoint::kUnconditionalCaseBody ||
                         rp == ReturnPoint::kPositPart || rp == ReturnPoint::kAdmitPart;
   if (AtEnd()) {
-    p_.Message("0310");
+    p_.Message(MessageCode::kEndOfInputInStructure);
     Abandon();
     return;
   }
   if (end_word_first && IsEndWord(it)) {
-    p_.Message("0311");
+    p_.Message(MessageCode::kEndOfProcedureInStructure);
     Abandon();
     return;
   }
-  if (it.cls != 'J') {
+  if (it.cls != ItemClass::kStructure) {
     p_.Handle();
     p_.NextItem();
     return;
   }
   if (IsEndWord(it)) {
-    p_.Message("0311");
+    p_.Message(MessageCode::kEndOfProcedureInStructure);
     switch (rp) {
       case ReturnPoint::kWhileBody:
         ReportClose();
@@ -150,12 +152,12 @@ void StructureTranslator::BodyStep() {
     case ReturnPoint::kWhileBody:
     case ReturnPoint::kUntilBody:
       if (it.Is("ENDITER") || it.Is("FI")) return EndIteration();
-      p_.Message("0314");
+      p_.Message(MessageCode::kMisplacedSubcommand);
       if (rp == ReturnPoint::kWhileBody) return ReportClose();
       return SkipClose();
     case ReturnPoint::kSequenceBody:
       if (it.Is("ENDSEQ") || it.Is("FI")) return EndSequence();
-      p_.Message("0314");
+      p_.Message(MessageCode::kMisplacedSubcommand);
       return SkipClose();
     case ReturnPoint::kCaseBody:
       if (IsCaseWord(it)) {
@@ -165,22 +167,23 @@ void StructureTranslator::BodyStep() {
         return CaseStart();
       }
       if (it.Is("ENDSELECT") || it.Is("FI")) return EndSelect();
-      p_.Message("0314");
+      p_.Message(MessageCode::kMisplacedSubcommand);
       return SkipClose();
     case ReturnPoint::kUnconditionalCaseBody:
       if (it.Is("ENDSELECT") || it.Is("FI")) return EndSelect();
-      p_.Message("0314");
+      p_.Message(MessageCode::kMisplacedSubcommand);
       return ReportAbandonClose();
     case ReturnPoint::kPositPart:
       if (it.Is("ADMIT")) return Admit();
-      p_.Message(it.Is("ENDPOSIT") || it.Is("FI") ? "0317" : "0314");
+      p_.Message(it.Is("ENDPOSIT") || it.Is("FI") ? MessageCode::kNoAdmit
+                                                  : MessageCode::kMisplacedSubcommand);
       return SkipClose();
     case ReturnPoint::kAdmitPart:
       if (it.Is("ENDPOSIT") || it.Is("FI")) return EndPosit();
-      p_.Message("0314");
+      p_.Message(MessageCode::kMisplacedSubcommand);
       return SkipClose();
     case ReturnPoint::kNone:
-      p_.Message("0314");
+      p_.Message(MessageCode::kMisplacedSubcommand);
       return SkipClose();
   }
 }
@@ -193,11 +196,11 @@ void StructureTranslator::OverflowStep() {
     overflow_depth_ = 0;
     return;
   }
-  if (it.cls != 'J') {
+  if (it.cls != ItemClass::kStructure) {
     p_.Handle();
   } else if (IsStructureStarter(it)) {
     ++overflow_depth_;
-    p_.state().pending_name.Clear();
+    p_.state().input.pending_name.Clear();
   } else if (IsAnyEndWord(it)) {
     --overflow_depth_;
   }
@@ -206,13 +209,13 @@ void StructureTranslator::OverflowStep() {
 
 void StructureTranslator::ReportClose() {
   p_.NotRecognised(std::string(item().Text30()), stack_.top().keyword.view());
-  p_.Message("0321");
+  p_.Message(MessageCode::kNotRecognised);
   p_.NextItem();
   EndStructure();
 }
 
 void StructureTranslator::SkipClose() {
-  p_.Message("0399");
+  p_.Message(MessageCode::kStructureAbandoned);
   p_.NextItem();
   EndStructure();
 }
@@ -220,19 +223,19 @@ void StructureTranslator::SkipClose() {
 void StructureTranslator::ReportAbandonClose() {
   StructureEntry& e = stack_.top();
   p_.NotRecognised(std::string(item().Text30()), e.keyword.view());
-  p_.Message("0399");
-  if (e.unconditional == 'Y') p_.Message("0316");
+  p_.Message(MessageCode::kStructureAbandoned);
+  if (e.unconditional == 'Y') p_.Message(MessageCode::kSecondUnconditionalCase);
   p_.NextItem();
   EndStructure();
 }
 
 // The current item stays current, so every enclosing structure meets it in turn.
 void StructureTranslator::Abandon() {
-  p_.Message("0399");
+  p_.Message(MessageCode::kStructureAbandoned);
   if (AtEnd()) {
-    p_.Message("0307");
+    p_.Message(MessageCode::kUnexpectedEndOfInput);
   } else if (IsEndWord(item())) {
-    p_.Message("0305");
+    p_.Message(MessageCode::kUnexpectedEndOfProcedure);
   }
   EndStructure();
 }
@@ -246,21 +249,22 @@ bool StructureTranslator::Condition(ConditionKind kind) {
   for (;;) {
     Item& it = item();
     if (AtEnd()) {
-      p_.Message(kind == ConditionKind::kIteration ? "0313" : "0310");
+      p_.Message(kind == ConditionKind::kIteration ? MessageCode::kEndOfFileInCondition
+                                                   : MessageCode::kEndOfInputInStructure);
       Abandon();
       return false;
     }
     if (IsEndWord(it)) {
-      p_.Message("0311");
+      p_.Message(MessageCode::kEndOfProcedureInStructure);
       Abandon();
       return false;
     }
-    if (it.cls != 'J') {
+    if (it.cls != ItemClass::kStructure) {
       p_.Handle();
     } else if (it.Is("BEGIN")) {
       return true;
     } else {
-      p_.Message("0312");
+      p_.Message(MessageCode::kConditionEndExpected);
       p_.InvalidItem();
     }
     p_.NextItem();
@@ -332,8 +336,8 @@ void StructureTranslator::OpenSelect(bool select_case) {
     Item& it = item();
     it.SetText("CASE");
     it.length = 4;
-    it.type = 'W';
-    it.cls = 'J';
+    it.type = ItemType::kWord;
+    it.cls = ItemClass::kStructure;
   } else {
     p_.NextItem();
   }
@@ -344,20 +348,20 @@ void StructureTranslator::CaseWordExpected() {
   for (;;) {
     Item& it = item();
     if (AtEnd()) {
-      p_.Message("0310");
+      p_.Message(MessageCode::kEndOfInputInStructure);
       return Abandon();
     }
     if (IsEndWord(it)) {
-      p_.Message("0311");
+      p_.Message(MessageCode::kEndOfProcedureInStructure);
       return Abandon();
     }
-    if (it.cls != 'J') {
+    if (it.cls != ItemClass::kStructure) {
       p_.Handle();
       p_.NextItem();
       continue;
     }
     if (IsCaseWord(it)) return CaseStart();
-    p_.Message("0315");
+    p_.Message(MessageCode::kSelectionConditionExpected);
     return ReportAbandonClose();
   }
 }
@@ -375,11 +379,11 @@ void StructureTranslator::ConditionStart() {
   for (;;) {
     Item& it = item();
     if (AtEnd()) {
-      p_.Message("0310");
+      p_.Message(MessageCode::kEndOfInputInStructure);
       return Abandon();
     }
     if (it.Is("(")) return ConditionalCase();
-    if (it.type != 'W') {
+    if (it.type != ItemType::kWord) {
       p_.Handle();
       p_.NextItem();
       continue;

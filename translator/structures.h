@@ -79,8 +79,8 @@ class StructureTranslator {
   enum class ConditionKind { kIteration, kSelect };
 
   Item& item() { return p_.item(); }
-  bool AtEnd() { return p_.state().end_of_input; }
-  bool SentenceOpen() { return p_.state().handler_word_count > 0; }
+  bool AtEnd() { return p_.state().input.end_of_input; }
+  bool SentenceOpen() { return p_.state().sentence.handler_word_count > 0; }
   void SetLevel();
 
   void Start();

@@ -185,7 +185,7 @@ TEST(Structures, NestingPastTheStack) {
   EXPECT_EQ(p.Messages(), "0121 0399");
   EXPECT_NE(dump.find("A9A. X MOVE 1 TO B. A9A. A8A."), std::string::npos) << dump;
   EXPECT_NE(dump.find("ABA. AAA-EPROC. EXIT."), std::string::npos) << dump;
-  EXPECT_EQ(p.state().nesting_level, 1);
+  EXPECT_EQ(p.state().structure.nesting_level, 1);
 }
 
 TEST(Structures, DeepNestDoesNotRecurse) {
@@ -197,7 +197,7 @@ TEST(Structures, DeepNestDoesNotRecurse) {
   FakePipeline p(script);
   RunDriver(p);
   EXPECT_EQ(p.Messages(), "0121 0399");
-  EXPECT_EQ(p.state().nesting_level, 1);
+  EXPECT_EQ(p.state().structure.nesting_level, 1);
   EXPECT_NE(p.Dump().find("ABA. AAA-EPROC. EXIT. ** * $"), std::string::npos);
 }
 
@@ -230,8 +230,8 @@ TEST(Structures, AnyWordOrderEnds) {
     }
     FakePipeline p(script);
     RunDriver(p);
-    EXPECT_TRUE(p.state().end_of_input) << script;
-    EXPECT_EQ(p.state().nesting_level, 1) << script;
+    EXPECT_TRUE(p.state().input.end_of_input) << script;
+    EXPECT_EQ(p.state().structure.nesting_level, 1) << script;
   }
 }
 

@@ -20,7 +20,7 @@ std::string FourDigits(int n) {
   return digits;
 }
 
-bool IsWord(const Item& item) { return item.type == 'W'; }
+bool IsWord(const Item& item) { return item.type == ItemType::kWord; }
 
 }  // namespace
 
@@ -42,13 +42,13 @@ std::string Trace::MoveLine() const {
 void Trace::EmitLine(std::string_view line, size_t width) {
   // Each inserted line is one word item whose text is the whole template line.
   scratch_.Clear();
-  scratch_.type = 'W';
+  scratch_.type = ItemType::kWord;
   scratch_.text = Pad(line, width);
   scratch_.length = static_cast<int>(width);
   collector_.Emit(scratch_);
 }
 
-void Trace::EmitFullStop(char type) {
+void Trace::EmitFullStop(ItemType type) {
   scratch_.Clear();
   scratch_.type = type;
   scratch_.text.push_back('.');
@@ -70,8 +70,8 @@ void Trace::Hold(const Item& word, Phase phase) {
 void Trace::AfterWorkingStorage() {
   if (!option(4)) return;
   EmitLine(kCopyLine, kCopyWidth);
-  EmitFullStop('.');
-  EmitFullStop('X');
+  EmitFullStop(ItemType::kFullStop);
+  EmitFullStop(ItemType::kMarker);
 }
 
 void Trace::AfterProgramId() {
@@ -99,11 +99,11 @@ void Trace::EntryCall() {
   // The module name is moved at the first trace point, and again after the count wraps.
   if (point_number_ <= 1) EmitLine(MoveLine(), kMoveWidth);
   CallLines(point_name_.view(), FourDigits(point_number_));
-  EmitFullStop('.');
-  state_.handler_word_count = 0;
-  state_.sentence_word_count = 0;
+  EmitFullStop(ItemType::kFullStop);
+  state_.sentence.handler_word_count = 0;
+  state_.sentence.word_count = 0;
   scratch_.Clear();
-  scratch_.type = ' ';
+  scratch_.type = ItemType::kSpace;
   scratch_.text.push_back(' ');
   scratch_.length = 1;
   collector_.Emit(scratch_);
@@ -127,12 +127,12 @@ TraceStep Trace::Take(Item& item) {
 
 TraceStep Trace::WaitForProgramName(Item& item) {
   switch (item.type) {
-    case 'W':
+    case ItemType::kWord:
       module_name_.Assign(item.Text30());
       phase_ = Phase::kIdle;
       return TraceStep::kPass;
-    case 'P':
-    case '$':
+    case ItemType::kAreaAName:
+    case ItemType::kEnd:
       // No name before the next area-A word or the end: that item keeps its usual handling
       // (a division header must still be seen) and the module stays unnamed.
       phase_ = Phase::kIdle;
@@ -144,16 +144,16 @@ TraceStep Trace::WaitForProgramName(Item& item) {
 
 TraceStep Trace::WaitForParagraphStart(Item& item) {
   switch (item.type) {
-    case ' ':
-    case 'X':
-    case 'Z':
-    case '*':
+    case ItemType::kSpace:
+    case ItemType::kMarker:
+    case ItemType::kZ:
+    case ItemType::kComment:
       return TraceStep::kPass;
-    case '.':
-      state_.handler_word_count = 0;
-      state_.sentence_word_count = 0;
+    case ItemType::kFullStop:
+      state_.sentence.handler_word_count = 0;
+      state_.sentence.word_count = 0;
       return TraceStep::kPass;
-    case '$':
+    case ItemType::kEnd:
       // The source ends before the paragraph has a statement: no call, and the end item goes on.
       phase_ = Phase::kIdle;
       return TraceStep::kRules;
@@ -163,7 +163,7 @@ TraceStep Trace::WaitForParagraphStart(Item& item) {
   phase_ = Phase::kIdle;
   if (IsWord(item) && item.Is("EXIT")) {
     // A paragraph that starts with EXIT gets no entry call; EXIT PROGRAM gets its own.
-    ++state_.handler_word_count;
+    ++state_.sentence.handler_word_count;
     Hold(item, Phase::kAfterExit);
     return TraceStep::kDone;
   }
@@ -173,10 +173,10 @@ TraceStep Trace::WaitForParagraphStart(Item& item) {
 
 TraceStep Trace::WaitAfterStop(Item& item) {
   switch (item.type) {
-    case 'W':
-    case 'L':
-    case 'P':
-    case '$':
+    case ItemType::kWord:
+    case ItemType::kLiteral:
+    case ItemType::kAreaAName:
+    case ItemType::kEnd:
       break;
     default:
       return TraceStep::kDone;  // dropped while STOP waits
@@ -189,10 +189,10 @@ TraceStep Trace::WaitAfterStop(Item& item) {
 
 TraceStep Trace::WaitAfterExit(Item& item) {
   switch (item.type) {
-    case 'W':
-    case 'P':
-    case '.':
-    case '$':
+    case ItemType::kWord:
+    case ItemType::kAreaAName:
+    case ItemType::kFullStop:
+    case ItemType::kEnd:
       break;
     default:
       return TraceStep::kDone;  // dropped while EXIT waits

@@ -59,7 +59,7 @@ class Trace {
   bool option(int position) const;
   bool HoldsSelectedWord(const Item& word);
   void EmitLine(std::string_view line, size_t width);
-  void EmitFullStop(char type);
+  void EmitFullStop(ItemType type);
   void EntryCall();
   void CallLines(std::string_view point_name, std::string_view number);
   void Hold(const Item& word, Phase phase);
