@@ -14,24 +14,24 @@
 #include <string_view>
 #include <vector>
 
-#include "flow/calls_record.h"
+#include "calls/calls_record.h"
 #include "platform/field.h"
 
 namespace kel {
 
 // One calls-file line, without its trailing spaces.
-inline std::string CallsLine(std::string_view section, std::string_view paragraph,
+inline std::string CallsText(std::string_view section, std::string_view paragraph,
                              std::string_view flag, std::string_view kind,
                              std::string_view target) {
   CallsRecord record;
   record.section.Assign(section);
   record.paragraph.Assign(paragraph);
-  record.flag = flag.empty() ? ' ' : flag[0];
-  record.kind.Assign(kind);
+  record.flag = flag.empty() ? CallsFlag::kBlank : static_cast<CallsFlag>(flag[0]);
+  record.kind = CallsKindOf(kind);
   record.target.Assign(target);
   CallsRecord::Line line;
   record.Format(&line);
-  return std::string(TrimRight(std::string_view(line.data(), line.size())));
+  return std::string(CallsRecord::Trimmed(line));
 }
 
 // Writes `lines` to `path`, each ended by CR LF.

@@ -35,7 +35,7 @@ std::vector<std::string> CallsRecords(int64_t count) {
     auto add = [&](std::string_view para, std::string_view flag, std::string_view kind,
                    std::string_view target) {
       if (static_cast<int64_t>(records.size()) < count)
-        records.push_back(CallsLine(sec, para, flag, kind, target));
+        records.push_back(CallsText(sec, para, flag, kind, target));
     };
     add(sec + "-START", " ", "ENTRY", "");
     std::string first;

@@ -36,20 +36,20 @@ std::vector<std::string> CallsRecords(int64_t edges) {
   int64_t written = 0;
   for (int64_t s = 0; written < edges; ++s) {
     std::string sec = Section(s), start = sec + "-START", loop = sec + "-LOOP";
-    records.push_back(CallsLine(sec, start, " ", "ENTRY", ""));
+    records.push_back(CallsText(sec, start, " ", "ENTRY", ""));
     std::string first;
     for (int i = 0; i < 7 && written < edges; ++i, ++written) {
       int64_t t = s + 1 + static_cast<int64_t>(next() % 50);
       std::string target = t < sections ? Section(t) : loop;
       if (first.empty()) first = target;
-      records.push_back(CallsLine(sec, start, i % 3 == 0 ? "C" : "U", "PERFORM", target));
+      records.push_back(CallsText(sec, start, i % 3 == 0 ? "C" : "U", "PERFORM", target));
     }
-    records.push_back(CallsLine(sec, loop, "Y", "ENTRY", ""));
-    if (written++ < edges) records.push_back(CallsLine(sec, loop, "C", "PERFORM", first));
-    if (written++ < edges) records.push_back(CallsLine(sec, loop, "C", "GOTO", loop));
-    if (written++ < edges) records.push_back(CallsLine(sec, loop, "U", "GOTO", sec + "-EXIT"));
-    records.push_back(CallsLine(sec, sec + "-EXIT", " ", "ENTRY", ""));
-    if (s == 0) records.push_back(CallsLine(sec, sec + "-EXIT", "U", "STOP", "STOP RUN"));
+    records.push_back(CallsText(sec, loop, "Y", "ENTRY", ""));
+    if (written++ < edges) records.push_back(CallsText(sec, loop, "C", "PERFORM", first));
+    if (written++ < edges) records.push_back(CallsText(sec, loop, "C", "GOTO", loop));
+    if (written++ < edges) records.push_back(CallsText(sec, loop, "U", "GOTO", sec + "-EXIT"));
+    records.push_back(CallsText(sec, sec + "-EXIT", " ", "ENTRY", ""));
+    if (s == 0) records.push_back(CallsText(sec, sec + "-EXIT", "U", "STOP", "STOP RUN"));
   }
   return records;
 }

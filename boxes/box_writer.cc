@@ -1,5 +1,6 @@
 #include "boxes/box_writer.h"
 
+#include "calls/calls_record.h"
 #include "platform/field.h"
 
 namespace kel {
@@ -25,9 +26,9 @@ class BoxLines {
     Emit();
   }
 
-  void Header(const CallName& section) {
+  void Header(std::string_view section) {
     line_.assign(kHeaderIndent, ' ');
-    AppendField(&line_, section.view(), kCallsNameWidth);
+    AppendField(&line_, section, kCallsNameWidth);
     line_.append(" SECTION.");
     Emit();
   }
@@ -72,14 +73,14 @@ void WriteBoxes(const CallTable& table, const LineOut& out) {
   BoxLines box(out);
   size_t i = 0;
   while (i < table.size()) {
-    const uint32_t section = table.entry(i).from;
+    const NameId section = table.entry(i).from;
     box.Separator();
     box.Header(table.name(section));
     box.Rule();
 
     std::string_view label = kCalledByLabel;
     for (uint32_t j = table.FirstCaller(section); j != kNoEntry; j = table.NextCaller(j)) {
-      box.Item(label, table.name(table.entry(j).from).view());
+      box.Item(label, table.name(table.entry(j).from));
       label = kMoreLabel;
     }
     if (label == kCalledByLabel) box.Item(label, "NONE");
@@ -92,7 +93,7 @@ void WriteBoxes(const CallTable& table, const LineOut& out) {
     for (; j < table.size() && table.entry(j).from == section; ++j) {
       const CallEntry& e = table.entry(j);
       if (e.kind != EntryKind::kPerform || e.duplicate) continue;
-      box.Item(label, table.name(e.to).view());
+      box.Item(label, table.name(e.to));
       label = kMoreLabel;
     }
     if (label == kCallsLabel) box.Item(label, "NONE");

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/field.h"
+
 namespace kel {
 namespace {
 

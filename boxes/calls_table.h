@@ -9,15 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/field.h"
+#include "calls/name_interner.h"
 
 namespace kel {
-
-// Width of a calls-file record and of the names in it.
-inline constexpr size_t kCallsRecordWidth = 131;
-inline constexpr size_t kCallsNameWidth = 30;
-
-using CallName = Field<kCallsNameWidth>;
 
 // What a table entry stands for: a PERFORM of `to`, or a paragraph's ENTRY record (shown as
 // "NONE", never listed as a call and never a caller of a procedure named NONE).
@@ -26,33 +20,14 @@ enum class EntryKind : char { kPerform = 'P', kEntry = 'E' };
 // An entry names its two names by number (CallTable::name gives the text): twelve bytes, so
 // that a table of a million entries stays small.
 struct CallEntry {
-  uint32_t from = 0;  // the section in which the record stands
-  uint32_t to = 0;    // the name performed, or "NONE" for an ENTRY record
+  NameId from = 0;  // the section in which the record stands
+  NameId to = 0;    // the name performed, or "NONE" for an ENTRY record
   EntryKind kind = EntryKind::kPerform;
   bool duplicate = false;  // an earlier entry has the same section, name and kind
 };
 
 // Sentinel of the caller chains.
 inline constexpr uint32_t kNoEntry = UINT32_MAX;
-
-// Numbers names in the order they are first seen; an open-addressing table over the names, so
-// a table of a million entries costs no allocation per entry.
-class NameNumbers {
- public:
-  // The number of `name`, given a new one when the name is new.
-  uint32_t Add(const CallName& name);
-  // The number of `name`, or kNoEntry when it was never added.
-  uint32_t Find(const CallName& name) const;
-  const CallName& name(uint32_t number) const { return names_[number]; }
-  size_t size() const { return names_.size(); }
-
- private:
-  size_t Slot(const CallName& name) const;
-  void Grow();
-
-  std::vector<CallName> names_;
-  std::vector<uint32_t> slots_;  // number + 1 of the name in the slot, 0 for a free slot
-};
 
 class CallTable {
  public:
@@ -69,12 +44,13 @@ class CallTable {
 
   size_t size() const { return entries_.size(); }
   const CallEntry& entry(size_t i) const { return entries_[i]; }
-  // The text of the name numbered `number` (an entry's from or to).
-  const CallName& name(uint32_t number) const { return names_.name(number); }
-  // The first entry that performs `name` and is not a duplicate, or kNoEntry (after Finish).
-  uint32_t FirstCaller(const CallName& name) const;
+  // The text of the name numbered `number` (an entry's from or to), without trailing spaces.
+  std::string_view name(NameId number) const { return names_.name(number); }
+  // The first entry that performs `name` (trailing spaces ignored) and is not a duplicate, or
+  // kNoEntry (after Finish).
+  uint32_t FirstCaller(std::string_view name) const;
   // The same for the name numbered `number` (an entry's from or to).
-  uint32_t FirstCaller(uint32_t number) const { return first_caller_[number]; }
+  uint32_t FirstCaller(NameId number) const { return first_caller_[number]; }
   // The next such entry after `i`, in table order, or kNoEntry.
   uint32_t NextCaller(uint32_t i) const { return next_caller_[i]; }
 
@@ -83,7 +59,7 @@ class CallTable {
 
  private:
   std::vector<CallEntry> entries_;
-  NameNumbers names_;
+  NameInterner names_;
   std::vector<uint32_t> first_caller_;  // by name number
   std::vector<uint32_t> next_caller_;   // by entry
 };

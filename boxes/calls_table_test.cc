@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/field.h"
+
 namespace kel {
 namespace {
 
@@ -103,8 +105,8 @@ TEST(CallTable, IndexesCallersInTableOrder) {
   table.Finish();
   auto callers = [&table](std::string_view name) {
     std::string out;
-    for (uint32_t i = table.FirstCaller(CallName(name)); i != kNoEntry; i = table.NextCaller(i)) {
-      out.append(table.name(table.entry(i).from).trimmed());
+    for (uint32_t i = table.FirstCaller(name); i != kNoEntry; i = table.NextCaller(i)) {
+      out.append(table.name(table.entry(i).from));
       out.push_back(' ');
     }
     return out;

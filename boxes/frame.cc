@@ -4,6 +4,7 @@
 
 #include "boxes/box_writer.h"
 #include "boxes/calls_table.h"
+#include "calls/calls_record.h"
 #include "commline/commline.h"
 #include "platform/dialogue.h"
 #include "platform/field.h"

@@ -1,5 +1,6 @@
 #include "chart/call_table.h"
 
+#include "calls/calls_record.h"
 #include "platform/field.h"
 
 // Preparation, in the order the chart needs it:
@@ -33,11 +34,11 @@ char KindMark(ChartEntryKind kind) {
   return ' ';
 }
 
-ChartTable::ChartTable() : own_names_(std::make_unique<ChartNames>()), names_(own_names_.get()) {
+ChartTable::ChartTable() : own_names_(std::make_unique<NameInterner>()), names_(own_names_.get()) {
   entries_.emplace_back();
 }
 
-ChartTable::ChartTable(ChartNames* names) : names_(names) { entries_.emplace_back(); }
+ChartTable::ChartTable(NameInterner* names) : names_(names) { entries_.emplace_back(); }
 
 void ChartTable::AddEdge(NameId from, NameId to, ChartEntryKind kind) {
   ChartEntry e;
@@ -48,8 +49,8 @@ void ChartTable::AddEdge(NameId from, NameId to, ChartEntryKind kind) {
 }
 
 void ChartTable::AddEdge(std::string_view from, std::string_view to, ChartEntryKind kind) {
-  AddEdge(names_->Intern(TrimRight(from.substr(0, kChartNameWidth))),
-          names_->Intern(TrimRight(to.substr(0, kChartNameWidth))), kind);
+  AddEdge(names_->Intern(TrimRight(from.substr(0, kCallsNameWidth))),
+          names_->Intern(TrimRight(to.substr(0, kCallsNameWidth))), kind);
 }
 
 void ChartTable::Prepare() {

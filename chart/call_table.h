@@ -11,13 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "chart/chart_names.h"
+#include "calls/name_interner.h"
 
 namespace kel {
-
-// Width of a calls record and of its name fields.
-inline constexpr size_t kChartRecordWidth = 131;
-inline constexpr size_t kChartNameWidth = 30;
 
 // Which name of a calls record is the parent of the edge.
 enum class ChartPass {
@@ -53,7 +49,7 @@ class ChartTable {
   // A table with names of its own.
   ChartTable();
   // A table over `names`, which must outlive it (the chart model shares one between passes).
-  explicit ChartTable(ChartNames* names);
+  explicit ChartTable(NameInterner* names);
   ChartTable(const ChartTable&) = delete;
   ChartTable& operator=(const ChartTable&) = delete;
 
@@ -70,7 +66,7 @@ class ChartTable {
   int32_t anchor() const { return count(); }
   ChartEntry& entry(int32_t n) { return entries_[n]; }
   const ChartEntry& entry(int32_t n) const { return entries_[n]; }
-  const ChartNames& names() const { return *names_; }
+  const NameInterner& names() const { return *names_; }
 
   // One line per entry: "number from to mark first-child next-sibling", marks shown as "P", "G",
   // "X" or "_" for a space; root entries come from SYSTEM, the anchor from DUMMY to SYSTEM. For
@@ -78,8 +74,8 @@ class ChartTable {
   std::string Dump() const;
 
  private:
-  std::unique_ptr<ChartNames> own_names_;  // set when the table has names of its own
-  ChartNames* names_;
+  std::unique_ptr<NameInterner> own_names_;  // set when the table has names of its own
+  NameInterner* names_;
   std::vector<ChartEntry> entries_;  // entries_[0] is unused, so entry numbers index directly
 };
 

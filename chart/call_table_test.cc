@@ -114,7 +114,7 @@ TEST(ChartTableTest, NamesComeFromTheirColumns) {
   graph.AddRecord(Record("SEC", "PERFORM", "T").substr(0, 72));
   graph.FillTable(ChartPass::kBottomUp, &table);
   table.AddEdge(std::string(35, 'L'), "X", ChartEntryKind::kPerformed);
-  const ChartNames& names = table.names();
+  const NameInterner& names = table.names();
   EXPECT_EQ(names.name(table.entry(1).from), long_name);
   EXPECT_EQ(names.name(table.entry(1).to), "UNNAMED PARAGRAPH");
   EXPECT_EQ(names.name(table.entry(2).from), "T");

@@ -3,6 +3,8 @@
 #include <array>
 #include <cassert>
 
+#include "platform/fixed_stack.h"
+
 // The walk is visit(anchor, level 1), where visiting entry e at level L
 //   - records e's step (a duplicate too, so that the text list can keep its bars exactly);
 //   - stops there for a GOTO or a duplicate;
@@ -16,23 +18,6 @@
 namespace kel {
 namespace {
 
-// A stack of at most N items.
-template <typename T, size_t N>
-class FixedStack {
- public:
-  bool empty() const { return size_ == 0; }
-  void push(const T& item) {
-    assert(size_ < N);
-    items_[size_++] = item;
-  }
-  void pop() { --size_; }
-  T& top() { return items_[size_ - 1]; }
-
- private:
-  std::array<T, N> items_{};
-  size_t size_ = 0;
-};
-
 class Walker {
  public:
   explicit Walker(ChartTable& table) : table_(table) {}
@@ -42,19 +27,19 @@ class Walker {
   ChartWalk Run() {
     const int32_t anchor = table_.anchor();
     if (table_.entry(anchor).first_child != 0) {
-      stack_.push({1, table_.entry(anchor).first_child});
+      Descend({1, table_.entry(anchor).first_child});
     }
     while (!stack_.empty()) {
-      Frame& frame = stack_.top();
+      Frame& frame = stack_.Top();
       if (frame.child == 0) {
-        stack_.pop();
-        if (!stack_.empty()) NextChild(stack_.top());
+        stack_.Pop();
+        if (!stack_.empty()) NextChild(stack_.Top());
         continue;
       }
       const int level = frame.level + 1;
       const int32_t child = frame.child;
       if (Enter(child, level)) {
-        stack_.push({level, table_.entry(child).first_child});
+        Descend({level, table_.entry(child).first_child});
       } else {
         NextChild(frame);
       }
@@ -101,6 +86,12 @@ class Walker {
     return level < kChartDepthLimit;
   }
 
+  // Enter() opens a level only below the depth limit, so the stack always has room.
+  void Descend(const Frame& frame) {
+    [[maybe_unused]] const bool pushed = stack_.Push(frame);
+    assert(pushed);
+  }
+
   // The child of `frame` is done: mark it and move to its next sibling.
   void NextChild(Frame& frame) {
     ChartEntry& child = table_.entry(frame.child);
@@ -120,7 +111,7 @@ ChartWalk WalkChart(ChartTable& table) {
   return walker.Run();
 }
 
-std::string ChartWalk::Dump(const ChartNames& names) const {
+std::string ChartWalk::Dump(const NameInterner& names) const {
   std::string out;
   for (const WalkStep& s : steps) {
     static constexpr char kMarks[] = {'P', 'G', 'X', 'E'};

@@ -36,7 +36,7 @@ struct ChartWalk {
 
   // One line per step: depth, "P", "G", "X" or "E" (already expanded), the name, and "last"
   // where it is. For tests and debugging.
-  std::string Dump(const ChartNames& names) const;
+  std::string Dump(const NameInterner& names) const;
 };
 
 // Walks `table` (prepared) from the anchor. Uses an explicit stack of at most 100 levels, so no

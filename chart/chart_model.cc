@@ -1,97 +1,37 @@
 #include "chart/chart_model.h"
 
-#include <cstring>
-
-#include "platform/bytes.h"
-
 namespace kel {
-namespace {
-
-// The columns of a calls record, counted from 0.
-constexpr size_t kSectionColumn = 0;     // columns 1-30
-constexpr size_t kParagraphColumn = 30;  // columns 31-60
-constexpr size_t kFlagColumn = 60;       // column 61
-constexpr size_t kKindColumn = 61;       // columns 62-71
-constexpr size_t kTargetColumn = 71;     // columns 72-101
-constexpr size_t kThruColumn = 101;      // columns 102-131
-
-constexpr uint64_t kEightSpaces = 0x2020202020202020ULL;
-
-// The kind of a record from its 10-character field.
-CallsKind KindOf(const char* field) {
-  auto is = [field](std::string_view padded) { return std::memcmp(field, padded.data(), 10) == 0; };
-  switch (field[0]) {
-    case 'P':
-      return is("PERFORM   ") ? CallsKind::kPerform : CallsKind::kOther;
-    case 'G':
-      return is("GOTO      ") ? CallsKind::kGoto : CallsKind::kOther;
-    case 'E':
-      return is("ENTRY     ") ? CallsKind::kEntry : CallsKind::kOther;
-    case 'S':
-      return is("STOP      ") ? CallsKind::kStop : CallsKind::kOther;
-    case 'D':
-      return is("DEAD CODE ") ? CallsKind::kDeadCode : CallsKind::kOther;
-    case ' ':
-      return is("          ") ? CallsKind::kMarker : CallsKind::kOther;
-    default:
-      return CallsKind::kOther;
-  }
-}
-
-// A field without its trailing spaces, eight at a time where it can (most fields of a record
-// are blank or short names).
-std::string_view TrimField(const char* field, size_t width) {
-  while (width >= 8 && LoadEight(field + width - 8) == kEightSpaces) width -= 8;
-  while (width > 0 && field[width - 1] == ' ') --width;
-  return std::string_view(field, width);
-}
-
-}  // namespace
 
 ChartGraph::ChartGraph() {
-  last_section_.fill(' ');
-  last_paragraph_.fill(' ');
   blank_ = names_.Intern("");
-  last_section_id_ = blank_;
-  last_paragraph_id_ = blank_;
+  StartPass();
 }
 
 void ChartGraph::StartPass() {
   records_.clear();
-  last_section_.fill(' ');
-  last_paragraph_.fill(' ');
-  last_section_id_ = blank_;
-  last_paragraph_id_ = blank_;
-}
-
-NameId ChartGraph::FieldName(const char* field) {
-  std::string_view name = TrimField(field, kChartNameWidth);
-  return name.empty() ? blank_ : names_.Intern(name);
+  last_section_ = last_paragraph_ = std::string_view();
+  last_section_id_ = last_paragraph_id_ = blank_;
 }
 
 void ChartGraph::AddRecord(std::string_view record) {
-  // A short line reads as if padded with spaces.
-  if (record.size() < kChartRecordWidth) {
-    padded_.assign(record);
-    padded_.resize(kChartRecordWidth, ' ');
-    record = padded_;
-  }
-  const char* p = record.data();
+  const CallsLine line(record);
   ChartRecord r;
-  r.kind = KindOf(p + kKindColumn);
-  r.flag = p[kFlagColumn];
-  if (std::memcmp(p + kSectionColumn, last_section_.data(), kChartNameWidth) != 0) {
-    std::memcpy(last_section_.data(), p + kSectionColumn, kChartNameWidth);
-    last_section_id_ = FieldName(p + kSectionColumn);
+  r.kind = line.kind();
+  r.flag = CallsFlagChar(line.flag());
+  const std::string_view section = line.section();
+  if (section != last_section_) {
+    last_section_id_ = Name(section);
+    last_section_ = names_.name(last_section_id_);
   }
   r.section = last_section_id_;
-  if (std::memcmp(p + kParagraphColumn, last_paragraph_.data(), kChartNameWidth) != 0) {
-    std::memcpy(last_paragraph_.data(), p + kParagraphColumn, kChartNameWidth);
-    last_paragraph_id_ = FieldName(p + kParagraphColumn);
+  const std::string_view paragraph = line.paragraph();
+  if (paragraph != last_paragraph_) {
+    last_paragraph_id_ = Name(paragraph);
+    last_paragraph_ = names_.name(last_paragraph_id_);
   }
   r.paragraph = last_paragraph_id_;
-  r.target = FieldName(p + kTargetColumn);
-  r.thru = FieldName(p + kThruColumn);
+  r.target = Name(line.target());
+  r.thru = Name(line.thru());
   records_.push_back(r);
 }
 

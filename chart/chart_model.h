@@ -12,22 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#include "calls/calls_record.h"
+#include "calls/name_interner.h"
 #include "chart/call_table.h"
 #include "chart/chart_list.h"
-#include "chart/chart_names.h"
 
 namespace kel {
-
-// The record kinds of a calls file.
-enum class CallsKind : uint8_t {
-  kEntry,     // "ENTRY": a paragraph header
-  kPerform,   // "PERFORM"
-  kGoto,      // "GOTO"
-  kStop,      // "STOP": STOP RUN, EXIT PROGRAM or GOBACK
-  kDeadCode,  // "DEAD CODE"
-  kMarker,    // blank: control cannot fall through here
-  kOther,     // any other text (the chart ignores such records)
-};
 
 // One calls record with its names interned. Blank name fields hold the id of the empty name.
 struct ChartRecord {
@@ -60,21 +50,21 @@ class ChartGraph {
   void FillTable(ChartPass pass, ChartTable* table) const;
 
   const std::vector<ChartRecord>& records() const { return records_; }
-  ChartNames& names() { return names_; }
-  const ChartNames& names() const { return names_; }
+  NameInterner& names() { return names_; }
+  const NameInterner& names() const { return names_; }
 
  private:
-  // The id of a 30-character name field.
-  NameId FieldName(const char* field);
+  // The id of a name read from a record (without its trailing spaces).
+  NameId Name(std::string_view name) { return name.empty() ? blank_ : names_.Intern(name); }
 
-  ChartNames names_;
+  NameInterner names_;
   std::vector<ChartRecord> records_;
   NameId blank_;
-  // The section and paragraph fields of the record read last (all spaces at first), with their
-  // ids: consecutive records mostly share them, so most records need no hash lookup for them.
-  std::array<char, kChartNameWidth> last_section_, last_paragraph_;
+  // The section and paragraph of the record read last (blank at first), with their ids:
+  // consecutive records mostly share them, so most records need no hash lookup for them. The
+  // views point into names_.
+  std::string_view last_section_, last_paragraph_;
   NameId last_section_id_, last_paragraph_id_;
-  std::string padded_;  // a short record padded to its full width
 };
 
 // The model the writers draw: the graph of the last pass read and the walk of each list.
@@ -86,7 +76,7 @@ struct ChartModel {
   // top-down list alone, and the writers draw what there is.
   bool has_bottom_up = false;
 
-  const ChartNames& names() const { return graph.names(); }
+  const NameInterner& names() const { return graph.names(); }
 };
 
 // The walk of one list of `graph`'s records.

@@ -22,8 +22,9 @@ std::string Record(std::string_view section, std::string_view paragraph, std::st
 
 // A record as "section/paragraph flag kind target thru line", blank names as "-".
 std::string DumpRecord(const ChartGraph& graph, const ChartRecord& r) {
-  static constexpr const char* kKinds[] = {"ENTRY",     "PERFORM", "GOTO", "STOP",
-                                           "DEAD-CODE", "MARKER",  "OTHER"};
+  // By CallsKind.
+  static constexpr const char* kKinds[] = {"MARKER", "ENTRY",     "PERFORM", "GOTO",
+                                           "STOP",   "DEAD-CODE", "OTHER"};
   auto name = [&graph](NameId id) {
     std::string_view n = graph.names().name(id);
     return n.empty() ? std::string("-") : std::string(n);
@@ -86,21 +87,6 @@ TEST(ChartModelTest, BuildsBothWalks) {
   EXPECT_EQ(model->top_down.Dump(model->names()), "0 P MAIN last\n1 P INIT\n1 G FIN last\n");
   EXPECT_EQ(model->bottom_up.Dump(model->names()),
             "0 P INIT\n1 P MAIN last\n0 P FIN last\n1 G MAIN last\n");
-}
-
-TEST(ChartNamesTest, InternsOnce) {
-  ChartNames names;
-  EXPECT_EQ(names.Find("A"), kNoName);
-  const NameId a = names.Intern("A");
-  EXPECT_EQ(names.Intern("B"), a + 1);
-  EXPECT_EQ(names.Intern("A"), a);
-  EXPECT_EQ(names.Find("A"), a);
-  // Many names: the table grows and every id keeps its text.
-  for (int i = 0; i < 5000; ++i) names.Intern("N" + std::to_string(i));
-  EXPECT_EQ(names.name(names.Find("N4321")), "N4321");
-  EXPECT_EQ(names.name(a), "A");
-  const std::string huge(70000, 'H');
-  EXPECT_EQ(names.name(names.Intern(huge)), huge);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "chart/kelchart.h"
 
+#include "calls/calls_record.h"
 #include "chart/call_table.h"
 #include "chart/chart_model.h"
 #include "chart/chart_writer.h"
@@ -77,7 +78,7 @@ bool CommitChart(Console& console, TextWriter& writer, const std::string& name) 
 }  // namespace
 
 bool FileCallsSource::Read(std::string* record) {
-  return reader_.ReadRecord(kChartRecordWidth, record);
+  return reader_.ReadRecord(kCallsRecordWidth, record);
 }
 
 int ChartPasses(Console& console, CallsSource& source, const std::string& input_name,

@@ -22,7 +22,7 @@ constexpr std::string_view kAlreadyExpanded = "   *** Already expanded above";
 
 class TextList {
  public:
-  TextList(const ChartNames& names, ChartOut& out) : names_(names), out_(out) {
+  TextList(const NameInterner& names, ChartOut& out) : names_(names), out_(out) {
     line_.reserve(kChartLineWidth + 40);
   }
   TextList(const TextList&) = delete;
@@ -61,7 +61,7 @@ class TextList {
     out_.WriteLine(line_);
   }
 
-  const ChartNames& names_;
+  const NameInterner& names_;
   ChartOut& out_;
   std::array<bool, kChartDepthLimit + 1> bar_{};  // per level 1 to 100: draw the bar
   std::string line_;
@@ -81,7 +81,7 @@ class TextChart final : public ChartWriter {
 
 }  // namespace
 
-void WriteTextList(const ChartWalk& walk, const ChartNames& names, std::string_view title,
+void WriteTextList(const ChartWalk& walk, const NameInterner& names, std::string_view title,
                    ChartOut& out) {
   TextList list(names, out);
   list.Write(walk, title);

@@ -17,7 +17,7 @@ inline constexpr std::string_view kBottomUpTitle = "*BOTTOM-UP (CALLS-TO)* LIST"
 
 // Writes one list: the title line, then a line per step of `walk` (none for a duplicate), each at
 // most 132 characters.
-void WriteTextList(const ChartWalk& walk, const ChartNames& names, std::string_view title,
+void WriteTextList(const ChartWalk& walk, const NameInterner& names, std::string_view title,
                    ChartOut& out);
 
 // The text chart writer: the top-down list, a blank line and the bottom-up list.

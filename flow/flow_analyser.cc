@@ -10,18 +10,6 @@ namespace {
 
 constexpr std::string_view kNameTooLong = "name longer than 40 characters";
 
-// The line without its trailing spaces, found eight columns at a time. The writer drops them too,
-// but one at a time, and a record usually ends in dozens (an empty THRU field).
-std::string_view WithoutTrailingSpaces(const CallsRecord::Line& line) {
-  constexpr uint64_t kSpaces = 0x2020202020202020ull;
-  size_t n = line.size();
-  for (uint64_t eight; n >= 8; n -= 8) {
-    std::memcpy(&eight, line.data() + n - 8, sizeof eight);
-    if (eight != kSpaces) break;
-  }
-  return TrimRight(std::string_view(line.data(), n));
-}
-
 }  // namespace
 
 bool FlowAnalyser::Output::Open(const std::string& name) {
@@ -42,7 +30,7 @@ void FlowAnalyser::Output::Put(const CallsRecord& record) {
     return;
   }
   record.Format(&line_);
-  writer_.WriteLine(WithoutTrailingSpaces(line_));
+  writer_.WriteLine(CallsRecord::Trimmed(line_));
   if (writer_.failed()) {
     std::string reason;
     writer_.Commit(&reason);  // fails again, removes the partial file and gives the reason
@@ -173,7 +161,7 @@ void FlowAnalyser::FirstBody() {
       // A program without sections: its paragraphs are listed under an unnamed section.
       scan_.state().section.Assign("UNNAMED SECTION");
       scan_.state().paragraph = header.name;
-      scan_.Write(kKindEntry);
+      scan_.Write(CallsKind::kEntry);
       break;
     case Header::Kind::kNone:
       // Code before the first paragraph of an unsectioned program is not analysed.
@@ -200,7 +188,7 @@ void FlowAnalyser::Body() {
       break;
     case Header::Kind::kParagraph:
       scan_.state().paragraph = header.name;
-      scan_.Write(kKindEntry);
+      scan_.Write(CallsKind::kEntry);
       break;
     case Header::Kind::kNone:
       BodySentence();
@@ -288,7 +276,7 @@ void FlowAnalyser::ProgramBoundary() {
   FlowState& state = scan_.state();
   state.section.Clear();
   state.paragraph.Clear();
-  state.flow_flag = ' ';
+  state.flow_flag = CallsFlag::kBlank;
   state.sentence_reachable = true;
   phase_ = Phase::kSeeking;
 }
@@ -299,15 +287,15 @@ void FlowAnalyser::BodySentence() {
     console_.Write("UNREACHABLE CODE FOUND IN PARAGRAPH ");
     console_.Write(state.paragraph.view());
     console_.Write("\n");
-    scan_.Write(kKindDeadCode);
+    scan_.Write(CallsKind::kDeadCode);
   }
   scan_.Scan();
   if (!state.sentence_reachable) {
     // The no-fall-through marker: nothing after this sentence is reached from it.
-    state.flow_flag = 'N';
-    scan_.Write("");
+    state.flow_flag = CallsFlag::kNoFallThrough;
+    scan_.Write(CallsKind::kMarker);
   } else {
-    state.flow_flag = 'Y';
+    state.flow_flag = CallsFlag::kFallsThrough;
   }
 }
 

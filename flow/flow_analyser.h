@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/calls_record.h"
+#include "calls/calls_record.h"
 #include "flow/sentence_block.h"
 #include "flow/statement_scan.h"
 #include "platform/console.h"

@@ -12,14 +12,14 @@
 namespace kel {
 
 void IfScan::Run() {
-  stack_.clear();
+  stack_.Clear();
   if (!Open()) return;
   while (Step()) {
   }
 }
 
 bool IfScan::Step() {
-  Level& level = stack_.top();
+  Level& level = stack_.Top();
   switch (level.phase) {
     case Phase::kThen:
       return StepThen(level);
@@ -59,7 +59,7 @@ bool IfScan::StepElseStart() {
   }
   if (scan_.CurrentWord() != FlowWord::kElse) return Close();
   scan_.Advance();
-  stack_.top().phase = Phase::kElse;
+  stack_.Top().phase = Phase::kElse;
   return true;
 }
 
@@ -83,11 +83,10 @@ bool IfScan::StepElse(Level& level) {
 }
 
 bool IfScan::Open() {
-  if (stack_.full()) {
+  if (!stack_.Push(Level())) {
     TooDeep();
     return false;
   }
-  stack_.push();
   scan_.Advance();
   scan_.state().branch_jumped = false;
   return true;
@@ -95,15 +94,15 @@ bool IfScan::Open() {
 
 bool IfScan::Close() {
   FlowState& state = scan_.state();
-  const Level& level = stack_.top();
+  const Level& level = stack_.Top();
   if (level.then_jumps && level.else_jumps) {
     state.branch_jumped = true;
   } else {
     state.sentence_reachable = true;
   }
-  stack_.pop();
+  stack_.Pop();
   if (stack_.empty()) return false;
-  Level& outer = stack_.top();
+  Level& outer = stack_.Top();
   if (state.branch_jumped) {
     if (outer.phase == Phase::kThen) {
       outer.then_jumps = true;
@@ -149,7 +148,7 @@ void IfScan::Abandon(char letter) {
   }
   console_.WriteLine("WARNING: IF-SCAN ABANDONED");
   scan_.state().sentence_reachable = true;
-  stack_.clear();
+  stack_.Clear();
 }
 
 // Nesting deeper than the stack holds: the rest of the sentence is still scanned for its
@@ -160,7 +159,7 @@ void IfScan::TooDeep() {
   console_.Write(scan_.state().paragraph.view());
   console_.Write("\n");
   scan_.state().sentence_reachable = true;
-  stack_.clear();
+  stack_.Clear();
   while (!scan_.AtEnd() && scan_.CurrentWord() != FlowWord::kFullStop) {
     bool jumps = false;
     if (!Transfer(&jumps)) scan_.Advance();

@@ -4,10 +4,10 @@
 #ifndef KEL_FLOW_IF_SCAN_H_
 #define KEL_FLOW_IF_SCAN_H_
 
-#include <array>
 #include <cstdint>
 
 #include "platform/console.h"
+#include "platform/fixed_stack.h"
 
 namespace kel {
 
@@ -37,21 +37,6 @@ class IfScan {
     bool else_jumps = false;  // the else part ends in a jump
   };
 
-  // A stack of levels with a fixed capacity.
-  class LevelStack {
-   public:
-    bool empty() const { return depth_ == 0; }
-    bool full() const { return depth_ == kMaxDepth; }
-    Level& top() { return levels_[depth_ - 1]; }
-    void push() { levels_[depth_++] = Level(); }
-    void pop() { --depth_; }
-    void clear() { depth_ = 0; }
-
-   private:
-    std::array<Level, kMaxDepth> levels_;
-    int depth_ = 0;
-  };
-
   // One step of the level on top; false when the scan has ended.
   bool Step();
   bool StepThen(Level& level);
@@ -69,7 +54,7 @@ class IfScan {
 
   StatementScan& scan_;
   Console& console_;
-  LevelStack stack_;
+  FixedStack<Level, kMaxDepth> stack_;
 };
 
 }  // namespace kel

@@ -95,21 +95,21 @@ void StatementScan::Scan() {
       case FlowWord::kOn:
       case FlowWord::kWhen:
         state_.sentence_reachable = false;
-        state_.flow_flag = 'C';
+        state_.flow_flag = CallsFlag::kConditional;
         if_scan_.Run();
         break;
       case FlowWord::kPerform:
-        state_.flow_flag = 'U';
+        state_.flow_flag = CallsFlag::kUnconditional;
         Perform();
         break;
       case FlowWord::kGo:
-        state_.flow_flag = 'U';
+        state_.flow_flag = CallsFlag::kUnconditional;
         GoTo();
         break;
       case FlowWord::kStop:
       case FlowWord::kExit:
       case FlowWord::kGoback:
-        state_.flow_flag = 'U';
+        state_.flow_flag = CallsFlag::kUnconditional;
         Stop();
         break;
       default:
@@ -162,7 +162,7 @@ void StatementScan::Perform() {
     thru = word_;
     NextWord();
   }
-  Write(kKindPerform, target.view(), thru.view());
+  Write(CallsKind::kPerform, target.view(), thru.view());
 }
 
 void StatementScan::GoTo() {
@@ -182,17 +182,17 @@ void StatementScan::GoTo() {
   }
   ClearWord();
   if (!depending) {
-    Write(kKindGoto, target.view());
+    Write(CallsKind::kGoto, target.view());
     return;
   }
   // A computed GO TO can fall through (an index out of range), so it does not mark a jump.
   state_.branch_jumped = false;
   NextWord();
-  state_.flow_flag = 'C';
-  Write(kKindGoto, target.view());
+  state_.flow_flag = CallsFlag::kConditional;
+  Write(CallsKind::kGoto, target.view());
   while (!WordIs(FlowWord::kDepending) && !WordIs(FlowWord::kBlank)) {
-    state_.flow_flag = 'C';
-    Write(kKindGoto, word_.view());
+    state_.flow_flag = CallsFlag::kConditional;
+    Write(CallsKind::kGoto, word_.view());
     NextWord();
   }
 }
@@ -200,27 +200,27 @@ void StatementScan::GoTo() {
 void StatementScan::Stop() {
   if (CurrentWord() == FlowWord::kStop) {
     NextWord();
-    if (WordIs(FlowWord::kRun)) Write(kKindStop, "STOP RUN");
+    if (WordIs(FlowWord::kRun)) Write(CallsKind::kStop, "STOP RUN");
   } else if (CurrentWord() == FlowWord::kExit) {
     NextWord();
-    if (WordIs(FlowWord::kProgram)) Write(kKindStop, "EXIT PROGRAM");
+    if (WordIs(FlowWord::kProgram)) Write(CallsKind::kStop, "EXIT PROGRAM");
   } else {
     Advance();
-    Write(kKindStop, "GOBACK");
+    Write(CallsKind::kStop, "GOBACK");
   }
 }
 
-void StatementScan::Write(std::string_view kind, std::string_view target, std::string_view thru) {
+void StatementScan::Write(CallsKind kind, std::string_view target, std::string_view thru) {
   // Control does not fall into whatever follows an unconditional GO TO or STOP: the flag of the
   // next record is blank, and stays blank until a statement or a sentence end sets it again.
-  if (state_.last_flag == 'U' &&
-      (state_.last_kind.trimmed() == kKindGoto || state_.last_kind.trimmed() == kKindStop)) {
-    state_.flow_flag = ' ';
+  if (state_.last_flag == CallsFlag::kUnconditional &&
+      (state_.last_kind == CallsKind::kGoto || state_.last_kind == CallsKind::kStop)) {
+    state_.flow_flag = CallsFlag::kBlank;
   }
   record_.section = state_.section;
   record_.paragraph = state_.paragraph;
   record_.flag = state_.flow_flag;
-  record_.kind.Assign(kind);
+  record_.kind = kind;
   record_.target.Assign(target);
   record_.thru.Assign(thru);
   state_.last_flag = record_.flag;

@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "flow/calls_record.h"
+#include "calls/calls_record.h"
+#include "calls/calls_sink.h"
 #include "flow/if_scan.h"
 #include "flow/sentence_block.h"
 #include "platform/console.h"
@@ -16,22 +17,15 @@
 
 namespace kel {
 
-// Receives the calls records in the order in which the analysis writes them.
-class CallsSink {
- public:
-  virtual ~CallsSink() = default;
-  virtual void Put(const CallsRecord& record) = 0;
-};
-
 // The flow state kept for the whole run.
 struct FlowState {
   Field<30> section;
   Field<30> paragraph;
-  char flow_flag = ' ';            // "U", "C", "Y", "N" or blank: copied into every record
+  CallsFlag flow_flag = CallsFlag::kBlank;  // copied into every record
   bool sentence_reachable = true;  // control can reach the point after the current sentence
   bool branch_jumped = false;      // set by a plain GO TO and by a level whose parts both jump
-  char last_flag = ' ';            // flag and kind of the record written last
-  Field<10> last_kind;
+  CallsFlag last_flag = CallsFlag::kBlank;  // flag and kind of the record written last
+  CallsKind last_kind = CallsKind::kMarker;
 };
 
 // True when the first 30 characters of the item's text are `word` followed by spaces.
@@ -134,7 +128,7 @@ class StatementScan {
   void GoTo();
   void Stop();
   // Writes a record of `kind` with the current names and flow flag, after the blank rule.
-  void Write(std::string_view kind, std::string_view target = {}, std::string_view thru = {});
+  void Write(CallsKind kind, std::string_view target = {}, std::string_view thru = {});
 
  private:
   // Advances to the next word item of the sentence; at a full stop or the sentence end the

@@ -9,6 +9,7 @@
 
 #include "boxes/box_writer.h"
 #include "boxes/calls_table.h"
+#include "calls/calls_record.h"
 #include "fuzz/memory_file.h"
 #include "platform/field.h"
 #include "platform/text_file.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/calls_record.h"
+#include "calls/calls_record.h"
 #include "flow/flow_analyser.h"
 #include "fuzz/memory_file.h"
 #include "platform/console.h"
@@ -35,13 +35,11 @@ const std::string& TableText() {
 }
 
 bool Allowed(const kel::CallsRecord& r) {
-  const std::string_view kind = r.kind.trimmed();
-  const bool flag_ok =
-      r.flag == ' ' || r.flag == 'U' || r.flag == 'C' || r.flag == 'Y' || r.flag == 'N';
-  const bool kind_ok = kind.empty() || kind == kel::kKindEntry || kind == kel::kKindPerform ||
-                       kind == kel::kKindGoto || kind == kel::kKindStop ||
-                       kind == kel::kKindDeadCode;
-  return flag_ok && kind_ok;
+  using kel::CallsFlag;
+  const bool flag_ok = r.flag == CallsFlag::kBlank || r.flag == CallsFlag::kUnconditional ||
+                       r.flag == CallsFlag::kConditional || r.flag == CallsFlag::kFallsThrough ||
+                       r.flag == CallsFlag::kNoFallThrough;
+  return flag_ok && r.kind != kel::CallsKind::kOther;
 }
 
 }  // namespace

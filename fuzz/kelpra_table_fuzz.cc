@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/calls_record.h"
+#include "calls/calls_record.h"
 #include "flow/flow_analyser.h"
 #include "fuzz/memory_file.h"
 #include "platform/console.h"

@@ -6,7 +6,7 @@
 
 #include "platform/bytes.h"
 #include "platform/field.h"
-#include "translator/fixed_stack.h"
+#include "platform/fixed_stack.h"
 
 namespace kel {
 namespace {

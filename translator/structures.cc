@@ -32,13 +32,6 @@ void TranslateStructure(Emitter& emit) {
   translator.Run();
 }
 
-StructureEntry& StructureStack::Push() {
-  ++level_;
-  StructureEntry& e = entries_[level_ - 1];
-  e = StructureEntry();
-  return e;
-}
-
 void StructureTranslator::Run() {
   SetLevel();
   Start();

@@ -5,9 +5,11 @@
 #define KEL_TRANSLATOR_STRUCTURES_H_
 
 #include <array>
+#include <cassert>
 #include <string>
 
 #include "platform/field.h"
+#include "platform/fixed_stack.h"
 #include "translator/emit.h"
 
 namespace kel {
@@ -46,21 +48,26 @@ class StructureStack {
  public:
   static constexpr int kCapacity = kLetterCount;
 
-  int level() const { return level_; }
-  bool full() const { return level_ == kCapacity; }
+  StructureStack() { Push(); }
+
+  int level() const { return static_cast<int>(entries_.size()); }
+  bool full() const { return entries_.full(); }
   // Opens the next level and returns its entry, cleared. Never called when full().
-  StructureEntry& Push();
-  void Pop() {
-    if (level_ > 1) --level_;
+  StructureEntry& Push() {
+    [[maybe_unused]] const bool pushed = entries_.Push(StructureEntry());
+    assert(pushed);
+    return entries_.Top();
   }
-  StructureEntry& top() { return entries_[level_ - 1]; }
-  const StructureEntry& top() const { return entries_[level_ - 1]; }
+  void Pop() {
+    if (level() > 1) entries_.Pop();
+  }
+  StructureEntry& top() { return entries_.Top(); }
+  const StructureEntry& top() const { return entries_.Top(); }
   // The entry of `level`, 1 to level().
   const StructureEntry& at(int level) const { return entries_[level - 1]; }
 
  private:
-  std::array<StructureEntry, kCapacity> entries_;
-  int level_ = 1;
+  FixedStack<StructureEntry, kCapacity> entries_;
 };
 
 // The translation of one outermost structure. The nesting lives in the explicit stack: a

@@ -1,4 +1,4 @@
-#include "chart/chart_names.h"
+#include "calls/name_interner.h"
 
 #include <functional>
 
@@ -6,25 +6,24 @@ namespace kel {
 namespace {
 
 constexpr size_t kChunkSize = 1 << 16;  // names are kept in chunks of this size
+constexpr size_t kFirstSlots = 1024;
 
 }  // namespace
 
-ChartNames::ChartNames() : slots_(1024, -1) {}
+NameInterner::NameInterner() : slots_(kFirstSlots, kNoName) {}
 
-size_t ChartNames::Slot(std::string_view name) const {
+size_t NameInterner::Slot(std::string_view name) const {
   const size_t mask = slots_.size() - 1;
   size_t i = std::hash<std::string_view>()(name) & mask;
-  while (slots_[i] >= 0 && names_[slots_[i]] != name) i = (i + 1) & mask;
+  while (slots_[i] != kNoName && names_[slots_[i]] != name) i = (i + 1) & mask;
   return i;
 }
 
-NameId ChartNames::Find(std::string_view name) const { return slots_[Slot(name)]; }
-
-NameId ChartNames::Intern(std::string_view name) {
+NameId NameInterner::Intern(std::string_view name) {
   const size_t i = Slot(name);
-  if (slots_[i] >= 0) return slots_[i];
+  if (slots_[i] != kNoName) return slots_[i];
+  // A name longer than a chunk gets a chunk of its own size.
   if (chunks_.empty() || chunk_used_ + name.size() > kChunkSize) {
-    // A name longer than a chunk gets a chunk of its own size.
     chunks_.emplace_back(new char[name.size() > kChunkSize ? name.size() : kChunkSize]);
     chunk_used_ = 0;
   }
@@ -38,12 +37,14 @@ NameId ChartNames::Intern(std::string_view name) {
   return id;
 }
 
-void ChartNames::Rehash() {
-  std::vector<NameId> slots(slots_.size() * 2, -1);
+NameId NameInterner::Find(std::string_view name) const { return slots_[Slot(name)]; }
+
+void NameInterner::Rehash() {
+  std::vector<NameId> slots(slots_.size() * 2, kNoName);
   const size_t mask = slots.size() - 1;
   for (NameId id = 0; id < size(); ++id) {
     size_t i = std::hash<std::string_view>()(names_[id]) & mask;
-    while (slots[i] >= 0) i = (i + 1) & mask;
+    while (slots[i] != kNoName) i = (i + 1) & mask;
     slots[i] = id;
   }
   slots_.swap(slots);

@@ -1,8 +1,9 @@
-// A stack of at most N frames in a fixed array: the explicit stacks of the translator's walks.
+// A stack of at most N frames in a fixed array: the explicit stacks that stand in for recursion
+// (the translator's table walks and structure nesting, the conditional scan, the chart walk).
 // Takes frames by value; pushing onto a full stack is refused, never written past the array.
-// Tested through keywords_test.cc (the table walks) and the structure translation tests.
-#ifndef KEL_TRANSLATOR_FIXED_STACK_H_
-#define KEL_TRANSLATOR_FIXED_STACK_H_
+// Tested by fixed_stack_test.cc and through the users' tests.
+#ifndef KEL_PLATFORM_FIXED_STACK_H_
+#define KEL_PLATFORM_FIXED_STACK_H_
 
 #include <array>
 #include <cstddef>
@@ -23,9 +24,13 @@ class FixedStack {
   // The top frame; the stack must not be empty.
   Frame& Top() { return frames_[size_ - 1]; }
   const Frame& Top() const { return frames_[size_ - 1]; }
+  // Frame i counted from the bottom (0); i must be below size().
+  Frame& operator[](size_t i) { return frames_[i]; }
+  const Frame& operator[](size_t i) const { return frames_[i]; }
   // Removes and returns the top frame; the stack must not be empty.
   Frame Pop() { return frames_[--size_]; }
   bool empty() const { return size_ == 0; }
+  bool full() const { return size_ == N; }
   size_t size() const { return size_; }
   void Clear() { size_ = 0; }
 
@@ -36,4 +41,4 @@ class FixedStack {
 
 }  // namespace kel
 
-#endif  // KEL_TRANSLATOR_FIXED_STACK_H_
+#endif  // KEL_PLATFORM_FIXED_STACK_H_

@@ -1,0 +1,120 @@
+#include "calls/calls_record.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kel {
+
+namespace {
+
+// Copies a field into the line at its column.
+template <size_t N>
+void Put(const Field<N>& field, CallsColumn column, CallsRecord::Line* line) {
+  static_assert(N == kCallsNameWidth);
+  std::string_view v = field.view();
+  std::copy(v.begin(), v.end(), line->begin() + column.start);
+}
+
+}  // namespace
+
+std::string_view CallsKindText(CallsKind kind) {
+  switch (kind) {
+    case CallsKind::kEntry:
+      return "ENTRY";
+    case CallsKind::kPerform:
+      return "PERFORM";
+    case CallsKind::kGoto:
+      return "GOTO";
+    case CallsKind::kStop:
+      return "STOP";
+    case CallsKind::kDeadCode:
+      return "DEAD CODE";
+    case CallsKind::kMarker:
+    case CallsKind::kOther:
+      break;
+  }
+  return {};
+}
+
+CallsKind CallsKindOf(std::string_view text) {
+  text = text.substr(0, kCallsKindWidth);
+  if (text.empty()) return CallsKind::kMarker;
+  // The first letter tells the kinds apart; one compare of the field (as if padded) confirms it.
+  CallsKind kind;
+  switch (text[0]) {
+    case ' ':
+      kind = CallsKind::kMarker;
+      break;
+    case 'E':
+      kind = CallsKind::kEntry;
+      break;
+    case 'P':
+      kind = CallsKind::kPerform;
+      break;
+    case 'G':
+      kind = CallsKind::kGoto;
+      break;
+    case 'S':
+      kind = CallsKind::kStop;
+      break;
+    case 'D':
+      kind = CallsKind::kDeadCode;
+      break;
+    default:
+      return CallsKind::kOther;
+  }
+  // The kinds' fields as written, by CallsKind (a text shorter than the field reads as padded).
+  static constexpr std::string_view kFields[] = {"          ", "ENTRY     ", "PERFORM   ",
+                                                 "GOTO      ", "STOP      ", "DEAD CODE "};
+  const std::string_view field = kFields[static_cast<size_t>(kind)];
+  return field.substr(0, text.size()) == text && IsBlank(field.substr(text.size()))
+             ? kind
+             : CallsKind::kOther;
+}
+
+void CallsRecord::Format(Line* line) const {
+  Put(section, kCallsSectionColumn, line);
+  Put(paragraph, kCallsParagraphColumn, line);
+  (*line)[kCallsFlagColumn.start] = CallsFlagChar(flag);
+  std::string_view kind_text = CallsKindText(kind);
+  char* kind_field = line->data() + kCallsKindColumn.start;
+  std::memset(kind_field, ' ', kCallsKindWidth);
+  std::copy(kind_text.begin(), kind_text.end(), kind_field);
+  Put(target, kCallsTargetColumn, line);
+  Put(thru, kCallsThruColumn, line);
+}
+
+std::string_view CallsRecord::Trimmed(const Line& line) {
+  constexpr uint64_t kSpaces = 0x2020202020202020ull;
+  size_t n = line.size();
+  for (uint64_t eight; n >= 8; n -= 8) {
+    std::memcpy(&eight, line.data() + n - 8, sizeof eight);
+    if (eight != kSpaces) break;
+  }
+  return TrimRight(std::string_view(line.data(), n));
+}
+
+CallsRecord CallsRecord::Parse(std::string_view line) {
+  CallsLine in(line);
+  CallsRecord r;
+  r.section.Assign(in.section());
+  r.paragraph.Assign(in.paragraph());
+  r.flag = in.flag();
+  r.kind = in.kind();
+  r.target.Assign(in.target());
+  r.thru.Assign(in.thru());
+  return r;
+}
+
+std::string CallsRecord::Dump() const {
+  std::string out;
+  out.append(section.trimmed()).append("|");
+  out.append(paragraph.trimmed()).append("|");
+  out.push_back(flag == CallsFlag::kBlank ? '_' : CallsFlagChar(flag));
+  out.append("|").append(kind == CallsKind::kOther ? "?" : CallsKindText(kind));
+  out.append("|").append(target.trimmed());
+  out.append("|").append(thru.trimmed());
+  return out;
+}
+
+}  // namespace kel

@@ -1,0 +1,124 @@
+// The calls record: one 131-column line of the calls file (section, paragraph, flag, kind,
+// target, thru), the only place its columns, kinds and flags are defined. The flow analyser
+// builds records and formats them; the chart and box programs read lines through CallsLine.
+// Tested by calls_record_test.cc.
+#ifndef KEL_CALLS_CALLS_RECORD_H_
+#define KEL_CALLS_CALLS_RECORD_H_
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/bytes.h"
+#include "platform/field.h"
+
+namespace kel {
+
+// A field of the record: 0-based first column and width.
+struct CallsColumn {
+  size_t start;
+  size_t width;
+};
+
+inline constexpr size_t kCallsRecordWidth = 131;
+inline constexpr size_t kCallsNameWidth = 30;  // section, paragraph, target and thru
+inline constexpr size_t kCallsKindWidth = 10;
+
+inline constexpr CallsColumn kCallsSectionColumn{0, kCallsNameWidth};
+inline constexpr CallsColumn kCallsParagraphColumn{30, kCallsNameWidth};
+inline constexpr CallsColumn kCallsFlagColumn{60, 1};
+inline constexpr CallsColumn kCallsKindColumn{61, kCallsKindWidth};
+inline constexpr CallsColumn kCallsTargetColumn{71, kCallsNameWidth};
+inline constexpr CallsColumn kCallsThruColumn{101, kCallsNameWidth};
+
+// What a record stands for (column 62-71 holds its text, see CallsKindText).
+enum class CallsKind : uint8_t {
+  kMarker,    // blank: after a sentence whose end cannot be reached (no fall-through)
+  kEntry,     // "ENTRY": a paragraph header
+  kPerform,   // "PERFORM": an out-of-line PERFORM of the target (THRU the thru name)
+  kGoto,      // "GOTO": a GO TO the target
+  kStop,      // "STOP": STOP RUN, EXIT PROGRAM or GOBACK, named by the target
+  kDeadCode,  // "DEAD CODE": a sentence whose start cannot be reached
+  kOther,     // any other text: read from a file no program of ours wrote; readers skip it
+};
+
+// The kind's text without its trailing spaces; kOther has none and is written blank (only a
+// reader ever holds one).
+std::string_view CallsKindText(CallsKind kind);
+// The kind of a kind field (trailing spaces ignored, a text longer than 10 characters cut).
+CallsKind CallsKindOf(std::string_view text);
+
+// The flow flag of column 61. Any other character read from a file is kept as it is.
+enum class CallsFlag : char {
+  kBlank = ' ',          // the record before was an unconditional GOTO or STOP
+  kUnconditional = 'U',  // the transfer runs whenever its sentence does
+  kConditional = 'C',    // within a conditional statement, or a name of GO TO ... DEPENDING ON
+  kFallsThrough = 'Y',   // on an ENTRY: the sentence before can fall into this paragraph
+  kNoFallThrough = 'N',  // on an ENTRY, DEAD CODE or marker: control cannot fall through
+};
+
+inline char CallsFlagChar(CallsFlag flag) { return static_cast<char>(flag); }
+
+struct CallsRecord {
+  static constexpr size_t kWidth = kCallsRecordWidth;
+  using Line = std::array<char, kWidth>;
+
+  Field<kCallsNameWidth> section;
+  Field<kCallsNameWidth> paragraph;
+  CallsFlag flag = CallsFlag::kBlank;
+  CallsKind kind = CallsKind::kMarker;
+  Field<kCallsNameWidth> target;
+  Field<kCallsNameWidth> thru;
+
+  // The record as its fixed 131 columns, without allocating.
+  void Format(Line* line) const;
+  // A formatted line without its trailing spaces, the form the calls file holds (readers accept
+  // both forms). Found eight columns at a time: a record usually ends in dozens of spaces.
+  static std::string_view Trimmed(const Line& line);
+  // The record read back from a line (padded or cut to 131 columns).
+  static CallsRecord Parse(std::string_view line);
+  // A compact form for tests: "SECTION|PARAGRAPH|F|KIND|TARGET|THRU", fields trimmed, a blank
+  // flag shown as "_".
+  std::string Dump() const;
+
+  bool operator==(const CallsRecord&) const = default;
+};
+
+// A line of the calls file read in place, without copying: each field as a view without its
+// trailing spaces. A line shorter than 131 columns reads as if padded with spaces; one longer is
+// read as its first 131. The line must outlive the view.
+class CallsLine {
+ public:
+  explicit CallsLine(std::string_view line) : line_(line.substr(0, kCallsRecordWidth)) {}
+
+  std::string_view section() const { return Name(kCallsSectionColumn); }
+  std::string_view paragraph() const { return Name(kCallsParagraphColumn); }
+  CallsFlag flag() const {
+    return kCallsFlagColumn.start < line_.size()
+               ? static_cast<CallsFlag>(line_[kCallsFlagColumn.start])
+               : CallsFlag::kBlank;
+  }
+  CallsKind kind() const { return CallsKindOf(Column(kCallsKindColumn)); }
+  std::string_view target() const { return Name(kCallsTargetColumn); }
+  std::string_view thru() const { return Name(kCallsThruColumn); }
+
+ private:
+  std::string_view Column(CallsColumn c) const {
+    return c.start < line_.size() ? line_.substr(c.start, c.width) : std::string_view();
+  }
+  // Trailing spaces dropped eight at a time where it can: most fields are blank or short names.
+  std::string_view Name(CallsColumn c) const {
+    std::string_view field = Column(c);
+    size_t n = field.size();
+    constexpr uint64_t kSpaces = 0x2020202020202020ull;
+    while (n >= 8 && LoadEight(field.data() + n - 8) == kSpaces) n -= 8;
+    return TrimRight(field.substr(0, n));
+  }
+
+  std::string_view line_;
+};
+
+}  // namespace kel
+
+#endif  // KEL_CALLS_CALLS_RECORD_H_
