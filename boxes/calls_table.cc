@@ -1,5 +1,7 @@
 #include "boxes/calls_table.h"
 
+#include <cstring>
+
 #include "calls/calls_record.h"
 #include "platform/field.h"
 
@@ -38,12 +40,14 @@ void CallTable::AddRecord(std::string_view record) {
     default:
       return;
   }
-  const std::string_view from = line.section();
-  // The records of a section mostly come together: its number is the previous entry's.
-  if (!entries_.empty() && names_.name(entries_.back().from) == from) {
+  // The records of a section mostly come together: its number is the previous entry's. The
+  // fields are compared as they stand, trailing spaces included: one fixed-width compare.
+  const char* section = line.field(kCallsSectionColumn).data();
+  if (!entries_.empty() && std::memcmp(section, last_section_.data(), kCallsNameWidth) == 0) {
     entry.from = entries_.back().from;
   } else {
-    entry.from = names_.Intern(from);
+    std::memcpy(last_section_.data(), section, kCallsNameWidth);
+    entry.from = names_.Intern(line.section());
   }
   entry.to = names_.Intern(to);
   entries_.push_back(entry);

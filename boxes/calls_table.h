@@ -4,11 +4,13 @@
 #ifndef KEL_BOXES_CALLS_TABLE_H_
 #define KEL_BOXES_CALLS_TABLE_H_
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "calls/calls_record.h"
 #include "calls/name_interner.h"
 
 namespace kel {
@@ -60,8 +62,9 @@ class CallTable {
  private:
   std::vector<CallEntry> entries_;
   NameInterner names_;
-  std::vector<uint32_t> first_caller_;  // by name number
-  std::vector<uint32_t> next_caller_;   // by entry
+  std::array<char, kCallsNameWidth> last_section_;  // the section field of the last entry
+  std::vector<uint32_t> first_caller_;              // by name number
+  std::vector<uint32_t> next_caller_;               // by entry
 };
 
 }  // namespace kel

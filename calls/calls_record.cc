@@ -37,39 +37,8 @@ std::string_view CallsKindText(CallsKind kind) {
 }
 
 CallsKind CallsKindOf(std::string_view text) {
-  text = text.substr(0, kCallsKindWidth);
-  if (text.empty()) return CallsKind::kMarker;
-  // The first letter tells the kinds apart; one compare of the field (as if padded) confirms it.
-  CallsKind kind;
-  switch (text[0]) {
-    case ' ':
-      kind = CallsKind::kMarker;
-      break;
-    case 'E':
-      kind = CallsKind::kEntry;
-      break;
-    case 'P':
-      kind = CallsKind::kPerform;
-      break;
-    case 'G':
-      kind = CallsKind::kGoto;
-      break;
-    case 'S':
-      kind = CallsKind::kStop;
-      break;
-    case 'D':
-      kind = CallsKind::kDeadCode;
-      break;
-    default:
-      return CallsKind::kOther;
-  }
-  // The kinds' fields as written, by CallsKind (a text shorter than the field reads as padded).
-  static constexpr std::string_view kFields[] = {"          ", "ENTRY     ", "PERFORM   ",
-                                                 "GOTO      ", "STOP      ", "DEAD CODE "};
-  const std::string_view field = kFields[static_cast<size_t>(kind)];
-  return field.substr(0, text.size()) == text && IsBlank(field.substr(text.size()))
-             ? kind
-             : CallsKind::kOther;
+  Field<kCallsKindWidth> field(text);
+  return CallsKindOfField(field.view().data());
 }
 
 void CallsRecord::Format(Line* line) const {

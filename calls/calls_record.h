@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -46,7 +47,7 @@ enum class CallsKind : uint8_t {
 // The kind's text without its trailing spaces; kOther has none and is written blank (only a
 // reader ever holds one).
 std::string_view CallsKindText(CallsKind kind);
-// The kind of a kind field (trailing spaces ignored, a text longer than 10 characters cut).
+// The kind of a kind text (read as if padded to 10 characters, or cut to them).
 CallsKind CallsKindOf(std::string_view text);
 
 // The flow flag of column 61. Any other character read from a file is kept as it is.
@@ -85,38 +86,73 @@ struct CallsRecord {
   bool operator==(const CallsRecord&) const = default;
 };
 
-// A line of the calls file read in place, without copying: each field as a view without its
-// trailing spaces. A line shorter than 131 columns reads as if padded with spaces; one longer is
-// read as its first 131. The line must outlive the view.
+// The kind of a full 10-character kind field: the first letter tells the kinds apart and one
+// compare of the field confirms it (this runs for every record the programs read).
+inline CallsKind CallsKindOfField(const char* field) {
+  auto is = [field](const char(&padded)[kCallsKindWidth + 1]) {
+    return std::memcmp(field, padded, kCallsKindWidth) == 0;
+  };
+  switch (field[0]) {
+    case ' ':
+      return is("          ") ? CallsKind::kMarker : CallsKind::kOther;
+    case 'E':
+      return is("ENTRY     ") ? CallsKind::kEntry : CallsKind::kOther;
+    case 'P':
+      return is("PERFORM   ") ? CallsKind::kPerform : CallsKind::kOther;
+    case 'G':
+      return is("GOTO      ") ? CallsKind::kGoto : CallsKind::kOther;
+    case 'S':
+      return is("STOP      ") ? CallsKind::kStop : CallsKind::kOther;
+    case 'D':
+      return is("DEAD CODE ") ? CallsKind::kDeadCode : CallsKind::kOther;
+    default:
+      return CallsKind::kOther;
+  }
+}
+
+// A line of the calls file as its fixed columns. A line shorter than 131 columns reads as if
+// padded with spaces (it is copied into the view, as most lines of a calls file are: their
+// trailing spaces are not written); a longer one is read as its first 131 columns, in place.
+// Each name comes without its trailing spaces. A line of 131 columns or more must outlive the
+// view.
 class CallsLine {
  public:
-  explicit CallsLine(std::string_view line) : line_(line.substr(0, kCallsRecordWidth)) {}
+  explicit CallsLine(std::string_view line) {
+    if (line.size() >= kCallsRecordWidth) {
+      p_ = line.data();
+      return;
+    }
+    if (!line.empty()) std::memcpy(padded_.data(), line.data(), line.size());
+    std::memset(padded_.data() + line.size(), ' ', kCallsRecordWidth - line.size());
+    p_ = padded_.data();
+  }
+  CallsLine(const CallsLine&) = delete;  // the columns may live in the object itself
+  CallsLine& operator=(const CallsLine&) = delete;
 
   std::string_view section() const { return Name(kCallsSectionColumn); }
   std::string_view paragraph() const { return Name(kCallsParagraphColumn); }
-  CallsFlag flag() const {
-    return kCallsFlagColumn.start < line_.size()
-               ? static_cast<CallsFlag>(line_[kCallsFlagColumn.start])
-               : CallsFlag::kBlank;
-  }
-  CallsKind kind() const { return CallsKindOf(Column(kCallsKindColumn)); }
+  CallsFlag flag() const { return static_cast<CallsFlag>(p_[kCallsFlagColumn.start]); }
+  CallsKind kind() const { return CallsKindOfField(p_ + kCallsKindColumn.start); }
   std::string_view target() const { return Name(kCallsTargetColumn); }
   std::string_view thru() const { return Name(kCallsThruColumn); }
+  // A field as it stands, trailing spaces included: always `column.width` characters.
+  std::string_view field(CallsColumn column) const {
+    return std::string_view(p_ + column.start, column.width);
+  }
 
  private:
-  std::string_view Column(CallsColumn c) const {
-    return c.start < line_.size() ? line_.substr(c.start, c.width) : std::string_view();
-  }
   // Trailing spaces dropped eight at a time where it can: most fields are blank or short names.
   std::string_view Name(CallsColumn c) const {
-    std::string_view field = Column(c);
-    size_t n = field.size();
+    const char* f = p_ + c.start;
+    size_t n = c.width;
     constexpr uint64_t kSpaces = 0x2020202020202020ull;
-    while (n >= 8 && LoadEight(field.data() + n - 8) == kSpaces) n -= 8;
-    return TrimRight(field.substr(0, n));
+    while (n >= 8 && LoadEight(f + n - 8) == kSpaces) n -= 8;
+    while (n > 0 && f[n - 1] == ' ') --n;
+    return std::string_view(f, n);
   }
 
-  std::string_view line_;
+  const char* p_;
+  std::array<char, kCallsRecordWidth> padded_;  // the columns of a short line
 };
 
 }  // namespace kel

@@ -1,5 +1,7 @@
 #include "chart/chart_model.h"
 
+#include <cstring>
+
 namespace kel {
 
 ChartGraph::ChartGraph() {
@@ -9,7 +11,8 @@ ChartGraph::ChartGraph() {
 
 void ChartGraph::StartPass() {
   records_.clear();
-  last_section_ = last_paragraph_ = std::string_view();
+  last_section_.fill(' ');
+  last_paragraph_.fill(' ');
   last_section_id_ = last_paragraph_id_ = blank_;
 }
 
@@ -18,16 +21,17 @@ void ChartGraph::AddRecord(std::string_view record) {
   ChartRecord r;
   r.kind = line.kind();
   r.flag = CallsFlagChar(line.flag());
-  const std::string_view section = line.section();
-  if (section != last_section_) {
-    last_section_id_ = Name(section);
-    last_section_ = names_.name(last_section_id_);
+  // The fields compared as they stand, trailing spaces included: one fixed-width compare.
+  if (std::memcmp(line.field(kCallsSectionColumn).data(), last_section_.data(), kCallsNameWidth) !=
+      0) {
+    std::memcpy(last_section_.data(), line.field(kCallsSectionColumn).data(), kCallsNameWidth);
+    last_section_id_ = Name(line.section());
   }
   r.section = last_section_id_;
-  const std::string_view paragraph = line.paragraph();
-  if (paragraph != last_paragraph_) {
-    last_paragraph_id_ = Name(paragraph);
-    last_paragraph_ = names_.name(last_paragraph_id_);
+  if (std::memcmp(line.field(kCallsParagraphColumn).data(), last_paragraph_.data(),
+                  kCallsNameWidth) != 0) {
+    std::memcpy(last_paragraph_.data(), line.field(kCallsParagraphColumn).data(), kCallsNameWidth);
+    last_paragraph_id_ = Name(line.paragraph());
   }
   r.paragraph = last_paragraph_id_;
   r.target = Name(line.target());

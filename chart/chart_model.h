@@ -60,10 +60,9 @@ class ChartGraph {
   NameInterner names_;
   std::vector<ChartRecord> records_;
   NameId blank_;
-  // The section and paragraph of the record read last (blank at first), with their ids:
-  // consecutive records mostly share them, so most records need no hash lookup for them. The
-  // views point into names_.
-  std::string_view last_section_, last_paragraph_;
+  // The section and paragraph fields of the record read last (all spaces at first), with their
+  // ids: consecutive records mostly share them, so most records need no hash lookup for them.
+  std::array<char, kCallsNameWidth> last_section_, last_paragraph_;
   NameId last_section_id_, last_paragraph_id_;
 };
 
