@@ -26,6 +26,11 @@ size_t TableSize(size_t n) {
 
 void CallTable::AddRecord(std::string_view record) {
   const CallsLine line(record);
+  // The records of a section mostly come together: its number is then the previous entry's. The
+  // fields are compared as they stand, trailing spaces included: one fixed-width compare.
+  const char* section = line.field(kCallsSectionColumn).data();
+  const bool same_section =
+      !entries_.empty() && std::memcmp(section, last_section_.data(), kCallsNameWidth) == 0;
   CallEntry entry;
   std::string_view to;
   switch (line.kind()) {
@@ -37,14 +42,24 @@ void CallTable::AddRecord(std::string_view record) {
       entry.kind = EntryKind::kEntry;
       to = "NONE";
       break;
-    default:
+    case CallsKind::kGoto:
+    case CallsKind::kStop:
+    case CallsKind::kDeadCode:
+    case CallsKind::kMarker:
+      // The section is named by a record that is not listed: it still gets a box (kelweave
+      // would otherwise find a section without one), unless its group is open already.
+      if (same_section || line.section().empty()) return;
+      entry.kind = EntryKind::kSection;
+      to = "NONE";
+      break;
+    case CallsKind::kOther:
       return;
   }
-  // The records of a section mostly come together: its number is the previous entry's. The
-  // fields are compared as they stand, trailing spaces included: one fixed-width compare.
-  const char* section = line.field(kCallsSectionColumn).data();
-  if (!entries_.empty() && std::memcmp(section, last_section_.data(), kCallsNameWidth) == 0) {
+  if (same_section) {
     entry.from = entries_.back().from;
+    // The section's group was opened by such a record only: this record opens it instead, so
+    // that the group starts as it does when this record comes first.
+    if (entries_.back().kind == EntryKind::kSection) entries_.pop_back();
   } else {
     std::memcpy(last_section_.data(), section, kCallsNameWidth);
     entry.from = names_.Intern(line.section());

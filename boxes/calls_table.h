@@ -16,8 +16,10 @@
 namespace kel {
 
 // What a table entry stands for: a PERFORM of `to`, or a paragraph's ENTRY record (shown as
-// "NONE", never listed as a call and never a caller of a procedure named NONE).
-enum class EntryKind : char { kPerform = 'P', kEntry = 'E' };
+// "NONE", never listed as a call and never a caller of a procedure named NONE), or a section
+// that no PERFORM or ENTRY record has named so far (one holding only GO TO, STOP or dead code):
+// like an ENTRY it opens the section's group, so that the section gets its box.
+enum class EntryKind : char { kPerform = 'P', kEntry = 'E', kSection = 'S' };
 
 // An entry names its two names by number (CallTable::name gives the text): twelve bytes, so
 // that a table of a million entries stays small.
@@ -38,7 +40,9 @@ class CallTable {
   CallTable& operator=(const CallTable&) = delete;
 
   // Takes one calls-file record (padded or cut to 131 characters): a PERFORM or ENTRY record
-  // adds an entry; every other kind, and a blank record, is ignored.
+  // adds an entry; a record of another kind adds a kSection entry when its section is new,
+  // which the section's next PERFORM or ENTRY record takes the place of; a blank record and a
+  // record of an unknown kind are ignored.
   void AddRecord(std::string_view record);
   // Marks every entry that repeats an earlier one and indexes the callers. Call once, after the
   // last record.

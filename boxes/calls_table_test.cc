@@ -62,11 +62,13 @@ TEST(CallTable, ReadsOnlyTheKindsItActsOn) {
       {std::string(TrimRight(Record("S", "ENTRY"))), "S>NONE E\n"},
       {"", ""},
       {std::string(131, ' '), ""},
-      {"S", ""},
-      {Record("S", "GOTO", "P1"), ""},
-      {Record("S", "STOP", "STOP RUN"), ""},
-      {Record("S", "DEAD CODE", "", "PARA", 'N'), ""},
-      {Record("S", "", "", "PARA", 'N'), ""},
+      // The other kinds name their section, which gets a box that lists nothing.
+      {"S", "S>NONE S\n"},
+      {Record("S", "GOTO", "P1"), "S>NONE S\n"},
+      {Record("S", "STOP", "STOP RUN"), "S>NONE S\n"},
+      {Record("S", "DEAD CODE", "", "PARA", 'N'), "S>NONE S\n"},
+      {Record("S", "", "", "PARA", 'N'), "S>NONE S\n"},
+      {Record("", "GOTO", "P1"), ""},
       {Record("S", "PERFORMX", "P1"), ""},
       {Record("S", " PERFORM", "P1"), ""},
       // A program without sections: the section field is blank.
@@ -78,6 +80,32 @@ TEST(CallTable, ReadsOnlyTheKindsItActsOn) {
   for (const Case& c : cases) {
     EXPECT_EQ(DumpOf({c.record}), c.dump) << "record: [" << c.record << "]";
   }
+}
+
+TEST(CallTable, ASectionNamedOnlyByRecordsThatAreNotListedOpensAGroup) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> records;
+    const char* dump;
+  } cases[] = {
+      {"a section of GO TO and STOP only, between two others",
+       {Record("A", "ENTRY"), Record("A", "GOTO", "B"), Record("B", "GOTO", "C"),
+        Record("B", "STOP", "STOP RUN"), Record("C", "ENTRY")},
+       "A>NONE E\nB>NONE S\nC>NONE E\n"},
+      // A later PERFORM or ENTRY of the section takes the opener's place: the group starts
+      // with it, as it does without the GO TO before it.
+      {"code before the first paragraph jumps, then performs",
+       {Record("A", "GOTO", "X"), Record("A", "PERFORM", "P"), Record("A", "PERFORM", "Q")},
+       "A>P P\nA>Q P\n"},
+      {"a GO TO before the first paragraph header",
+       {Record("A", "GOTO", "X"), Record("A", "ENTRY"), Record("A", "PERFORM", "Q")},
+       "A>NONE E\nA>Q P\n"},
+      {"records after the group's first entry add nothing",
+       {Record("A", "ENTRY"), Record("A", "GOTO", "X"), Record("A", "", "", "A-1", 'N'),
+        Record("A", "DEAD CODE", "", "A-1", 'N')},
+       "A>NONE E\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DumpOf(c.records), c.dump) << c.what;
 }
 
 TEST(CallTable, DuplicatesAreMarkedAcrossTheWholeTable) {

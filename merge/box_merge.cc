@@ -42,8 +42,8 @@ LineWords PrepareLine(std::string* line) {
   return words;
 }
 
-BoxMerge::BoxMerge(LineSource& boxes, LineSource& source, LineSink& out)
-    : box_{&boxes, {}, {}, false}, source_{&source, {}, {}, false}, out_(out) {}
+BoxMerge::BoxMerge(LineSource& boxes, LineSource& source, LineSink& out, UnboxedSections* unboxed)
+    : box_{&boxes, {}, {}, false}, source_{&source, {}, {}, false}, out_(out), unboxed_(unboxed) {}
 
 bool BoxMerge::Step() {
   switch (phase_) {
@@ -140,10 +140,17 @@ void BoxMerge::StepToBoxHeader() {
 
 void BoxMerge::StepPair() {
   if (box_.ended && source_.ended) return End(MergeEnd::kComplete);
-  // A file that has ended has no section left to pair: comparing the words its last line left
-  // behind could pair a box with a line that is no header and write that line twice.
-  if (box_.ended || source_.ended || !(box_.words.first == source_.words.first)) {
-    return End(MergeEnd::kNameMismatch);
+  // A box left when the source has ended belongs to a section the source lacks. (Comparing the
+  // words the source's last line left behind could pair the box with a line that is no header.)
+  if (source_.ended) return End(MergeEnd::kNameMismatch);
+  if (box_.ended || !(box_.words.first == source_.words.first)) {
+    // A section without a box (the box file has none left, or the next box is another
+    // section's) is copied as it stands, an old box included; the box waits for the next
+    // section of its own name. Stopping here would leave every later section unboxed.
+    if (unboxed_ != nullptr) unboxed_->Unboxed(source_.words.first);
+    Copy(&source_);  // the section header
+    phase_ = Phase::kCopySection;
+    return;
   }
   Copy(&source_);  // the section header
   Read(&box_);     // the box's own header line is not written

@@ -43,20 +43,29 @@ struct LineWords {
 // first two words.
 LineWords PrepareLine(std::string* line);
 
+// Told of each section of the source that the merge copies without a box.
+class UnboxedSections {
+ public:
+  virtual ~UnboxedSections() = default;
+  virtual void Unboxed(const LineWord& section) = 0;
+};
+
 // How a merge ended. Every end but kComplete is a failure of the run; all keep what was written.
 enum class MergeEnd {
-  kComplete,             // both files used up, every box placed
+  kComplete,             // both files used up, every box placed (some sections may have none)
   kNoProcedureDivision,  // "ERROR 1": the source has no procedure division header
   kNoSection,            // "ERROR 2": the procedure division has no section header
   kNoBoxHeader,          // the box file holds no box header
   kOldBoxOpen,           // "ERROR 3": an old box is not closed before the end of the source
-  kNameMismatch,         // a box and a section out of step
+  kNameMismatch,         // a box whose section the source lacks (the source ended first)
 };
 
 class BoxMerge {
  public:
-  // The merge reads `boxes` and `source` and writes to `out`; it owns none of them.
-  BoxMerge(LineSource& boxes, LineSource& source, LineSink& out);
+  // The merge reads `boxes` and `source` and writes to `out`, and tells `unboxed` (when given)
+  // of each section it copies without a box; it owns none of them.
+  BoxMerge(LineSource& boxes, LineSource& source, LineSink& out,
+           UnboxedSections* unboxed = nullptr);
   BoxMerge(const BoxMerge&) = delete;
   BoxMerge& operator=(const BoxMerge&) = delete;
 
@@ -76,7 +85,7 @@ class BoxMerge {
     kToProcedure,     // copy the source up to and including the procedure division header
     kToFirstSection,  // copy the source up to its first section header
     kToBoxHeader,     // skip the box file up to its first box header
-    kPair,            // pair the next box with the next section
+    kPair,            // pair the next box with the next section of its name
     kInsertBox,       // write the box's lines after the section header
     kAfterHeader,     // look at the line after the header: an old box?
     kOldBoxStart,     // a rule was set aside: does an old box follow?
@@ -112,6 +121,7 @@ class BoxMerge {
   Input box_;
   Input source_;
   LineSink& out_;
+  UnboxedSections* unboxed_;
   std::string set_aside_;
   Phase phase_ = Phase::kStart;
   MergeEnd end_ = MergeEnd::kComplete;

@@ -37,19 +37,31 @@ class VectorSink final : public LineSink {
 struct Result {
   MergeEnd end;
   Lines out;
-  std::string names;  // the two words compared last
+  std::string names;    // the two words compared last
+  std::string unboxed;  // the sections copied without a box, one a line
+};
+
+class UnboxedList final : public UnboxedSections {
+ public:
+  void Unboxed(const LineWord& section) override {
+    names.append(section.trimmed());
+    names.push_back('\n');
+  }
+  std::string names;
 };
 
 Result Merge(const Lines& boxes, const Lines& source) {
   VectorSource b(boxes), s(source);
   VectorSink out;
-  BoxMerge merge(b, s, out);
+  UnboxedList unboxed;
+  BoxMerge merge(b, s, out, &unboxed);
   Result r;
   r.end = merge.Run();
   EXPECT_FALSE(merge.Step());  // an ended merge stays ended
   r.out = out.lines;
   r.names =
       std::string(merge.box_word().trimmed()) + " " + std::string(merge.source_word().trimmed());
+  r.unboxed = unboxed.names;
   return r;
 }
 
@@ -170,37 +182,92 @@ TEST(BoxMerge, EndsAsTheFailureTableSays) {
   }
 }
 
-TEST(BoxMerge, StopsWhereBoxesAndSectionsAreOutOfStep) {
-  const Lines two_sections = {"       PROCEDURE DIVISION.", "       MAIN SECTION.", "       M-1.",
-                              "       INIT SECTION.", "       I-1."};
+const Lines kThreeSections = {"       PROCEDURE DIVISION.",
+                              "       MAIN SECTION.",
+                              "       M-1.",
+                              "       INIT SECTION.",
+                              "       I-1.",
+                              kRule,
+                              ListLine("      *  CALLED BY  :   ", "OLD"),
+                              kRule,
+                              "       TERM SECTION.",
+                              "       T-1."};
+
+TEST(BoxMerge, CopiesASectionWithoutABoxAndPairsTheBoxWithTheNextSectionOfItsName) {
+  const Lines main_box = Box("MAIN", "NONE", "INIT");
+  const Lines term_box = Box("TERM", "MAIN", "NONE");
+  // The unboxed INIT keeps the old box after its header: only a box of its own replaces it.
+  const Lines init_as_is = {"       INIT SECTION.", "       I-1.", kRule,
+                            ListLine("      *  CALLED BY  :   ", "OLD"), kRule};
+  struct Case {
+    const char* what;
+    Lines boxes;
+    Lines out;
+    std::string unboxed;
+  } cases[] = {
+      {"a section in the middle without a box", Concat({main_box, term_box}),
+       Concat({{"       PROCEDURE DIVISION.", "       MAIN SECTION."},
+               Inserted(main_box),
+               {"", "       M-1."},
+               init_as_is,
+               {"       TERM SECTION."},
+               Inserted(term_box),
+               {"       T-1."}}),
+       "INIT\n"},
+      {"the first box is a later section's", term_box,
+       Concat({{"       PROCEDURE DIVISION.", "       MAIN SECTION.", "       M-1."},
+               init_as_is,
+               {"       TERM SECTION."},
+               Inserted(term_box),
+               {"       T-1."}}),
+       "MAIN\nINIT\n"},
+      {"more sections than boxes", main_box,
+       Concat({{"       PROCEDURE DIVISION.", "       MAIN SECTION."},
+               Inserted(main_box),
+               {"       M-1."},
+               init_as_is,
+               {"       TERM SECTION.", "       T-1."}}),
+       "INIT\nTERM\n"},
+  };
+  for (const Case& c : cases) {
+    Result r = Merge(c.boxes, kThreeSections);
+    EXPECT_EQ(r.end, MergeEnd::kComplete) << c.what;
+    EXPECT_EQ(Join(r.out), Join(c.out)) << c.what;
+    EXPECT_EQ(r.unboxed, c.unboxed) << c.what;
+  }
+}
+
+TEST(BoxMerge, ABoxWhoseSectionTheSourceLacksIsAnError) {
   struct Case {
     const char* what;
     Lines boxes;
     Lines source;
     std::string names;
-    size_t lines_out;  // lines written before the mismatch
+    size_t lines_out;  // lines written: the whole source and the boxes placed before the error
+    std::string unboxed;
   } cases[] = {
-      {"the first box names another section", Box("INIT", "NONE", "NONE"), two_sections,
-       "INIT MAIN", 1},
-      {"names differ in letter case", Concat({Box("main", "NONE", "NONE")}), two_sections,
-       "main MAIN", 1},
-      {"more sections than boxes: the box file's last line is its bottom rule",
-       Box("MAIN", "NONE", "NONE"), two_sections, std::string(30, '*') + " INIT", 8},
+      {"names differ in letter case", Box("main", "NONE", "NONE"), kThreeSections, "main T-1.",
+       kThreeSections.size(), "MAIN\nINIT\nTERM\n"},
+      {"a box of a section the source lacks, before the boxes of later sections",
+       Concat({Box("GONE", "NONE", "NONE"), Box("TERM", "NONE", "NONE")}), kThreeSections,
+       "GONE T-1.", kThreeSections.size(), "MAIN\nINIT\nTERM\n"},
       {"boxes left over at the end of the source", Concat({kDemoBoxes, Box("TERM", "X", "Y")}),
-       kDemoSource, "TERM DISPLAY", 22},
+       kDemoSource, "TERM DISPLAY", 22, ""},
       // The source's last line starts with the box's name but is no section header: the box
       // is not placed after it and the line is not written twice.
       {"boxes left over, last source line starting with the box name",
        Concat({Box("MAIN", "NONE", "NONE"), Box("B", "NONE", "NONE")}),
        {"       PROCEDURE DIVISION.", "       MAIN SECTION.", "           B"},
        "B B",
-       9},
+       9,
+       ""},
   };
   for (const Case& c : cases) {
     Result r = Merge(c.boxes, c.source);
     EXPECT_EQ(r.end, MergeEnd::kNameMismatch) << c.what;
     EXPECT_EQ(r.names, c.names) << c.what;
     EXPECT_EQ(r.out.size(), c.lines_out) << c.what << "\n" << Join(r.out);
+    EXPECT_EQ(r.unboxed, c.unboxed) << c.what;
   }
 }
 

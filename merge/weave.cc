@@ -1,6 +1,8 @@
 #include "merge/weave.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "commline/commline.h"
 #include "merge/box_merge.h"
@@ -91,6 +93,30 @@ class MergedLines final : public LineSink {
   bool started_ = false;
 };
 
+// Says on the console which sections of the source are copied without a box, as the merge
+// meets them.
+class UnboxedWarnings final : public UnboxedSections {
+ public:
+  explicit UnboxedWarnings(Console& console) : console_(console) {}
+  void Unboxed(const LineWord& section) override {
+    console_.WriteLine("WARNING - NO BOX FOR SECTION " + std::string(section.trimmed()) +
+                       ": COPIED WITHOUT ONE");
+  }
+
+ private:
+  Console& console_;
+};
+
+// The name of the file that takes a failed merge when the output existed before the run: the
+// output's name with ".PARTIAL" appended. It stands beside the output (where the output is
+// written first), says what it holds, and is no name the four programs give by default.
+std::string PartialName(const std::string& output) { return output + ".PARTIAL"; }
+
+bool IsExistingFile(const std::string& name) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(name, error);
+}
+
 // The console lines that tell how the merge ended, before the closing line.
 void ShowEnd(Console& console, const BoxMerge& merge) {
   switch (merge.end()) {
@@ -116,7 +142,7 @@ void ShowEnd(Console& console, const BoxMerge& merge) {
   console.WriteLine("PREMATURE END OF FILE");
 }
 
-int Merge(Console& console, const Names& names) {
+int Merge(Console& console, const Names& names, bool output_existed) {
   TextReader box_file, source_file;
   if (!OpenInput(console, &box_file, "(BOX)", names.boxes)) return kExitFailed;
   if (!OpenInput(console, &source_file, "SOURCE", names.source)) return kExitFailed;
@@ -129,7 +155,8 @@ int Merge(Console& console, const Names& names) {
 
   FileLines boxes(box_file), source(source_file);
   MergedLines out(writer, source);
-  BoxMerge merge(boxes, source, out);
+  UnboxedWarnings warnings(console);
+  BoxMerge merge(boxes, source, out, &warnings);
   merge.Run();
 
   // A read error looks like an early end of the file; what was merged would look complete.
@@ -141,8 +168,17 @@ int Merge(Console& console, const Names& names) {
     }
   }
   ShowEnd(console, merge);
-  // Every end keeps what was merged so far.
-  if (!writer.Commit(&reason)) {
+  // Every end keeps what was merged so far; but a failed merge never replaces an output that
+  // was there before the run: it goes beside it.
+  if (merge.end() != MergeEnd::kComplete && output_existed) {
+    const std::string partial = PartialName(names.output);
+    if (!writer.CommitAs(partial, &reason)) {
+      console.WriteLine(OutputErrorLine(partial, reason));
+      return kExitFailed;
+    }
+    console.WriteLine("PARTIAL MERGE WRITTEN TO " + partial + " (" + names.output +
+                      " IS UNCHANGED)");
+  } else if (!writer.Commit(&reason)) {
     console.WriteLine(OutputErrorLine(names.output, reason));
     return kExitFailed;
   }
@@ -170,9 +206,16 @@ int RunKelweave(Console& console, std::string_view command_tail) {
     console.WriteLine(kSameFileLine);
     return kExitFailed;
   }
+  // The same holds for the file that would take a failed merge.
+  const bool output_existed = IsExistingFile(names.output);
+  const std::string partial = PartialName(names.output);
+  if (output_existed && (SameFile(partial, names.boxes) || SameFile(partial, names.source))) {
+    console.WriteLine(kSameFileLine);
+    return kExitFailed;
+  }
   console.WriteLine(" ");
   console.WriteLine(kBanner);
-  return Merge(console, names);
+  return Merge(console, names, output_existed);
 }
 
 }  // namespace kel

@@ -8,6 +8,7 @@
 
 #include "platform/process.h"
 #include "platform/scratch_dir_test_util.h"
+#include "platform/text_file.h"
 
 namespace kel {
 namespace {
@@ -147,11 +148,15 @@ TEST_F(WeaveTest, EveryErrorEndKeepsTheOutputAndFails) {
     const char* end_lines;
     const char* merged;
   } cases[] = {
-      {"IN=P SRC=N", "ERROR 1\nPREMATURE END OF FILE\nKELWEAVE FINISHED\n",
+      {"IN=P SRC=N OUT=A", "ERROR 1\nPREMATURE END OF FILE\nKELWEAVE FINISHED\n",
        "       DATA DIVISION.\n"},
-      {"IN=E SRC=P", "PREMATURE END OF FILE\nKELWEAVE FINISHED\n", "       PROCEDURE DIVISION.\n"},
-      {"IN=P SRC=P", "ERROR - SECTION NAME NOT MATCHED\nMAIN OTHER\n",
+      {"IN=E SRC=P OUT=B", "PREMATURE END OF FILE\nKELWEAVE FINISHED\n",
        "       PROCEDURE DIVISION.\n"},
+      // OTHER has no box; the source ends with the box of MAIN left over.
+      {"IN=P SRC=P OUT=C",
+       "WARNING - NO BOX FOR SECTION OTHER: COPIED WITHOUT ONE\n"
+       "ERROR - SECTION NAME NOT MATCHED\nMAIN OTHER\n",
+       "       PROCEDURE DIVISION.\n       OTHER SECTION.\n"},
   };
   for (const Case& c : cases) {
     int status;
@@ -163,6 +168,44 @@ TEST_F(WeaveTest, EveryErrorEndKeepsTheOutputAndFails) {
     std::string name = std::string(c.tail).substr(std::string(c.tail).rfind('=') + 1) + ".NEW";
     EXPECT_EQ(Get(name), c.merged) << c.tail;
   }
+}
+
+TEST_F(WeaveTest, AFailedMergeLeavesAnEarlierOutputAsItWasAndGoesBesideIt) {
+  Put("P.BOX", kBoxes);
+  Put("GOOD.CBL", "       PROCEDURE DIVISION.\n       MAIN SECTION.\n");
+  Put("BAD.CBL", "       PROCEDURE DIVISION.\n       M-1.\n");
+  const std::string merged_bad = "       PROCEDURE DIVISION.\n       M-1.\n";
+  int status;
+  // No earlier output: it holds what was merged, as before.
+  std::string out = Run("IN=P SRC=BAD OUT=OUT", "", &status);
+  EXPECT_EQ(status, kExitFailed);
+  EXPECT_TRUE(out.ends_with("ERROR 2\nPREMATURE END OF FILE\nKELWEAVE FINISHED\n")) << out;
+  EXPECT_EQ(Get("OUT.NEW"), merged_bad);
+  EXPECT_FALSE(Exists("OUT.NEW.PARTIAL"));
+
+  // A good merge, then a failed one over it: the good one stays, the failed one goes beside it
+  // (also over an earlier partial file), and the console names that file.
+  ASSERT_EQ(Run("IN=P SRC=GOOD OUT=GOOD", "", &status).find("ERROR"), std::string::npos);
+  ASSERT_EQ(status, kExitOk);
+  const std::string good = Get("GOOD.NEW");
+  Put("GOOD.NEW.PARTIAL", "stale");
+  Put("BAD.CBL", "       PROCEDURE DIVISION.\n       OTHER SECTION.\n");
+  out = Run("IN=P SRC=BAD OUT=GOOD", "", &status);
+  EXPECT_EQ(status, kExitFailed);
+  EXPECT_TRUE(
+      out.ends_with("MAIN OTHER\n"
+                    "PARTIAL MERGE WRITTEN TO GOOD.NEW.PARTIAL (GOOD.NEW IS UNCHANGED)\n"))
+      << out;
+  EXPECT_EQ(Get("GOOD.NEW"), good);
+  EXPECT_EQ(Get("GOOD.NEW.PARTIAL"), "       PROCEDURE DIVISION.\n       OTHER SECTION.\n");
+
+  // A partial file that would be an input is refused before anything is written.
+  Put("SRC.NEW", good);
+  Put("SRC.NEW.PARTIAL", "       PROCEDURE DIVISION.\n");
+  out = Run("IN=P SRC=SRC.NEW.PARTIAL OUT=SRC.NEW", "", &status);
+  EXPECT_EQ(status, kExitFailed);
+  EXPECT_TRUE(out.ends_with(std::string(kSameFileLine) + "\n")) << out;
+  EXPECT_EQ(Get("SRC.NEW"), good);
 }
 
 TEST_F(WeaveTest, ReportsInputsAndOutputsThatFail) {

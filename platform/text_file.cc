@@ -285,6 +285,11 @@ bool TextWriter::Commit(std::string* reason) {
   return true;
 }
 
+bool TextWriter::CommitAs(const std::string& name, std::string* reason) {
+  if (!temp_.empty()) target_ = name;
+  return Commit(reason);
+}
+
 void TextWriter::Abandon() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;

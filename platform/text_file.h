@@ -80,6 +80,10 @@ class TextWriter {
   void Write(std::string_view bytes);
   // Flushes, closes and puts the file in place. On failure returns false and sets `*reason`.
   bool Commit(std::string* reason);
+  // The same, but puts the file in place under `name`, a file in the same folder as the name
+  // it was opened with, which is left as it was. (A device written directly has no such file:
+  // this is Commit.)
+  bool CommitAs(const std::string& name, std::string* reason);
   // Drops the output (the temporary file is removed; an existing file is left as it was).
   void Abandon();
   bool failed() const { return failed_; }
