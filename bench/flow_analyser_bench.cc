@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "calls/calls_file.h"
 #include "flow/flow_analyser.h"
 #include "flow/sentence_block.h"
 #include "platform/console.h"
@@ -100,7 +101,8 @@ void BM_FlowAnalyserSentences(benchmark::State& state) {
   long sentences = 0;
   long allocations = 0;
   for (auto _ : state) {
-    FlowAnalyser analyser(console);
+    CallsFileWriter calls(console);
+    FlowAnalyser analyser(console, calls);
     analyser.Sentence(*program[0]);  // opens the output
     long before = g_allocations.load();
     for (size_t i = 1; i < program.size(); ++i) analyser.Sentence(*program[i]);

@@ -1,8 +1,8 @@
 #include "flow/flow_analyser.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
+
+#include "platform/text_file.h"
 
 namespace kel {
 
@@ -14,10 +14,8 @@ constexpr std::string_view kNameTooLong = "name longer than 40 characters";
 
 bool FlowAnalyser::Output::Open(const std::string& name) {
   name_ = name;
-  if (memory_ != nullptr) return true;
-  std::string reason;
-  if (!writer_.Open(name, &reason)) {
-    Fail(reason);
+  if (!sink_.Open(name)) {
+    failed_ = true;
     return false;
   }
   return true;
@@ -25,39 +23,27 @@ bool FlowAnalyser::Output::Open(const std::string& name) {
 
 void FlowAnalyser::Output::Put(const CallsRecord& record) {
   if (failed_) return;
-  if (memory_ != nullptr) {
-    memory_->push_back(record);
-    return;
-  }
-  record.Format(&line_);
-  writer_.WriteLine(CallsRecord::Trimmed(line_));
-  if (writer_.failed()) {
-    std::string reason;
-    writer_.Commit(&reason);  // fails again, removes the partial file and gives the reason
-    Fail(reason);
-  }
+  sink_.Put(record);
+  if (sink_.failed()) failed_ = true;
 }
 
 bool FlowAnalyser::Output::Commit() {
   if (failed_) return false;
-  if (memory_ != nullptr) return true;
-  std::string reason;
-  if (!writer_.Commit(&reason)) {
-    Fail(reason);
+  if (!sink_.Close()) {
+    failed_ = true;
     return false;
   }
   return true;
 }
 
-void FlowAnalyser::Output::Fail(std::string_view reason) {
-  if (!failed_) console_.WriteLine(OutputErrorLine(name_, reason));
+void FlowAnalyser::Output::Refuse(const std::string& name, std::string_view reason) {
+  name_ = name;
+  console_.WriteLine(OutputErrorLine(name, reason));
   failed_ = true;
 }
 
-FlowAnalyser::FlowAnalyser(Console& console) : FlowAnalyser(console, nullptr) {}
-
-FlowAnalyser::FlowAnalyser(Console& console, std::vector<CallsRecord>* records)
-    : console_(console), output_(console, records), scan_(console, output_) {}
+FlowAnalyser::FlowAnalyser(Console& console, CallsSink& sink)
+    : console_(console), output_(console, sink), scan_(console, output_) {}
 
 FlowAnalyser::~FlowAnalyser() = default;
 

@@ -1,7 +1,7 @@
 // The flow analyser: takes the procedure division one sentence block at a time and writes the
-// calls file, one 131-column record per paragraph entry, PERFORM, GO TO, STOP and dead sentence.
-// Tested by flow_analyser_test.cc and if_scan_test.cc (hand-built sentence blocks) and the kelpra
-// cases.
+// calls records, one per paragraph entry, PERFORM, GO TO, STOP and dead sentence, to a CallsSink
+// (the calls file, calls/calls_file.h, or a list in memory, calls/calls_sink.h). Tested by
+// flow_analyser_test.cc and if_scan_test.cc (hand-built sentence blocks) and the kelpra cases.
 #ifndef KEL_FLOW_FLOW_ANALYSER_H_
 #define KEL_FLOW_FLOW_ANALYSER_H_
 
@@ -10,27 +10,32 @@
 #include <vector>
 
 #include "calls/calls_record.h"
+#include "calls/calls_sink.h"
 #include "flow/sentence_block.h"
 #include "flow/statement_scan.h"
 #include "platform/console.h"
-#include "platform/text_file.h"
 
 namespace kel {
 
-// A process suspended after each sentence and resumed by the next call. The calls file is opened
-// on the first call and put in place when the end of the input is seen (or at Finish()).
+// A process suspended after each sentence and resumed by the next call. The sink is opened on the
+// first call, with the calls file's name from the first block (or asked for on the console), and
+// closed when the end of the input is seen (or at Finish()).
+//
+// In memory, the stage is: sentence blocks in, records out.
+//   CallsRecordList records;
+//   FlowAnalyser analyser(console, records);
+//   for (each block) analyser.Sentence(block);   // the last one holds the end item "$"
+//   analyser.Finish();                            // records.records() holds the calls records
 class FlowAnalyser final : public SentenceSink {
  public:
-  // Writes the calls file named by the first block (or asked for on `console`).
-  explicit FlowAnalyser(Console& console);
-  // For tests: the records go to `*records` and no file is written; the name is still bound.
-  FlowAnalyser(Console& console, std::vector<CallsRecord>* records);
+  // `console` (for the name dialogue and the warnings) and `sink` must outlive the analyser.
+  FlowAnalyser(Console& console, CallsSink& sink);
   ~FlowAnalyser() override;
   FlowAnalyser(const FlowAnalyser&) = delete;
   FlowAnalyser& operator=(const FlowAnalyser&) = delete;
 
-  // Analyses one sentence; returns 0, or 1 once the calls file could not be named, created or
-  // written (from then on every call returns 1 and does nothing).
+  // Analyses one sentence; returns 0, or 1 once the calls file could not be named, or the sink
+  // failed (from then on every call returns 1 and does nothing).
   int Sentence(SentenceBlock& block) override;
   // Puts the calls file in place if the end of the input has not; returns the final code.
   int Finish() override;
@@ -50,32 +55,24 @@ class FlowAnalyser final : public SentenceSink {
     Field<30> name;
   };
 
-  // The calls file (or the test's record list).
+  // The sink, with the run's failure state: after a failure nothing more reaches the sink.
   class Output final : public CallsSink {
    public:
-    Output(Console& console, std::vector<CallsRecord>* memory)
-        : console_(console), memory_(memory) {}
-    bool Open(const std::string& name);
+    Output(Console& console, CallsSink& sink) : console_(console), sink_(sink) {}
+    bool Open(const std::string& name) override;
     void Put(const CallsRecord& record) override;
     bool Commit();
-    // Reports the output as not writable (once) with `reason`; every later write is dropped.
-    void Fail(std::string_view reason);
-    // Refuses `name` before opening anything.
-    void Refuse(const std::string& name, std::string_view reason) {
-      name_ = name;
-      Fail(reason);
-    }
+    // Refuses `name` before opening anything, with the error line that gives `reason`.
+    void Refuse(const std::string& name, std::string_view reason);
     // Marks the run failed without a line of its own (the caller has reported why).
     void MarkFailed() { failed_ = true; }
-    bool failed() const { return failed_; }
+    bool failed() const override { return failed_; }
     const std::string& name() const { return name_; }
 
    private:
     Console& console_;
-    std::vector<CallsRecord>* memory_;
-    TextWriter writer_;
+    CallsSink& sink_;
     std::string name_;
-    CallsRecord::Line line_;
     bool failed_ = false;
   };
 

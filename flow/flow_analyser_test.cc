@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "calls/calls_file.h"
 #include "flow/test_sentences.h"
 #include "platform/scratch_dir_test_util.h"
 
@@ -238,8 +239,9 @@ TEST(FlowAnalyserTest, EmptyEndBlockIsAnEmptySentence) {
   // After an unfinished sentence the collector sends a block with count 0 marked "$", which is
   // analysed as a sentence of one full stop; the end of input comes with the next block.
   MemoryConsole console;
-  std::vector<CallsRecord> records;
-  FlowAnalyser analyser(console, &records);
+  CallsRecordList sink;
+  FlowAnalyser analyser(console, sink);
+  const std::vector<CallsRecord>& records = sink.records();
   for (const char* s : {"@PROCEDURE DIVISION", "@P", "IF A GO TO X ELSE GO TO Y"}) {
     analyser.Sentence(*MakeBlock(s));
   }
@@ -256,8 +258,9 @@ TEST(FlowAnalyserTest, EmptyEndBlockIsAnEmptySentence) {
 
 TEST(FlowAnalyserTest, CallLeavesTheCountAndTheItemsAlone) {
   MemoryConsole console;
-  std::vector<CallsRecord> records;
-  FlowAnalyser analyser(console, &records);
+  CallsRecordList sink;
+  FlowAnalyser analyser(console, sink);
+  const std::vector<CallsRecord>& records = sink.records();
   analyser.Sentence(*MakeBlock("@PROCEDURE DIVISION"));
   auto block = MakeBlock("@P");
   analyser.Sentence(*block);
@@ -276,8 +279,9 @@ TEST(FlowAnalyserTest, CallLeavesTheCountAndTheItemsAlone) {
 
 TEST(FlowAnalyserTest, OverlengthSentenceIsWarnedAndAnalysedWithoutAFullStop) {
   MemoryConsole console;
-  std::vector<CallsRecord> records;
-  FlowAnalyser analyser(console, &records);
+  CallsRecordList sink;
+  FlowAnalyser analyser(console, sink);
+  const std::vector<CallsRecord>& records = sink.records();
   analyser.Sentence(*MakeBlock("@PROCEDURE DIVISION"));
   analyser.Sentence(*MakeBlock("@P"));
   auto block = FullBlock("PERFORM A", "PERFORM B");
@@ -304,7 +308,8 @@ class FlowAnalyserFileTest : public ::testing::Test, public ScratchDir {
 
 TEST_F(FlowAnalyserFileTest, WritesFixedColumnsWithCrLfAndPutsTheFileInPlaceAtTheEnd) {
   MemoryConsole console;
-  FlowAnalyser analyser(console);
+  CallsFileWriter calls(console);
+  FlowAnalyser analyser(console, calls);
   std::string path = Path("PROG.TXT");
   EXPECT_EQ(Run(analyser, path, {"@PROCEDURE DIVISION", "@S SECTION", "PERFORM A THRU B"}, false),
             0);
@@ -321,7 +326,8 @@ TEST_F(FlowAnalyserFileTest, FinishPutsTheFileInPlaceWhenTheEndNeverCame) {
   MemoryConsole console;
   std::string path = Path("PROG.TXT");
   {
-    FlowAnalyser analyser(console);
+    CallsFileWriter calls(console);
+    FlowAnalyser analyser(console, calls);
     Run(analyser, path, {"@PROCEDURE DIVISION", "@P", "STOP RUN"}, false);
     EXPECT_EQ(analyser.Finish(), 0);
   }
@@ -332,7 +338,8 @@ TEST_F(FlowAnalyserFileTest, FinishPutsTheFileInPlaceWhenTheEndNeverCame) {
 
 TEST_F(FlowAnalyserFileTest, ProgramWithoutProcedureDivisionGivesAnEmptyFile) {
   MemoryConsole console;
-  FlowAnalyser analyser(console);
+  CallsFileWriter calls(console);
+  FlowAnalyser analyser(console, calls);
   std::string path = Path("EMPTY.TXT");
   EXPECT_EQ(Run(analyser, path, {"@IDENTIFICATION DIVISION", "PERFORM A"}, true), 0);
   EXPECT_TRUE(std::filesystem::exists(path));
@@ -343,7 +350,8 @@ TEST_F(FlowAnalyserFileTest, ProgramWithoutProcedureDivisionGivesAnEmptyFile) {
 TEST_F(FlowAnalyserFileTest, BlankNameIsAskedFor) {
   std::string path = Path("ASKED.TXT");
   MemoryConsole console("\n" + path + "\n");
-  FlowAnalyser analyser(console);
+  CallsFileWriter calls(console);
+  FlowAnalyser analyser(console, calls);
   EXPECT_EQ(Run(analyser, "", {"@PROCEDURE DIVISION", "@P"}, true), 0);
   EXPECT_EQ(console.output(), "OUTPUT FILE NAME?\nOUTPUT FILE NAME?\n");
   EXPECT_EQ(analyser.file_name(), path);
@@ -352,7 +360,8 @@ TEST_F(FlowAnalyserFileTest, BlankNameIsAskedFor) {
 
 TEST_F(FlowAnalyserFileTest, ConsoleEndingBeforeANameFailsTheRun) {
   MemoryConsole console("");
-  FlowAnalyser analyser(console);
+  CallsFileWriter calls(console);
+  FlowAnalyser analyser(console, calls);
   EXPECT_EQ(analyser.Sentence(*MakeBlock("@PROCEDURE DIVISION", "")), 1);
   EXPECT_EQ(analyser.Sentence(*MakeBlock("@P", "")), 1);
   EXPECT_EQ(analyser.Finish(), 1);
@@ -372,7 +381,8 @@ TEST_F(FlowAnalyserFileTest, OutputThatCannotBeCreatedOrWrittenFailsTheRun) {
   };
   for (const Case& c : cases) {
     MemoryConsole console;
-    FlowAnalyser analyser(console);
+    CallsFileWriter calls(console);
+    FlowAnalyser analyser(console, calls);
     Run(analyser, c.name, {"@PROCEDURE DIVISION", "@P", "PERFORM A"}, false);
     int end = analyser.Sentence(*MakeBlock("$", c.name));
     EXPECT_EQ(end, 1) << c.name;
@@ -389,7 +399,8 @@ TEST_F(FlowAnalyserFileTest, TheBlockNameIsUsedWholeAndATypedNameAsAtEveryPrompt
   const std::string whole = base + ".TXT";
   {
     MemoryConsole console;
-    FlowAnalyser analyser(console);
+    CallsFileWriter calls(console);
+    FlowAnalyser analyser(console, calls);
     EXPECT_EQ(Run(analyser, whole, {"@PROCEDURE DIVISION", "@P"}, true), 0);
     EXPECT_EQ(console.output(), "");
     EXPECT_TRUE(std::filesystem::exists(whole));
@@ -399,14 +410,16 @@ TEST_F(FlowAnalyserFileTest, TheBlockNameIsUsedWholeAndATypedNameAsAtEveryPrompt
   const std::string typed = Path("TYPED.TXT");
   {
     MemoryConsole console("   " + typed + "\n");
-    FlowAnalyser analyser(console);
+    CallsFileWriter calls(console);
+    FlowAnalyser analyser(console, calls);
     EXPECT_EQ(Run(analyser, "", {"@PROCEDURE DIVISION", "@P"}, true), 0);
     EXPECT_EQ(analyser.file_name(), typed);
     EXPECT_TRUE(std::filesystem::exists(typed));
   }
   {
     MemoryConsole console(whole + "\n");
-    FlowAnalyser analyser(console);
+    CallsFileWriter calls(console);
+    FlowAnalyser analyser(console, calls);
     EXPECT_EQ(analyser.Sentence(*MakeBlock("@PROCEDURE DIVISION", "")), 1);
     EXPECT_EQ(console.output(),
               "OUTPUT FILE NAME?\n" +

@@ -122,8 +122,9 @@ TEST(IfScanTest, OverlengthSentenceAbandonsTheScanWithADump) {
   };
   for (const Case& c : cases) {
     MemoryConsole console;
-    std::vector<CallsRecord> records;
-    FlowAnalyser analyser(console, &records);
+    CallsRecordList sink;
+    FlowAnalyser analyser(console, sink);
+    const std::vector<CallsRecord>& records = sink.records();
     analyser.Sentence(*MakeBlock("@PROCEDURE DIVISION"));
     analyser.Sentence(*MakeBlock("@P"));
     auto block = FullBlock(c.head, c.tail);

@@ -99,8 +99,9 @@ struct RunResult {
 using Blocks = std::vector<std::unique_ptr<SentenceBlock>>;
 inline RunResult RunBlocks(const Blocks& blocks) {
   MemoryConsole console;
-  std::vector<CallsRecord> records;
-  FlowAnalyser analyser(console, &records);
+  CallsRecordList sink;
+  FlowAnalyser analyser(console, sink);
+  const std::vector<CallsRecord>& records = sink.records();
   RunResult result;
   for (const auto& b : blocks) result.code = analyser.Sentence(*b);
   result.code = analyser.Sentence(*MakeBlock("$"));

@@ -49,8 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kel::FileRecordSource source;
   Check(source.Open(file.path()) == kel::kStatusOk);
   kel::MemoryConsole console;
-  std::vector<kel::CallsRecord> records;
-  kel::FlowAnalyser analyser(console, &records);
+  kel::CallsRecordList sink;
+  kel::FlowAnalyser analyser(console, sink);
+  const std::vector<kel::CallsRecord>& records = sink.records();
   kel::Translator translator(console, analyser, source);
   kel::TextRecordSource table(TableText());
   translator.LoadTable(table);

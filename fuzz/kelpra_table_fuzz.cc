@@ -45,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(table.Open(file.path()) == kel::kStatusOk);
   kel::TextRecordSource source(Program());
   kel::MemoryConsole console;
-  std::vector<kel::CallsRecord> records;
-  kel::FlowAnalyser analyser(console, &records);
+  kel::CallsRecordList sink;
+  kel::FlowAnalyser analyser(console, sink);
   kel::Translator translator(console, analyser, source);
   translator.LoadTable(table);
   Check(!table.failed());

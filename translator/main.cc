@@ -1,4 +1,5 @@
 // kelpra: translates a COBOL source and writes its calls file.
+#include "calls/calls_file.h"
 #include "commline/commline.h"
 #include "flow/flow_analyser.h"
 #include "platform/console.h"
@@ -8,7 +9,8 @@
 int main(int argc, char** argv) {
   kel::StdConsole console;
   if (!kel::ParametersFit(console, 3, kel::ArgumentLine(argc, argv))) return kel::kExitFailed;
-  kel::FlowAnalyser analyser(console);
+  kel::CallsFileWriter calls(console);
+  kel::FlowAnalyser analyser(console, calls);
   return kel::RunKelpra(kel::CommandTail(argc, argv), console, analyser,
                         kel::InstalledTableFolder());
 }

@@ -1,0 +1,52 @@
+#include "calls/calls_file.h"
+
+namespace kel {
+
+std::vector<std::string> CallsRecordList::Lines() const {
+  std::vector<std::string> lines;
+  lines.reserve(records_.size());
+  CallsRecord::Line line;
+  for (const CallsRecord& r : records_) {
+    r.Format(&line);
+    lines.emplace_back(CallsRecord::Trimmed(line));
+  }
+  return lines;
+}
+
+bool CallsFileWriter::Open(const std::string& name) {
+  name_ = name;
+  std::string reason;
+  if (!writer_.Open(name, &reason)) {
+    Fail(reason);
+    return false;
+  }
+  return true;
+}
+
+void CallsFileWriter::Put(const CallsRecord& record) {
+  if (failed_) return;
+  record.Format(&line_);
+  writer_.WriteLine(CallsRecord::Trimmed(line_));
+  if (writer_.failed()) {
+    std::string reason;
+    writer_.Commit(&reason);  // fails again, removes the partial file and gives the reason
+    Fail(reason);
+  }
+}
+
+bool CallsFileWriter::Close() {
+  if (failed_) return false;
+  std::string reason;
+  if (!writer_.Commit(&reason)) {
+    Fail(reason);
+    return false;
+  }
+  return true;
+}
+
+void CallsFileWriter::Fail(std::string_view reason) {
+  if (!failed_) console_.WriteLine(OutputErrorLine(name_, reason));
+  failed_ = true;
+}
+
+}  // namespace kel
