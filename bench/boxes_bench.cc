@@ -73,6 +73,13 @@ void BM_KelframeFile(benchmark::State& state) {
 }
 BENCHMARK(BM_KelframeFile)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// Counts the lines written.
+class CountingSink final : public LineSink {
+ public:
+  void Write(std::string_view) override { ++lines; }
+  int64_t lines = 0;
+};
+
 // Table, duplicate marks, caller index and boxes in memory; box lines counted.
 void BM_BoxesInMemory(benchmark::State& state) {
   const std::vector<std::string> records = CallsRecords(state.range(0));
@@ -81,8 +88,9 @@ void BM_BoxesInMemory(benchmark::State& state) {
     CallTable table;
     for (const std::string& r : records) table.AddRecord(r);
     table.Finish();
-    lines = 0;
-    WriteBoxes(table, [&lines](std::string_view) { ++lines; });
+    CountingSink out;
+    WriteBoxes(table, out);
+    lines = out.lines;
   }
   state.counters["box_lines"] = static_cast<double>(lines);
   state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -1,5 +1,7 @@
 #include "boxes/box_writer.h"
 
+#include <utility>
+
 #include "calls/calls_record.h"
 #include "platform/field.h"
 
@@ -19,7 +21,7 @@ constexpr size_t kRuleWidth = 66;
 
 class BoxLines {
  public:
-  explicit BoxLines(const LineOut& out) : out_(out) {}
+  explicit BoxLines(LineSink& out) : out_(out) {}
 
   void Separator() {
     line_.clear();
@@ -60,16 +62,16 @@ class BoxLines {
   // Hands over the line built in line_, as a whole box-file line.
   void Emit() {
     line_.resize(kBoxLineWidth, ' ');
-    out_(line_);
+    out_.Write(line_);
   }
 
-  const LineOut& out_;
+  LineSink& out_;
   std::string line_;
 };
 
 }  // namespace
 
-void WriteBoxes(const CallTable& table, const LineOut& out) {
+void WriteBoxes(const CallTable& table, LineSink& out) {
   BoxLines box(out);
   size_t i = 0;
   while (i < table.size()) {
@@ -100,6 +102,15 @@ void WriteBoxes(const CallTable& table, const LineOut& out) {
     box.Rule();
     i = j;
   }
+}
+
+std::vector<std::string> MakeBoxLines(const std::vector<std::string>& calls_lines) {
+  LinesIn in(calls_lines);
+  CallTable table;
+  ReadCalls(in, &table);
+  LinesOut out;
+  WriteBoxes(table, out);
+  return std::move(out.lines);
 }
 
 }  // namespace kel

@@ -1,24 +1,27 @@
 // The box writer: one COBOL comment box per section group of the call table, in table order,
 // each after an empty line and a "name SECTION." header line. Takes a finished CallTable; hands
-// 80-column lines to a sink (the box file). Tested by box_writer_test.cc.
+// 80-column lines to a sink (the box file, or a list in memory); opens no file. Tested by
+// box_writer_test.cc.
 #ifndef KEL_BOXES_BOX_WRITER_H_
 #define KEL_BOXES_BOX_WRITER_H_
 
-#include <functional>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "boxes/calls_table.h"
+#include "platform/lines.h"
 
 namespace kel {
 
 // Width of a box-file line.
 inline constexpr size_t kBoxLineWidth = 80;
 
-using LineOut = std::function<void(std::string_view line)>;
-
 // Writes the boxes of every section group of `table` (Finish() called) to `out`.
-void WriteBoxes(const CallTable& table, const LineOut& out);
+void WriteBoxes(const CallTable& table, LineSink& out);
+
+// The box generator in memory: the lines of a calls file in (CallsRecordList::Lines() gives them
+// from records), the lines of the box file out.
+std::vector<std::string> MakeBoxLines(const std::vector<std::string>& calls_lines);
 
 }  // namespace kel
 

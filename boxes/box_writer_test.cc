@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "calls/calls_sink.h"
 #include "platform/field.h"
 
 namespace kel {
@@ -32,12 +33,14 @@ std::string Boxes(const std::vector<Rec>& records) {
   CallTable table;
   for (const Rec& r : records) table.AddRecord(Record(r));
   table.Finish();
+  LinesOut lines;
+  WriteBoxes(table, lines);
   std::string out;
-  WriteBoxes(table, [&out](std::string_view line) {
+  for (const std::string& line : lines.lines) {
     EXPECT_EQ(line.size(), 80u) << line;
     out.append(TrimRight(line));
     out.push_back('\n');
-  });
+  }
   return out;
 }
 
@@ -79,6 +82,39 @@ TEST(BoxWriter, WritesTheWorkedExample) {
                    {"READ-REC", "ENTRY", ""},
                    {"TERM", "ENTRY", ""}}),
             expected);
+}
+
+TEST(BoxWriter, InMemoryStageTakesTheCallsRecordsLinesAndGivesTheBoxLines) {
+  // The records as the flow analyser hands them to an in-memory sink; their lines are short (no
+  // trailing spaces), as in a calls file.
+  CallsRecordList calls;
+  auto put = [&calls](std::string_view section, CallsKind kind, std::string_view target) {
+    CallsRecord r;
+    r.section.Assign(section);
+    r.paragraph.Assign("P");
+    r.flag = CallsFlag::kUnconditional;
+    r.kind = kind;
+    r.target.Assign(target);
+    calls.Put(r);
+  };
+  put("MAIN", CallsKind::kEntry, "");
+  put("MAIN", CallsKind::kPerform, "INIT");
+  put("MAIN", CallsKind::kStop, "STOP RUN");
+  put("INIT", CallsKind::kEntry, "");
+  std::string text;
+  for (const std::string& line : MakeBoxLines(calls.Lines())) {
+    EXPECT_EQ(line.size(), 80u) << line;
+    text.append(TrimRight(line)).push_back('\n');
+  }
+  EXPECT_EQ(
+      text,
+      std::string("\n") + "         MAIN                           SECTION.\n" + kRule +
+          "      *  CALLED BY  :   NONE                                           *\n" + kMiddle +
+          "      *  CALLS      :   INIT                                           *\n" + kRule +
+          "\n" + "         INIT                           SECTION.\n" + kRule +
+          "      *  CALLED BY  :   MAIN                                           *\n" + kMiddle +
+          "      *  CALLS      :   NONE                                           *\n" + kRule);
+  EXPECT_TRUE(MakeBoxLines({}).empty());
 }
 
 // The CALLED BY and CALLS names of every box, "S: callers / calls", one box a line.

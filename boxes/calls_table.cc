@@ -121,4 +121,10 @@ std::string CallTable::Dump() const {
   return out;
 }
 
+void ReadCalls(LineSource& calls, CallTable* table) {
+  std::string line;
+  while (calls.Read(&line)) table->AddRecord(line);
+  table->Finish();
+}
+
 }  // namespace kel

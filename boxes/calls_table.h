@@ -12,6 +12,7 @@
 
 #include "calls/calls_record.h"
 #include "calls/name_interner.h"
+#include "platform/lines.h"
 
 namespace kel {
 
@@ -70,6 +71,10 @@ class CallTable {
   std::vector<uint32_t> first_caller_;              // by name number
   std::vector<uint32_t> next_caller_;               // by entry
 };
+
+// Adds every line of `calls` (the lines of a calls file) to `table` and finishes it. Whether the
+// lines stopped on a read failure is for the caller to tell (the source knows).
+void ReadCalls(LineSource& calls, CallTable* table);
 
 }  // namespace kel
 

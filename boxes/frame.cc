@@ -9,6 +9,7 @@
 #include "platform/dialogue.h"
 #include "platform/field.h"
 #include "platform/file_name.h"
+#include "platform/lines.h"
 #include "platform/process.h"
 #include "platform/text_file.h"
 
@@ -58,7 +59,7 @@ bool SettleNames(Console& console, const ParamTable& table, Names* names) {
 
 // Reads the whole calls file into `table`. Writes the error lines and returns false when the
 // file cannot be opened or read.
-bool ReadCalls(Console& console, const std::string& name, CallTable* table) {
+bool ReadCallsFile(Console& console, const std::string& name, CallTable* table) {
   TextReader reader;
   std::string status = reader.Open(name);
   if (status != kStatusOk) {
@@ -66,14 +67,13 @@ bool ReadCalls(Console& console, const std::string& name, CallTable* table) {
     if (status == kStatusNotFound) console.WriteLine("SPECIFIED FILE DOES NOT EXIST");
     return false;
   }
-  std::string record;
-  while (reader.ReadRecord(kCallsRecordWidth, &record)) table->AddRecord(record);
+  TextReaderLines lines(reader, kCallsRecordWidth);
+  ReadCalls(lines, table);
   if (reader.failed()) {
     // A read error ends the file early; boxes from part of it would look complete.
     console.WriteLine("FILE STATUS <" + std::string(kStatusOther) + "> READING INPUT FILE " + name);
     return false;
   }
-  table->Finish();
   return true;
 }
 
@@ -84,7 +84,8 @@ bool WriteBoxFile(Console& console, const std::string& name, const CallTable& ta
     console.WriteLine(OutputErrorLine(name, reason));
     return false;
   }
-  WriteBoxes(table, [&writer](std::string_view line) { writer.WriteLine(line); });
+  TextWriterLines lines(writer);
+  WriteBoxes(table, lines);
   if (!writer.Commit(&reason)) {
     console.WriteLine(OutputErrorLine(name, reason));
     return false;
@@ -113,7 +114,7 @@ int RunKelframe(Console& console, std::string_view command_tail) {
   }
 
   CallTable calls;
-  if (!ReadCalls(console, names.input, &calls)) return kExitFailed;
+  if (!ReadCallsFile(console, names.input, &calls)) return kExitFailed;
   if (!WriteBoxFile(console, names.output, calls)) return kExitFailed;
   console.WriteLine("KELFRAME FINISHED OK");
   return kExitOk;

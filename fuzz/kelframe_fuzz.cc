@@ -12,6 +12,7 @@
 #include "calls/calls_record.h"
 #include "fuzz/memory_file.h"
 #include "platform/field.h"
+#include "platform/lines.h"
 #include "platform/text_file.h"
 
 namespace {
@@ -27,16 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kel::TextReader reader;
   Check(reader.Open(file.path()) == kel::kStatusOk);
   kel::CallTable table;
-  std::string record;
-  while (reader.ReadRecord(kel::kCallsRecordWidth, &record)) table.AddRecord(record);
+  kel::TextReaderLines calls(reader, kel::kCallsRecordWidth);
+  kel::ReadCalls(calls, &table);
   Check(!reader.failed());
-  table.Finish();
 
-  std::vector<std::string> lines;
-  kel::WriteBoxes(table, [&lines](std::string_view line) {
-    Check(line.size() <= kel::kBoxLineWidth);
-    lines.emplace_back(line);
-  });
+  kel::LinesOut out;
+  kel::WriteBoxes(table, out);
+  const std::vector<std::string>& lines = out.lines;
+  for (const std::string& line : lines) Check(line.size() <= kel::kBoxLineWidth);
   for (size_t i = 0; i < lines.size(); ++i) {
     if (i + 1 < lines.size() && kel::IsBlank(lines[i]) && !kel::IsBlank(lines[i + 1])) {
       Check(kel::TrimRight(lines[i + 1]).ends_with("SECTION."));

@@ -1,5 +1,7 @@
 #include "merge/box_merge.h"
 
+#include <utility>
+
 namespace kel {
 namespace {
 
@@ -207,6 +209,16 @@ void BoxMerge::StepCopySection() {
   } else {
     Copy(&source_);
   }
+}
+
+MergeEnd MergeBoxes(const std::vector<std::string>& boxes, const std::vector<std::string>& source,
+                    std::vector<std::string>* merged) {
+  LinesIn box_lines(boxes), source_lines(source);
+  LinesOut out;
+  BoxMerge merge(box_lines, source_lines, out);
+  const MergeEnd end = merge.Run();
+  *merged = std::move(out.lines);
+  return end;
 }
 
 }  // namespace kel

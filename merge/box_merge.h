@@ -1,13 +1,16 @@
 // The box merge: copies a COBOL source, putting each box of a box file right after its section's
 // header and replacing a box left by an earlier merge; holds one line of each input at a time.
-// Takes two line sources, hands lines to one sink. Tested by box_merge_test.cc.
+// Takes two line sources (platform/lines.h), hands lines to one sink; opens no file. Tested by
+// box_merge_test.cc.
 #ifndef KEL_MERGE_BOX_MERGE_H_
 #define KEL_MERGE_BOX_MERGE_H_
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/field.h"
+#include "platform/lines.h"
 
 namespace kel {
 
@@ -16,21 +19,6 @@ inline constexpr size_t kMergeLineWidth = 80;
 inline constexpr size_t kWordWidth = 30;
 
 using LineWord = Field<kWordWidth>;
-
-// Where lines come from: the box file or the source, front to back.
-class LineSource {
- public:
-  virtual ~LineSource() = default;
-  // Reads the next line; returns false at the end of the input (`*line` may then be changed).
-  virtual bool Read(std::string* line) = 0;
-};
-
-// Where the merged source goes.
-class LineSink {
- public:
-  virtual ~LineSink() = default;
-  virtual void Write(std::string_view line) = 0;
-};
 
 // The first two words of a line: the runs of non-space characters after any leading spaces,
 // each cut to 30 characters, blank when missing.
@@ -126,6 +114,12 @@ class BoxMerge {
   Phase phase_ = Phase::kStart;
   MergeEnd end_ = MergeEnd::kComplete;
 };
+
+// The merge in memory: the lines of the box file and of the source in, the merged source out in
+// `*merged` (each line as the merge writes it, 80 columns). Returns how the merge ended; every
+// end keeps what was merged up to it.
+MergeEnd MergeBoxes(const std::vector<std::string>& boxes, const std::vector<std::string>& source,
+                    std::vector<std::string>* merged);
 
 }  // namespace kel
 

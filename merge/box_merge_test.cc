@@ -10,21 +10,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class VectorSource final : public LineSource {
- public:
-  explicit VectorSource(const Lines& lines) : lines_(lines) {}
-  bool Read(std::string* line) override {
-    if (next_ >= lines_.size()) return false;
-    *line = lines_[next_++];
-    return true;
-  }
-  size_t lines_read() const { return next_; }
-
- private:
-  const Lines& lines_;
-  size_t next_ = 0;
-};
-
 class VectorSink final : public LineSink {
  public:
   void Write(std::string_view line) override {
@@ -51,7 +36,7 @@ class UnboxedList final : public UnboxedSections {
 };
 
 Result Merge(const Lines& boxes, const Lines& source) {
-  VectorSource b(boxes), s(source);
+  LinesIn b(boxes), s(source);
   VectorSink out;
   UnboxedList unboxed;
   BoxMerge merge(b, s, out, &unboxed);
@@ -130,6 +115,32 @@ TEST(BoxMerge, MergesTheWorkedExampleAndReplacesOldBoxes) {
   Result second = Merge(kDemoBoxes, first.out);
   EXPECT_EQ(second.end, MergeEnd::kComplete);
   EXPECT_EQ(Join(second.out), Join(again));
+}
+
+TEST(BoxMerge, InMemoryMergeGivesTheMergedLinesAndHowItEnded) {
+  struct Case {
+    Lines boxes;
+    Lines source;
+    MergeEnd end;
+  };
+  const Case cases[] = {
+      {kDemoBoxes, kDemoSource, MergeEnd::kComplete},
+      {kDemoBoxes, Lines(kDemoSource.begin(), kDemoSource.begin() + 3), MergeEnd::kNoSection},
+      {Box("OTHER", "NONE", "NONE"), kDemoSource, MergeEnd::kNameMismatch},
+  };
+  for (const Case& c : cases) {
+    Lines merged;
+    EXPECT_EQ(MergeBoxes(c.boxes, c.source, &merged), c.end);
+    Lines trimmed;
+    for (const std::string& l : merged) {
+      EXPECT_EQ(l.size(), kMergeLineWidth);
+      trimmed.emplace_back(TrimRight(l));
+    }
+    // The same lines as the merge stepped through its sources and sink, up to where it ended.
+    const Result stepped = Merge(c.boxes, c.source);
+    EXPECT_EQ(stepped.end, c.end);
+    EXPECT_EQ(Join(trimmed), Join(stepped.out));
+  }
 }
 
 TEST(BoxMerge, EndsAsTheFailureTableSays) {
@@ -368,7 +379,7 @@ TEST(BoxMerge, StreamsOneLineAtATime) {
     Lines box = Box(name, "NONE", "NONE");
     boxes.insert(boxes.end(), box.begin(), box.end());
   }
-  VectorSource b(boxes), s(source);
+  LinesIn b(boxes), s(source);
   VectorSink out;
   BoxMerge merge(b, s, out);
   size_t steps = 0;
