@@ -11,6 +11,7 @@
 #include "platform/process.h"
 #include "platform/text_file.h"
 #include "translator/procedures.h"
+#include "translator/source_records.h"
 
 namespace kel {
 namespace {
@@ -36,7 +37,7 @@ std::string OpenErrorLine(std::string_view what, std::string_view name, std::str
 // not be read to its end: the calls file is then never put in place, and an earlier one survives.
 class UnlessSourceFailed final : public SentenceSink {
  public:
-  UnlessSourceFailed(SentenceSink& sink, const FileRecordSource& source)
+  UnlessSourceFailed(SentenceSink& sink, const SourceRecords& source)
       : sink_(sink), source_(source) {}
   int Sentence(SentenceBlock& block) override {
     if (source_.failed() && block.count == 1 && block.items[0].type == '$') return 0;
@@ -46,7 +47,7 @@ class UnlessSourceFailed final : public SentenceSink {
 
  private:
   SentenceSink& sink_;
-  const FileRecordSource& source_;
+  const SourceRecords& source_;
 };
 
 }  // namespace
@@ -117,7 +118,7 @@ std::string InstalledTableFolder() {
 }
 
 int RunKelpra(std::string_view command_tail, Console& console, SentenceSink& sink,
-              const std::string& installed_tables) {
+              const std::string& installed_tables, const KelpraOptions& options) {
   KelpraNames names;
   if (!AskNames(command_tail, console, &names)) return kExitFailed;
 
@@ -125,7 +126,7 @@ int RunKelpra(std::string_view command_tail, Console& console, SentenceSink& sin
   console.WriteLine("VERSION 1.11");
   console.WriteLine(" ");
 
-  FileRecordSource source;
+  SourceRecords source(console);
   UnlessSourceFailed guarded(sink, source);
   Translator translator(console, guarded, source);
   translator.SetCallsFileName(names.output);
@@ -154,7 +155,10 @@ int RunKelpra(std::string_view command_tail, Console& console, SentenceSink& sin
     console.WriteLine(kSameFileLine);
     return kExitFailed;
   }
-  std::string status = source.Open(names.input);
+  const bool real_world = options.real_world || translator.table_asks_real_world();
+  translator.SetRealWorld(real_world);
+  if (options.on_mode) options.on_mode(real_world);
+  std::string status = source.Open(names.input, real_world, options.source);
   if (status != kStatusOk) {
     console.WriteLine(OpenErrorLine("INPUT FILE", names.input, status));
     return kExitFailed;
@@ -189,8 +193,16 @@ Translator::Translator(Console& console, SentenceSink& sink, RecordSource& sourc
 
 void Translator::LoadTable(RecordSource& lines) {
   std::string line;
-  while (lines.Read(&line)) table_.Insert(line);
+  while (lines.Read(&line)) {
+    if (IsRealWorldEntry(line)) table_asks_real_world_ = true;
+    table_.Insert(line);
+  }
   table_.Balance();
+}
+
+void Translator::SetRealWorld(bool on) {
+  state_.real_world = on;
+  lines_.SetWide(on);
 }
 
 void Translator::Run() {

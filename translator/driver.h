@@ -4,11 +4,13 @@
 #ifndef KEL_TRANSLATOR_DRIVER_H_
 #define KEL_TRANSLATOR_DRIVER_H_
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "flow/sentence_block.h"
 #include "platform/console.h"
+#include "source/preprocessor.h"
 #include "translator/collector.h"
 #include "translator/item.h"
 #include "translator/keywords.h"
@@ -32,10 +34,22 @@ bool AskNames(std::string_view command_tail, Console& console, KelpraNames* name
 // The folder of the keyword tables installed with the programs: <exe dir>/../share/kel/.
 std::string InstalledTableFolder();
 
+// What a front end may set for a run beyond the command line.
+struct KelpraOptions {
+  // Real-world mode also when the keyword table does not ask for it.
+  bool real_world = false;
+  // Real-world mode: the source format at the start and the folders of COPY members (searched
+  // after the source's folder and before those of COBCPY).
+  SourceOptions source;
+  // Told once the keyword table is loaded whether the run is in real-world mode (the flow
+  // analyser's options follow it).
+  std::function<void(bool real_world)> on_mode;
+};
+
 // The whole run of kelpra. `sink` is the flow analyser; `installed_tables` the folder searched
 // for a table named without a folder that the current folder lacks. Returns the exit status.
 int RunKelpra(std::string_view command_tail, Console& console, SentenceSink& sink,
-              const std::string& installed_tables);
+              const std::string& installed_tables, const KelpraOptions& options = {});
 
 // One pass of the translator over a source: the pipeline the structure translation runs on.
 class Translator final : public Pipeline {
@@ -47,6 +61,10 @@ class Translator final : public Pipeline {
 
   // Loads the keyword table: every line an entry, then the tree is balanced.
   void LoadTable(RecordSource& lines);
+  // True when the table loaded holds the entry that switches real-world mode on.
+  bool table_asks_real_world() const { return table_asks_real_world_; }
+  // Real-world mode: wide records from the preprocessor, apostrophe literals.
+  void SetRealWorld(bool on);
   // The name the flow analyser gives the calls file.
   void SetCallsFileName(std::string_view name) { collector_.SetFileName(name); }
   // Replaces the built-in option string (tests of the switches it holds).
@@ -86,6 +104,7 @@ class Translator final : public Pipeline {
   ItemReader reader_;
   StatementHandler handler_;
   std::string comment_;  // the prepared text of a comment line, copied out of the item
+  bool table_asks_real_world_ = false;
 };
 
 }  // namespace kel

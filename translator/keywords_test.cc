@@ -10,6 +10,7 @@
 
 #include "platform/console.h"
 #include "platform/field.h"
+#include "translator/source_records.h"
 
 namespace kel {
 namespace {
@@ -262,7 +263,10 @@ TEST(KeywordTable, ShippedTables) {
 
   EXPECT_EQ(p.Look("UNTIL")[0], ' ');
   EXPECT_EQ(p.Look("RETURN")[0], 'V');
-  ASSERT_EQ(cob.size(), plain.size());
+  // PLAIN ends with the entry that switches real-world mode on; COBTABLE has none.
+  ASSERT_EQ(cob.size() + 1, plain.size());
+  EXPECT_TRUE(IsRealWorldEntry(plain.back()));
+  for (const std::string& line : cob) EXPECT_FALSE(IsRealWorldEntry(line)) << line;
   for (size_t i = 0; i < cob.size(); ++i) {
     std::string key(TrimRight(cob[i].substr(1, 30)));
     if (key == "UNTIL" || key == "RETURN") continue;

@@ -22,6 +22,10 @@ enum class MessageCode : int {
   kTooManyProcedures = 120,
   kNestingTooDeep = 121,
   kTooManyStructures = 122,
+  kCopyMemberMissing = 130,  // real-world mode: the COPY problems, each naming the member
+  kCopyMemberCycle = 131,
+  kCopyTooDeep = 132,
+  kCopyUnended = 133,
   kNoIdentificationDivision = 201,
   kNoEnvironmentDivision = 202,
   kNoDataDivision = 203,
@@ -55,7 +59,7 @@ enum class MessageCode : int {
   kOptionRemoveComments = 405,
   kOptionExtraDiagnostics = 406,
 };
-inline constexpr size_t kMessageCodeCount = 37;
+inline constexpr size_t kMessageCodeCount = 41;
 
 // The four digits of a code, as the message line shows them.
 std::string CodeText(MessageCode code);

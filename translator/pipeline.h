@@ -41,6 +41,8 @@ struct RunState {
   SentenceState sentence;
   StructureState structure;
   std::string options = std::string(kBuiltInOptions);  // the option string, 9 characters
+  // Real-world mode (the keyword table asks for it): apostrophes open literals too.
+  bool real_world = false;
 };
 
 class Pipeline {

@@ -63,11 +63,19 @@ void LineReader::ReadRecord() {
     source_end_ = true;
     return;
   }
-  record_.resize(kRecordWidth, ' ');
+  if (wide_) {
+    // The program text runs to the end of the record; 8 more columns for the search below.
+    if (record_.size() > static_cast<size_t>(kLineWidth)) record_.resize(kLineWidth);
+    code_end_ = std::max<int>(72, static_cast<int>(record_.size()));
+    record_.resize(static_cast<size_t>(code_end_) + 8, ' ');
+  } else {
+    record_.resize(kRecordWidth, ' ');
+  }
   ++records_;
+  if (int64_t line = source_.line_number(); line >= 0) records_ = line;
   // A blank line is a comment line. (The record has the 8 columns past column 72 that the
   // search may read.)
-  if (SkipSpaces(record_.data(), 7, 72) > 72) record_.replace(6, 6, "*BLANK");
+  if (SkipSpaces(record_.data(), 7, code_end_) > code_end_) record_.replace(6, 6, "*BLANK");
 }
 
 void LineReader::StartLine() {
@@ -75,6 +83,12 @@ void LineReader::StartLine() {
   // time would be a call.
   static_assert(kRecordWidth >= 72);
   std::memset(line_.data(), ' ', 6);
+  if (wide_) {
+    std::memcpy(line_.data() + 6, record_.data() + 6, static_cast<size_t>(code_end_ - 6));
+    line_[code_end_] = ' ';
+    length_ = code_end_;
+    return;
+  }
   std::memcpy(line_.data() + 6, record_.data() + 6, 72 - 6);
   line_[72] = ' ';
   length_ = 72;
@@ -84,16 +98,17 @@ void LineReader::AppendContinuations() {
   while (!source_end_ && record_[6] == '-') {
     // Columns 8 to 11 of a continuation record are ignored; a quote that reopens a continued
     // literal is skipped.
+    const int end = code_end_;
     int col = 12;
-    while (col <= 72 && record_[col - 1] == ' ') ++col;
-    if (col <= 72 && record_[col - 1] == '"') {
+    while (col <= end && record_[col - 1] == ' ') ++col;
+    if (col <= end && (record_[col - 1] == '"' || (wide_ && record_[col - 1] == '\''))) {
       ++col;
-    } else if (col <= 72) {
+    } else if (col <= end) {
       // A continued word or number goes on right after the last non-space character of the line
       // before (PERFORM PA / -SS. performs PASS), as COBOL continues everything but literals.
       while (length_ > 7 && line_[length_ - 1] == ' ') --length_;
     }
-    for (; col <= 72; ++col) {
+    for (; col <= end; ++col) {
       if (length_ == kLineWidth) {
         // The record stays in hand and starts the next logical line.
         messages_.Issue(MessageCode::kLiteralTooLong);
@@ -142,19 +157,26 @@ namespace {
 
 // Characters that end a word whatever follows them: the space and the quote; in the PROCEDURE
 // DIVISION also the parentheses. The separators . , ; end it only before a space.
+// In real-world mode the apostrophe, which opens a literal, ends a word too.
 struct WordEnds {
-  std::array<uint8_t, 256> in_division{};  // 1: ends the word, 2: ends it before a space
-  std::array<uint8_t, 256> in_procedure{};
+  // [in procedure][real-world]; 1: ends the word, 2: ends it before a space
+  std::array<std::array<std::array<uint8_t, 256>, 2>, 2> tables{};
   constexpr WordEnds() {
-    for (auto* table : {&in_division, &in_procedure}) {
-      (*table)[' '] = 1;
-      (*table)['"'] = 1;
-      (*table)['.'] = 2;
-      (*table)[','] = 2;
-      (*table)[';'] = 2;
+    for (int procedure = 0; procedure < 2; ++procedure) {
+      for (int real_world = 0; real_world < 2; ++real_world) {
+        std::array<uint8_t, 256>& table = tables[procedure][real_world];
+        table[' '] = 1;
+        table['"'] = 1;
+        table['.'] = 2;
+        table[','] = 2;
+        table[';'] = 2;
+        if (procedure == 1) {
+          table['('] = 1;
+          table[')'] = 1;
+        }
+        if (real_world == 1) table['\''] = 1;
+      }
     }
-    in_procedure['('] = 1;
-    in_procedure[')'] = 1;
   }
 };
 constexpr WordEnds kWordEnds;
@@ -163,10 +185,11 @@ constexpr WordEnds kWordEnds;
 // columns at a time: a loop over the characters of each word, ending at a length the processor
 // cannot guess, was a sixth of the translator's time. The line must have room for 16 characters
 // past its end, and the character after its end must be a space (which stops the search).
-int NextWordEnd(const char* line, int col, bool in_procedure) {
+int NextWordEnd(const char* line, int col, bool in_procedure, bool real_world) {
 #if defined(__SSE2__)
   const __m128i space = _mm_set1_epi8(' ');
   const __m128i quote = _mm_set1_epi8('"');
+  const __m128i apostrophe = _mm_set1_epi8(real_world ? '\'' : ' ');
   const __m128i point = _mm_set1_epi8('.');
   const __m128i comma = _mm_set1_epi8(',');
   const __m128i semicolon = _mm_set1_epi8(';');
@@ -177,15 +200,15 @@ int NextWordEnd(const char* line, int col, bool in_procedure) {
     __m128i ends = _mm_or_si128(
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chars, space), _mm_cmpeq_epi8(chars, quote)),
                      _mm_or_si128(_mm_cmpeq_epi8(chars, point), _mm_cmpeq_epi8(chars, comma))),
-        _mm_or_si128(_mm_cmpeq_epi8(chars, semicolon),
-                     _mm_or_si128(_mm_cmpeq_epi8(chars, open), _mm_cmpeq_epi8(chars, close))));
+        _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(chars, semicolon), _mm_cmpeq_epi8(chars, apostrophe)),
+            _mm_or_si128(_mm_cmpeq_epi8(chars, open), _mm_cmpeq_epi8(chars, close))));
     if (int mask = _mm_movemask_epi8(ends); mask != 0)
       return col + std::countr_zero(static_cast<unsigned>(mask));
     col += 16;
   }
 #else
-  const std::array<uint8_t, 256>& ends =
-      in_procedure ? kWordEnds.in_procedure : kWordEnds.in_division;
+  const std::array<uint8_t, 256>& ends = kWordEnds.tables[in_procedure][real_world];
   while (ends[static_cast<unsigned char>(line[col - 1])] == 0) ++col;
   return col;
 #endif
@@ -282,7 +305,11 @@ bool Tokenizer::Scan(Item& item) {
       ++pos_;
       return true;
     case '"':
-      ScanLiteral(item);
+      ScanLiteral(item, '"');
+      return true;
+    case '\'':
+      if (!state_.real_world) break;
+      ScanLiteral(item, '\'');
       return true;
     case ' ': {
       int start = pos_;
@@ -301,24 +328,25 @@ bool Tokenizer::Scan(Item& item) {
   return true;
 }
 
-void Tokenizer::ScanLiteral(Item& item) {
+void Tokenizer::ScanLiteral(Item& item, char quote) {
   const int length = lines_.length();
   std::string& text = item.text;
-  text.push_back('"');
+  text.push_back(quote);
   int p = pos_ + 1;
   for (;;) {
     if (p > length) {
-      text.push_back('"');  // an unterminated literal is closed at the end of the line
+      text.push_back(quote);  // an unterminated literal is closed at the end of the line
       break;
     }
     char c = lines_.At(p);
-    if (c == '"') {
-      if (p + 1 <= length && lines_.At(p + 1) == '"') {
-        text.append("\"\"");
+    if (c == quote) {
+      if (p + 1 <= length && lines_.At(p + 1) == quote) {
+        text.push_back(quote);
+        text.push_back(quote);
         p += 2;
         continue;
       }
-      text.push_back('"');
+      text.push_back(quote);
       ++p;
       break;
     }
@@ -337,12 +365,13 @@ void Tokenizer::ScanWord(Item& item) {
   item.type = (start >= 8 && start <= 10) || (start == 11 && division != Division::kData)
                   ? ItemType::kAreaAName
                   : ItemType::kWord;
-  const std::array<uint8_t, 256>& ends =
-      division == Division::kProcedure ? kWordEnds.in_procedure : kWordEnds.in_division;
+  const bool real_world = state_.real_world;
+  const bool in_procedure = division == Division::kProcedure;
+  const std::array<uint8_t, 256>& ends = kWordEnds.tables[in_procedure][real_world];
   // The space after the line ends every word: no test of the length is needed.
   int p = start;
   for (;;) {
-    p = NextWordEnd(line, p, division == Division::kProcedure);
+    p = NextWordEnd(line, p, in_procedure, real_world);
     uint8_t end = ends[static_cast<unsigned char>(line[p - 1])];
     if (end == 1 || (end == 2 && line[p] == ' ')) break;
     ++p;

@@ -24,8 +24,10 @@ inline constexpr int kLineWidth = 1000;
 class RecordSource {
  public:
   virtual ~RecordSource() = default;
-  // The next record, cut or padded to 80 characters; false at the end.
+  // The next record, cut or padded to 80 characters (wider ones in wide mode); false at the end.
   virtual bool Read(std::string* record) = 0;
+  // The source line a message about the record read last names; -1 for the count of records.
+  virtual int64_t line_number() const { return -1; }
 };
 
 class FileRecordSource final : public RecordSource {
@@ -61,6 +63,10 @@ class LineReader {
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
+  // Real-world mode: records are as wide as they come (the program text runs to their end, at
+  // least to column 72), and an apostrophe reopens a continued literal as a quote does.
+  void SetWide(bool wide) { wide_ = wide; }
+
   // Delivers the next logical line; false once there are no more (the line end flag).
   bool NextLine();
   // Column `col` (1-based) of the line in hand; a space past its length.
@@ -86,6 +92,8 @@ class LineReader {
   Phase phase_ = Phase::kBeforeFirst;
   std::string record_;  // the record in hand (the look-ahead)
   bool source_end_ = false;
+  bool wide_ = false;
+  int code_end_ = 72;  // the last column of program text of the record in hand
   int64_t records_ = 0;
   int64_t lines_ = 0;
   // One more for the space after the line, and 15 more so that the tokenizer may read the line
@@ -116,7 +124,7 @@ class Tokenizer {
   // Cuts the item at the scan position; false when the line has ended. Scan() and ScanWord()
   // run for every item and are inlined into Next(): the calls cost as much as their bodies.
   [[gnu::always_inline]] inline bool Scan(Item& item);
-  void ScanLiteral(Item& item);
+  void ScanLiteral(Item& item, char quote);
   [[gnu::always_inline]] inline void ScanWord(Item& item);
   void MakeEnd(Item& item) const;
 

@@ -1,0 +1,119 @@
+// The source-format reader: one physical line of a COBOL file at a time, tabs expanded, read in
+// fixed, variable or free format (directives switch it part-way, free format is recognised
+// without one), into a program line: comment, code or continuation, with its program text.
+// Takes physical lines; hands program lines to the COPY expander. Tested by format_reader_test.cc.
+#ifndef KEL_SOURCE_FORMAT_READER_H_
+#define KEL_SOURCE_FORMAT_READER_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/text_file.h"
+
+namespace kel {
+
+enum class SourceFormat : uint8_t {
+  kAuto,      // fixed until a line shows that it cannot be fixed format, then free
+  kFixed,     // sequence 1-6, indicator 7, text 8-72
+  kVariable,  // as fixed, text 8-250
+  kFree,      // no columns: text anywhere, `*>` comments, `>>D` debugging lines
+};
+
+// "fixed", "free", "variable" or "auto" in any letter case; false for anything else.
+bool ParseSourceFormat(std::string_view text, SourceFormat* format);
+std::string_view SourceFormatName(SourceFormat format);
+
+// Where the physical lines come from: a file, or a text in memory (tests, fuzzing).
+class PhysicalLines {
+ public:
+  virtual ~PhysicalLines() = default;
+  // The next line without its line end; false at the end.
+  virtual bool Read(std::string* line) = 0;
+  // True when a read failed for a reason other than the end.
+  virtual bool failed() const { return false; }
+};
+
+// Lines longer than this are cut: no format gives meaning to what stands further right.
+inline constexpr size_t kPhysicalLineLimit = 4096;
+
+class FilePhysicalLines final : public PhysicalLines {
+ public:
+  // The open status ("00", "35", "37", "30").
+  std::string Open(const std::string& name) { return file_.Open(name); }
+  bool Read(std::string* line) override { return file_.ReadLine(kPhysicalLineLimit, line); }
+  bool failed() const override { return file_.failed(); }
+  const std::string& path() const { return file_.path(); }
+
+ private:
+  TextReader file_;
+};
+
+class TextPhysicalLines final : public PhysicalLines {
+ public:
+  explicit TextPhysicalLines(std::string text) : text_(std::move(text)) {}
+  bool Read(std::string* line) override;
+
+ private:
+  std::string text_;
+  size_t pos_ = 0;
+};
+
+// Replaces each tab by the spaces up to the next tab stop (columns 9, 17, 25 ...), as compilers
+// count columns.
+void ExpandTabs(std::string* line);
+
+// One line of the program as the format gives it.
+struct ProgramLine {
+  enum class Kind : uint8_t {
+    kComment,       // a comment, a directive or a blank line: no program text
+    kCode,          // program text
+    kContinuation,  // fixed or variable format: `-` in column 7
+  };
+  Kind kind = Kind::kComment;
+  // Fixed and variable format: the text from column 8 on (area A is its first four characters).
+  // Free format: the whole line. A `*>` comment is cut off. For a comment, the comment text.
+  std::string text;
+  // True in fixed and variable format, where the text starts at column 8 and area A means
+  // something; false in free format.
+  bool columns = true;
+};
+
+// What the format state is shared by: the main source and its COPY members read in one format.
+struct FormatState {
+  SourceFormat format = SourceFormat::kAuto;
+  bool debugging = false;  // WITH DEBUGGING MODE was seen: debugging lines are code
+};
+
+// Reads the lines of one file (the main source or a member) in the format of `state`.
+class FormatReader {
+ public:
+  FormatReader(PhysicalLines& lines, FormatState& state) : lines_(lines), state_(state) {}
+  FormatReader(const FormatReader&) = delete;
+  FormatReader& operator=(const FormatReader&) = delete;
+
+  // The next program line; false at the end of the file.
+  bool Next(ProgramLine* line);
+  // Physical lines read so far.
+  int64_t line_number() const { return line_number_; }
+  bool failed() const { return lines_.failed(); }
+
+ private:
+  void Fixed(ProgramLine* line, size_t text_end);
+  void Free(ProgramLine* line);
+  // A `>>` or `$SET` directive in `text`: a source-format switch is taken; true for any directive.
+  bool Directive(std::string_view text);
+
+  PhysicalLines& lines_;
+  FormatState& state_;
+  std::string raw_;
+  int64_t line_number_ = 0;
+};
+
+// True when the characters of `text` from `from` hold `*>` outside a literal: the position of
+// the `*`, else npos.
+size_t FindInlineComment(std::string_view text, size_t from = 0);
+
+}  // namespace kel
+
+#endif  // KEL_SOURCE_FORMAT_READER_H_

@@ -1,0 +1,128 @@
+#include "source/format_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kel {
+namespace {
+
+// One line per program line: "C " code, "- " continuation, "* " comment, then the text
+// without trailing spaces; "free" marks lines read without columns.
+std::string Dump(std::string text, SourceFormat format, bool* debugging = nullptr) {
+  TextPhysicalLines lines(std::move(text));
+  FormatState state;
+  state.format = format;
+  FormatReader reader(lines, state);
+  ProgramLine line;
+  std::string out;
+  while (reader.Next(&line)) {
+    out += line.kind == ProgramLine::Kind::kCode           ? "C "
+           : line.kind == ProgramLine::Kind::kContinuation ? "- "
+                                                           : "* ";
+    std::string t = line.text;
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    out += t;
+    if (!line.columns) out += " (free)";
+    out += "\n";
+  }
+  if (debugging != nullptr) *debugging = state.debugging;
+  return out;
+}
+
+struct Case {
+  const char* name;
+  SourceFormat format;
+  const char* text;
+  const char* dump;
+};
+
+TEST(FormatReader, Formats) {
+  const Case cases[] = {
+      {"fixed columns", SourceFormat::kFixed,
+       "000100 PARA-1.                                                          IDENT\n"
+       "000200*A COMMENT\n"
+       "000300/PAGE\n"
+       "000400-    \"CONTINUED\"\n"
+       "\n"
+       "000500     MOVE A TO B. *> NOTE\n",
+       "C PARA-1.\n* A COMMENT\n* PAGE\n-     \"CONTINUED\"\n* \nC     MOVE A TO B.\n"},
+      {"a comment mark inside a literal stays", SourceFormat::kFixed,
+       "           DISPLAY '*> NOT' \"*>\".\n", "C     DISPLAY '*> NOT' \"*>\".\n"},
+      {"variable runs to 250", SourceFormat::kVariable,
+       "           MOVE A TO B                                                      "
+       "  C D.\n",
+       "C     MOVE A TO B                                                        C D.\n"},
+      {"free format", SourceFormat::kFree,
+       "procedure division.\n  *> comment\nmain.\n    display 'x' *> trailing\n",
+       "C procedure division. (free)\n* *> comment (free)\nC main. (free)\n"
+       "C     display 'x' (free)\n"},
+      {"directives switch part-way", SourceFormat::kFixed,
+       "       >>SOURCE FORMAT IS FREE\nmove a to b.\n>>source fixed\n"
+       "       MOVE C TO D.\n      $SET SOURCEFORMAT\"FREE\"\nx.\n",
+       "* >>SOURCE FORMAT IS FREE\nC move a to b. (free)\n* >>source fixed (free)\n"
+       "C MOVE C TO D.\n* $SET SOURCEFORMAT\"FREE\"\nC x. (free)\n"},
+      {"variable by directive", SourceFormat::kFixed,
+       "      >>SOURCE FORMAT VARIABLE\n"
+       "           MOVE A TO B                                                      "
+       "  C D.\n",
+       "* >>SOURCE FORMAT VARIABLE\n"
+       "C     MOVE A TO B                                                        C D.\n"},
+      {"auto: fixed stays fixed", SourceFormat::kAuto,
+       "000100 IDENTIFICATION DIVISION.\n000200*COMMENT\nABCDEF-    \"X\"\n",
+       "C IDENTIFICATION DIVISION.\n* COMMENT\n-     \"X\"\n"},
+      {"auto: division header in column 1", SourceFormat::kAuto,
+       "identification division.\nprogram-id. x.\n",
+       "C identification division. (free)\nC program-id. x. (free)\n"},
+      {"auto: *> before column 8", SourceFormat::kAuto,
+       "       IDENTIFICATION DIVISION.\n*> free from here\n   move a to b.\n",
+       "C IDENTIFICATION DIVISION.\n* *> free from here (free)\nC    move a to b. (free)\n"},
+      {"auto: a letter in column 7", SourceFormat::kAuto, "  data division.\n",
+       "C   data division. (free)\n"},
+      {"tabs to the next stop of 8", SourceFormat::kFixed, "\tPERFORM\tP2.\n", "C  PERFORM P2.\n"},
+      {"debugging lines are comments without DEBUGGING MODE", SourceFormat::kFixed,
+       "      D    DISPLAY X.\n      d    DISPLAY Y.\n", "*     DISPLAY X.\n*     DISPLAY Y.\n"},
+      {"debugging lines are code with it", SourceFormat::kFixed,
+       "       SOURCE-COMPUTER. X WITH Debugging MODE.\n      D    DISPLAY X.\n"
+       "       >>D DISPLAY Y.\n",
+       "C SOURCE-COMPUTER. X WITH Debugging MODE.\nC     DISPLAY X.\nC  DISPLAY Y.\n"},
+      {"free debugging line", SourceFormat::kFree, ">>D display x.\n", "* >>D display x. (free)\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Dump(c.text, c.format), c.dump) << c.name;
+}
+
+TEST(FormatReader, DebuggingModeIsNoted) {
+  bool debugging = false;
+  Dump("       SOURCE-COMPUTER. X WITH DEBUGGING MODE.\n", SourceFormat::kFixed, &debugging);
+  EXPECT_TRUE(debugging);
+  Dump("      *SOURCE-COMPUTER. X WITH DEBUGGING MODE.\n", SourceFormat::kFixed, &debugging);
+  EXPECT_FALSE(debugging);
+}
+
+TEST(FormatReader, ParseSourceFormat) {
+  SourceFormat f = SourceFormat::kAuto;
+  EXPECT_TRUE(ParseSourceFormat("Free", &f));
+  EXPECT_EQ(f, SourceFormat::kFree);
+  EXPECT_TRUE(ParseSourceFormat("variable", &f));
+  EXPECT_EQ(f, SourceFormat::kVariable);
+  EXPECT_TRUE(ParseSourceFormat("FIXED", &f));
+  EXPECT_EQ(f, SourceFormat::kFixed);
+  EXPECT_FALSE(ParseSourceFormat("loose", &f));
+  EXPECT_EQ(SourceFormatName(SourceFormat::kFree), "free");
+}
+
+TEST(FormatReader, ExpandTabs) {
+  const std::pair<const char*, const char*> cases[] = {{"\tA", "        A"},
+                                                       {"AB\tC", "AB      C"},
+                                                       {"1234567\t8", "1234567 8"},
+                                                       {"12345678\t9", "12345678        9"},
+                                                       {"none", "none"}};
+  for (auto [in, out] : cases) {
+    std::string line = in;
+    ExpandTabs(&line);
+    EXPECT_EQ(line, out) << in;
+  }
+}
+
+}  // namespace
+}  // namespace kel

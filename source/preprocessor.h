@@ -1,0 +1,75 @@
+// The preprocessor of real-world mode: the physical lines of a COBOL source turned into the
+// 80-column-style records the line reader takes: source format, tabs, debugging lines and
+// `*>` comments handled (format_reader), COPY and REPLACE applied and COBOL words put in upper
+// case (copy_expander), then each line placed so that procedure and division headers stand in
+// area A and nothing else does. Takes the main source's lines and a member library; hands
+// records to the translator's line reader. Tested by preprocessor_test.cc.
+#ifndef KEL_SOURCE_PREPROCESSOR_H_
+#define KEL_SOURCE_PREPROCESSOR_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "source/copy_expander.h"
+#include "source/format_reader.h"
+
+namespace kel {
+
+// How a source is read in real-world mode: what a front end may set.
+struct SourceOptions {
+  SourceFormat format = SourceFormat::kAuto;  // at the start; directives may switch it
+  std::vector<std::string> copy_folders;      // searched for COPY members, in this order
+};
+
+// The folders COPY members are looked for in: the folder of `source_path`, then `extra` (folders
+// given by the caller), then those of the environment variable COBCPY (':'-separated).
+std::vector<std::string> CopyFolders(const std::string& source_path,
+                                     const std::vector<std::string>& extra);
+
+// Records are at most this wide: columns 1-6 blank, 7 the indicator, the program text after it.
+inline constexpr size_t kRecordLimit = 1000;
+
+class Preprocessor {
+ public:
+  // All outlive the preprocessor.
+  Preprocessor(PhysicalLines& main, const SourceOptions& options, MemberLibrary& library,
+               CopyEvents& events);
+  Preprocessor(const Preprocessor&) = delete;
+  Preprocessor& operator=(const Preprocessor&) = delete;
+
+  // The next record: indicator '*' (a comment), ' ' (code) or '-' (a continuation) in column
+  // 7; false at the end of the source.
+  bool Next(std::string* record);
+  // Lines of the main source read so far.
+  int64_t main_line() const { return expander_.main_line(); }
+  const FormatState& format() const { return state_; }
+
+ private:
+  void Place(const ProgramLine& line, std::string* record);
+
+  FormatState state_;
+  FormatReader reader_;
+  CopyExpander expander_;
+  ProgramLine line_;
+  bool sentence_start_ = true;  // the last text word so far was a full stop
+  bool in_procedure_ = false;   // the PROCEDURE DIVISION header has been seen
+};
+
+// What the reading of a source with the keyword table of structure commands has to say about
+// a source written for real-world mode: fed every record, it tells once that the source asks
+// for free format or has a lower-case PROCEDURE DIVISION header.
+class RealWorldHint {
+ public:
+  // The hint for `record` (one line of the source), or an empty view; each hint at most once.
+  std::string_view Check(std::string_view record);
+
+ private:
+  bool given_ = false;
+  bool header_seen_ = false;
+};
+
+}  // namespace kel
+
+#endif  // KEL_SOURCE_PREPROCESSOR_H_

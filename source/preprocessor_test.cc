@@ -1,0 +1,98 @@
+#include "source/preprocessor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kel {
+namespace {
+
+class NoMembers final : public MemberLibrary {
+ public:
+  std::unique_ptr<PhysicalLines> Open(std::string_view, std::string_view, std::string*) override {
+    return nullptr;
+  }
+};
+
+class Ignore final : public CopyEvents {
+ public:
+  void Problem(CopyProblem, std::string_view, int64_t) override {}
+};
+
+// The records, trailing spaces cut, "|" for column 7 so that the columns can be seen.
+std::string Records(std::string text, SourceFormat format) {
+  TextPhysicalLines lines(std::move(text));
+  SourceOptions options;
+  options.format = format;
+  NoMembers library;
+  Ignore events;
+  Preprocessor pre(lines, options, library, events);
+  std::string record;
+  std::string out;
+  while (pre.Next(&record)) {
+    while (!record.empty() && record.back() == ' ') record.pop_back();
+    EXPECT_EQ(record.substr(0, 6), "      ");
+    out += record.substr(6) + "\n";
+  }
+  return out;
+}
+
+TEST(Preprocessor, HeadersInAreaAAndNothingElse) {
+  struct Case {
+    const char* name;
+    SourceFormat format;
+    const char* text;
+    const char* records;
+  };
+  const Case cases[] = {
+      {"free format: headers at column 8, the rest at 12", SourceFormat::kFree,
+       "procedure division.\nmain-para.\n  perform x\n  stop run.\nx section.\n"
+       "y-para. display 'a'.\n exit.\n  end-perform.\nz section 10.\n",
+       " PROCEDURE DIVISION.\n MAIN-PARA.\n       PERFORM X\n       STOP RUN.\n X SECTION.\n"
+       " Y-PARA. DISPLAY 'a'.\n      EXIT.\n       END-PERFORM.\n Z SECTION 10.\n"},
+      {"a name not at the start of a sentence is no header", SourceFormat::kFree,
+       "procedure division.\np1.\n    perform\n    x.\n",
+       " PROCEDURE DIVISION.\n P1.\n         PERFORM\n         X.\n"},
+      {"fixed: headers in area B move to A, statements in A move to B", SourceFormat::kFixed,
+       "       PROCEDURE DIVISION.\n           P1.\n       EXIT.\n        MOVE A TO B.\n",
+       " PROCEDURE DIVISION.\n P1.\n     EXIT.\n     MOVE A TO B.\n"},
+      {"fixed: division and section headers wherever they start", SourceFormat::kFixed,
+       "       DATA DIVISION.\n           WORKING-STORAGE SECTION.\n       01 A PIC X.\n"
+       "          PROCEDURE\n          DIVISION\n          .\n       P1.\n",
+       " DATA DIVISION.\n WORKING-STORAGE SECTION.\n 01 A PIC X.\n PROCEDURE\n"
+       "     DIVISION\n     .\n P1.\n"},
+      {"fixed: comments, continuations and the data division stay", SourceFormat::kFixed,
+       "      * NOTE\n       01 A PIC X VALUE \"AB\n      -    \"C\".\n",
+       "* NOTE\n 01 A PIC X VALUE \"AB\n-    \"C\".\n"},
+      {"a free comment never starts in column 8", SourceFormat::kFree, "$SET X\n", "* $SET X\n"},
+      {"declaratives and END PROGRAM", SourceFormat::kFree,
+       "procedure division.\ndeclaratives.\ns1 section.\n use after error procedure f.\n"
+       "end declaratives.\nend program x.\n",
+       " PROCEDURE DIVISION.\n DECLARATIVES.\n S1 SECTION.\n      USE AFTER ERROR PROCEDURE F.\n"
+       " END DECLARATIVES.\n END PROGRAM X.\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Records(c.text, c.format), c.records) << c.name;
+}
+
+TEST(RealWorldHint, LowerCaseHeaderOrFreeFormat) {
+  const std::pair<const char*, bool> cases[] = {
+      {"       procedure division.", true},    {"       Procedure   Division using x.", true},
+      {"       PROCEDURE DIVISION.", false},   {"      *procedure division.", false},
+      {"       >>SOURCE FORMAT FREE", true},   {"      $SET SOURCEFORMAT\"FREE\"", true},
+      {"       >>SOURCE FORMAT FIXED", false}, {"       display 'procedure'.", false},
+  };
+  for (auto [record, hint] : cases) {
+    RealWorldHint h;
+    EXPECT_EQ(!h.Check(record).empty(), hint) << record;
+  }
+  RealWorldHint once;
+  EXPECT_NE(once.Check("procedure division."), "");
+  EXPECT_EQ(once.Check(">>SOURCE FREE"), "");
+  RealWorldHint after_header;
+  EXPECT_EQ(after_header.Check("       PROCEDURE DIVISION."), "");
+  EXPECT_EQ(after_header.Check("       procedure division."), "");  // a nested program's
+  EXPECT_NE(after_header.Check("       >>SOURCE FREE"), "");
+}
+
+}  // namespace
+}  // namespace kel

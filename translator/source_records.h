@@ -1,0 +1,52 @@
+// The records kelpra reads from its source: the file's lines as 80-column records (with a hint
+// when the source is written for real-world mode), or in real-world mode the records of the
+// preprocessor (formats, COPY members, letter case). Takes the source's name and the mode;
+// hands records to the line reader; reports COPY problems as numbered warnings.
+// Tested by source_records_test.cc and the kelpra end-to-end cases.
+#ifndef KEL_TRANSLATOR_SOURCE_RECORDS_H_
+#define KEL_TRANSLATOR_SOURCE_RECORDS_H_
+
+#include <memory>
+#include <string>
+
+#include "platform/console.h"
+#include "source/preprocessor.h"
+#include "translator/reader.h"
+
+namespace kel {
+
+// The entry of a keyword table that switches real-world mode on: a table line with this key.
+inline constexpr std::string_view kRealWorldKey = ">>REAL-WORLD";
+// True when `line` (a line of a keyword table) is that entry.
+bool IsRealWorldEntry(std::string_view line);
+
+class SourceRecords final : public RecordSource, public CopyEvents {
+ public:
+  explicit SourceRecords(Console& console) : console_(console) {}
+  SourceRecords(const SourceRecords&) = delete;
+  SourceRecords& operator=(const SourceRecords&) = delete;
+
+  // Opens the source (the letter-case fallback of TextReader included); returns the status.
+  // In real-world mode members are looked for in the source's folder, then in
+  // `options.copy_folders`, then in the folders of COBCPY.
+  std::string Open(const std::string& name, bool real_world, const SourceOptions& options);
+  bool Read(std::string* record) override;
+  int64_t line_number() const override { return pre_ ? pre_->main_line() : -1; }
+  // True when a read failed for a reason other than the end of the file.
+  bool failed() const { return pre_ ? physical_.failed() : fixed_.failed(); }
+
+  // COPY problems: numbered warnings naming the member and the main source's line.
+  void Problem(CopyProblem problem, std::string_view name, int64_t line) override;
+
+ private:
+  Console& console_;
+  FileRecordSource fixed_;
+  RealWorldHint hint_;
+  FilePhysicalLines physical_;
+  std::unique_ptr<FolderMemberLibrary> library_;
+  std::unique_ptr<Preprocessor> pre_;
+};
+
+}  // namespace kel
+
+#endif  // KEL_TRANSLATOR_SOURCE_RECORDS_H_
