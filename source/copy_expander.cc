@@ -24,7 +24,7 @@ using Token = TextWord;
 
 bool EndsWord(std::string_view text, size_t i, bool pseudo_marks) {
   char c = text[i];
-  if (c == ' ' || c == '"' || c == '\'' || c == '(' || c == ')') return true;
+  if (c == ' ' || c == '"' || c == '\'' || c == '(' || c == ')' || c == ':') return true;
   if ((c == '.' || c == ',' || c == ';') && (i + 1 == text.size() || text[i + 1] == ' ')) {
     return true;
   }
@@ -69,7 +69,7 @@ bool NextTextWord(std::string_view text, size_t pos, TextWord* token, bool pseud
     token->end = pos + 2;
     return true;
   }
-  if (c == '(' || c == ')' || c == '.') {
+  if (c == '(' || c == ')' || c == ':' || c == '.') {
     token->end = pos + 1;
     return true;
   }

@@ -16,8 +16,9 @@
 
 namespace kel {
 
-// A text word of a line: a literal, a separator ( ) . (or `==` with `pseudo_marks`), or a run
-// of other characters; separator commas and semicolons count as spaces.
+// A text word of a line: a literal, a separator ( ) : . (or `==` with `pseudo_marks`), or a
+// run of other characters; separator commas and semicolons count as spaces. With the colon a
+// separator, ==:TAG:== replaces the tag inside :TAG:-NAME.
 struct TextWord {
   size_t start = 0;
   size_t end = 0;

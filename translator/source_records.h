@@ -2,7 +2,7 @@
 // when the source is written for real-world mode), or in real-world mode the records of the
 // preprocessor (formats, COPY members, letter case). Takes the source's name and the mode;
 // hands records to the line reader; reports COPY problems as numbered warnings.
-// Tested by source_records_test.cc and the kelpra end-to-end cases.
+// Tested by the kelpra end-to-end cases (kelpra-real-world-*).
 #ifndef KEL_TRANSLATOR_SOURCE_RECORDS_H_
 #define KEL_TRANSLATOR_SOURCE_RECORDS_H_
 

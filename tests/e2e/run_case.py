@@ -25,6 +25,8 @@ A case is a folder:
                    as nobody.
   timeout          optional; seconds each command may take (default 60), for cases that would
                    otherwise hang until the default runs out
+  env              optional; NAME=VALUE a line, set for every command ({work} stands for the
+                   work folder); COBCPY is never taken from the harness's own environment
 Every regular file in the work folder before the first command (from in/ or made by setup) must
 be unchanged after the run, unless expected/files/ names it. No temporary output (".kel-") may be
 left anywhere in the work folder.
@@ -139,6 +141,11 @@ def main():
         for mode, path in chmods:
             os.chmod(path, mode)
 
+        env = {k: v for k, v in os.environ.items() if k != "COBCPY"}
+        for line in read(os.path.join(case, "env"), b"").decode().splitlines():
+            if "=" in line:
+                name, _, value = line.partition("=")
+                env[name.strip()] = value.strip().replace("{work}", work)
         console = b""
         statuses = []
         for i, command in enumerate(commands):
@@ -149,7 +156,7 @@ def main():
             try:
                 run = subprocess.run([program] + words[1:], cwd=work, input=stdin,
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                     timeout=timeout, **as_user)
+                                     timeout=timeout, env=env, **as_user)
             except subprocess.TimeoutExpired:
                 failures.append("command timed out: %s" % command)
                 break

@@ -1,0 +1,2 @@
+           PERFORM IN-LOOP1.
+           COPY LOOP2.

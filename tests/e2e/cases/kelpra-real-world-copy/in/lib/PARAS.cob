@@ -1,0 +1,8 @@
+       LOAD-PARA.
+           DISPLAY 'LOAD'.
+       LOAD-EXIT.
+           EXIT.
+       IN-LOOP1.
+           EXIT.
+       IN-LOOP2.
+           EXIT.

@@ -1,0 +1,2 @@
+           PERFORM IN-LOOP2.
+           COPY LOOP1.

@@ -1,0 +1,2 @@
+       01  WS-REC.
+           05  WS-A  PIC X.
