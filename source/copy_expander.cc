@@ -475,7 +475,7 @@ bool CopyExpander::Perform() {
     p.Skip();
     replacing = p.Pairs();
   }
-  if (depth() >= kMaxCopyDepth) {
+  if (depth() >= kMaxCopyDepth || opens_ >= kMaxCopyOpens) {
     events_.Problem(CopyProblem::kTooDeep, name, statement_.line);
     return false;
   }
@@ -491,6 +491,7 @@ bool CopyExpander::Perform() {
       return false;
     }
   }
+  ++opens_;
   auto member = std::make_unique<Member>(std::move(lines), state_);
   member->path = path;
   member->replacing = std::move(replacing);

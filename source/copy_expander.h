@@ -56,7 +56,7 @@ std::vector<std::string> SplitFolderList(std::string_view list);
 enum class CopyProblem : uint8_t {
   kMissing,  // no member of that name
   kCycle,    // the member is already being copied (directly or through others)
-  kTooDeep,  // COPY members nested deeper than kMaxCopyDepth
+  kTooDeep,  // COPY members nested deeper than kMaxCopyDepth, or more than kMaxCopyOpens
   kUnended,  // a COPY or REPLACE statement without its full stop
 };
 
@@ -68,6 +68,9 @@ class CopyEvents {
 };
 
 inline constexpr int kMaxCopyDepth = 32;
+// Members opened in one run at most: members that each copy others more than once would
+// otherwise multiply the text without end.
+inline constexpr int kMaxCopyOpens = 1000;
 
 // One replacing operand pair: text words to find and the text put in their place.
 struct Replacement {
@@ -127,6 +130,7 @@ class CopyExpander {
   std::deque<std::pair<ProgramLine, int>> ready_;
   Statement statement_;
   std::vector<Replacement> replace_;  // the REPLACE statement in force
+  int opens_ = 0;                     // members opened so far
   ProgramLine fetched_;
 };
 

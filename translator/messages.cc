@@ -23,7 +23,7 @@ constexpr MessageRow kMessageRows[] = {
     {MessageCode::kTooManyStructures, 'E', "Too many structures at one level. Limit 36"},
     {MessageCode::kCopyMemberMissing, 'W', "COPY member not found, left out:"},
     {MessageCode::kCopyMemberCycle, 'W', "COPY member copies itself, left out:"},
-    {MessageCode::kCopyTooDeep, 'W', "COPY members nested too deep, left out:"},
+    {MessageCode::kCopyTooDeep, 'W', "COPY members too deep or too many, left out:"},
     {MessageCode::kCopyUnended, 'W', "COPY or REPLACE without its full stop, left out"},
     {MessageCode::kNoIdentificationDivision, 'W', "No ID or IDENTIFICATION DIVISION"},
     {MessageCode::kNoEnvironmentDivision, 'W', "No ENVIRONMENT DIVISION"},
