@@ -15,6 +15,8 @@ if [ "${1:-}" = "--tests" ]; then
   packages+=(
     "libgtest-dev        file:/usr/include/gtest/gtest.h"
     "python3             cmd:python3"
+    # the translated programs are compiled and run by the round-trip tests
+    "gnucobol            cmd:cobc"
   )
 fi
 

@@ -21,6 +21,16 @@ inline char Option(const RunState& state, int position) {
   return i < state.options.size() ? state.options[i] : ' ';
 }
 
+// Sees every item the collector is given, before the collector takes it, and the roles of the
+// structure labels among them (the translated program's writer).
+class ItemTap {
+ public:
+  virtual ~ItemTap() = default;
+  virtual void Take(const Item& item) = 0;
+  // The role of the label item taken last (see Pipeline::LabelRole).
+  virtual void LabelRole(std::string_view label, std::string_view role, bool is_name) = 0;
+};
+
 class Collector {
  public:
   // Reads the end-of-input flag from `state`; `sink` receives the blocks. Both outlive it.
@@ -31,8 +41,13 @@ class Collector {
   // The file-name field of the block (the calls file's name, space-filled to 60).
   void SetFileName(std::string_view name) { block_->file_name.Assign(name); }
 
+  // Every item given from now on is also shown to `tap` (null for none); it outlives the collector.
+  void SetTap(ItemTap* tap) { tap_ = tap; }
+  ItemTap* tap() const { return tap_; }
+
   // Takes one item of the translated program into the sentence; the item is not changed.
   void Emit(const Item& item) {
+    if (tap_ != nullptr) tap_->Take(item);
     // Most items go into a sentence already begun, neither ending it nor finding the block full:
     // they are added at once, as Take() would add them. Inline, as every item passes here.
     if (phase_ == Phase::kInSentence && item.type != ItemType::kFullStop &&
@@ -65,6 +80,7 @@ class Collector {
 
   const RunState& state_;
   SentenceSink& sink_;
+  ItemTap* tap_ = nullptr;
   Phase phase_ = Phase::kBetweenSentences;
   std::unique_ptr<SentenceBlock> block_;
   int count_ = 0;  // items in the block; written into the block before every call

@@ -70,6 +70,10 @@ class Translator final : public Pipeline {
   // Replaces the built-in option string (tests of the switches it holds).
   void SetOptions(std::string_view options) { state_.options = std::string(options); }
 
+  // Shows every translated item, and the roles of the structure labels, to `tap` as well (the
+  // translated program's writer); null for none. `tap` outlives the translator.
+  void SetItemTap(ItemTap* tap) { collector_.SetTap(tap); }
+
   // The main loop over the whole source; ends after "END OF INPUT REACHED".
   void Run();
   // True when a call of the flow analyser returned a code that is not 0.
@@ -91,6 +95,9 @@ class Translator final : public Pipeline {
   void NotRecognised(std::string_view text, std::string_view keyword) override;
   void EndOfFileReport() override;
   void CommentLine(std::string_view prepared) override;
+  void LabelRole(std::string_view label, std::string_view role, bool is_name) override {
+    if (collector_.tap() != nullptr) collector_.tap()->LabelRole(label, role, is_name);
+  }
 
  private:
   Console& console_;

@@ -1,0 +1,309 @@
+// Layout of the translated program. Items come one by one, in the order the sentence collector
+// takes them, and nothing tells which source line a copied item stood on but two signs: the word
+// break that opens every source line has column 1, and generated items have column 0. So:
+//
+// - copied items keep the source's line breaks and spacing, and a copied item that starts a line
+//   keeps its source column where it fits;
+// - a generated item starts a line after a full stop, a tab item (the comma rule) or when it is a
+//   verb: at column 12 when it opens a sentence, at column 16 inside one;
+// - area A names (paragraphs and sections) start a line at column 8; comment lines keep their
+//   text from column 7, the blank lines of the source come out blank;
+// - whatever would pass column 72 goes on to the next line at column 16; an item longer than a
+//   line is continued with "-" in column 7 (a literal reopened by a quote in area B).
+//
+// Marker items repeat an item already written and are skipped.
+#include "translator/cobol_writer.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "translator/emit.h"
+
+namespace kel {
+namespace {
+
+// Reserved words of three characters (COBOL and the compilers' common extensions).
+constexpr std::array<std::string_view, 34> kShortReserved = {
+    "ADD", "ALL", "AND", "ANY", "ARE", "BAR", "BIT", "BOX", "COL", "CRT", "DAY", "EGI",
+    "EMI", "END", "EOL", "EOP", "EOS", "ESI", "FOR", "GET", "KEY", "LOC", "NEW", "NOT",
+    "OFF", "PIC", "POS", "RUN", "SET", "SUM", "TAB", "TOP", "USE", "XML"};
+
+bool IsLetterTableChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// Separators that follow the item before them without a space.
+bool IsTrailingPunctuation(char type) { return type == '.' || type == ',' || type == ';'; }
+
+// Whether two characters written side by side would run into one word.
+bool NeedsSpaceBetween(char before, char after) {
+  if (before == ' ' || before == '(') return false;
+  return !(after == '(' || after == ')' || after == '.' || after == ',' || after == ';');
+}
+
+std::string_view TextOf(const Item& item) {
+  size_t n = item.length < 0 ? 0 : static_cast<size_t>(item.length);
+  return std::string_view(item.text).substr(0, std::min(n, item.text.size()));
+}
+
+}  // namespace
+
+bool IsShortReservedWord(std::string_view word) {
+  return std::find(kShortReserved.begin(), kShortReserved.end(), word) != kShortReserved.end();
+}
+
+std::string StructureLabelName(std::string_view label, std::string_view role,
+                               const std::unordered_set<std::string>& avoid) {
+  std::string bare(label);
+  bool start = role != "END" && role != "ADMIT";
+  bool all_digits = std::all_of(bare.begin(), bare.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (start && !IsShortReservedWord(bare) && !all_digits && avoid.count(bare) == 0) return bare;
+  std::string named = bare + "-" + std::string(role);
+  for (int k = 2; avoid.count(named) != 0; ++k) {
+    named = bare + "-" + std::string(role) + "-" + std::to_string(k);
+  }
+  return named;
+}
+
+CobolWriter::CobolWriter(std::unordered_set<std::string> avoid) : avoid_(std::move(avoid)) {
+  line_.reserve(kItemTextWidth + 80);
+}
+
+void CobolWriter::Take(const Item& item) {
+  switch (phase_) {
+    case Phase::kWriting:
+      if (holding_) PlaceHeld();
+      Write(item);
+      return;
+    case Phase::kFinished:
+      return;
+  }
+}
+
+void CobolWriter::LabelRole(std::string_view label, std::string_view role, bool /*is_name*/) {
+  if (!holding_ || held_ != label) return;
+  held_ = StructureLabelName(label, role, avoid_);
+  label_names_.insert(held_);
+  PlaceHeld();
+}
+
+bool CobolWriter::clashed() const {
+  for (const std::string& name : label_names_) {
+    if (program_words_.count(name) != 0) return true;
+  }
+  return false;
+}
+
+void CobolWriter::NoteProgramWord(std::string_view text) {
+  if (text.size() < 3 || (text.size() > 3 && text[3] != '-')) return;
+  if (!IsLetterTableChar(text[0]) || !IsLetterTableChar(text[1]) || !IsLetterTableChar(text[2])) {
+    return;
+  }
+  std::string upper(text);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  program_words_.insert(std::move(upper));
+}
+
+void CobolWriter::Write(const Item& item) {
+  switch (item.type) {
+    case 'X':
+    case 'Z':
+      return;  // markers repeat an item already written
+    case '$':
+      EndLine();
+      phase_ = Phase::kFinished;
+      return;
+    case '*':
+      PlaceComment(item);
+      return;
+    case 'T':
+      break_due_ = true;
+      return;
+    case ' ':
+      pending_space_ = true;
+      space_column_ = item.column;
+      if (item.column == 1) source_line_ = true;
+      return;
+    case 'P':
+      if (item.column > 0) {
+        NoteProgramWord(TextOf(item));
+      } else if (item.length == 3) {
+        holding_ = true;
+        held_type_ = 'P';
+        held_cls_ = item.cls;
+        held_.assign(TextOf(item));
+        return;
+      }
+      PlaceName(TextOf(item));
+      return;
+    default:
+      if (item.column > 0) {
+        if (item.type == 'W') NoteProgramWord(TextOf(item));
+      } else if (item.type == 'W' && item.length == 3) {
+        holding_ = true;
+        held_type_ = 'W';
+        held_cls_ = item.cls;
+        held_.assign(TextOf(item));
+        return;
+      }
+      PlaceCode(TextOf(item), item.type, item.cls, item.column);
+      return;
+  }
+}
+
+void CobolWriter::PlaceHeld() {
+  holding_ = false;
+  if (held_type_ == 'P') {
+    PlaceName(held_);
+  } else {
+    PlaceCode(held_, held_type_, held_cls_, 0);
+  }
+}
+
+void CobolWriter::StartLine(int col) {
+  EndLine();
+  line_.assign(static_cast<size_t>(col - 1), ' ');
+  line_open_ = true;
+}
+
+void CobolWriter::EndLine() {
+  if (!line_open_) return;
+  size_t end = line_.find_last_not_of(' ');
+  line_.resize(end == std::string::npos ? 0 : end + 1);
+  out_.append(line_);
+  out_.push_back('\n');
+  line_.clear();
+  line_open_ = false;
+  out_.append(held_comments_);
+  held_comments_.clear();
+}
+
+void CobolWriter::PlaceName(std::string_view text) {
+  StartLine(kAreaAColumn);
+  PlaceAt(text, kAreaAColumn, false);
+  sentence_open_ = true;
+  break_due_ = false;
+  source_line_ = false;
+  prev_source_ = false;
+  pending_space_ = false;
+}
+
+void CobolWriter::PlaceComment(const Item& item) {
+  // The line before the comment stays open: a full stop that the translation puts after the
+  // comment can still go on it, and the comment follows when the line is complete.
+  std::string& to = line_open_ ? held_comments_ : out_;
+  std::string_view text = std::string_view(item.text).substr(0, 66);
+  size_t end = text.find_last_not_of(' ');
+  text = end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+  // A blank source line reaches us as the comment "*BLANK": it comes out blank again.
+  if (text.empty() || text == "*BLANK") {
+    to.push_back('\n');
+  } else {
+    to.append(6, ' ');
+    // Any indicator the reader took as a comment is written as one the compiler takes so too.
+    to.push_back(text[0] == '/' ? '/' : '*');
+    to.append(text.substr(1));
+    to.push_back('\n');
+  }
+  // The source's code after a comment line starts a line of its own.
+  source_line_ = true;
+  pending_space_ = false;
+}
+
+void CobolWriter::PlaceCode(std::string_view text, char type, char cls, int column) {
+  const bool source = column > 0;
+  const int length = static_cast<int>(text.size());
+  if (length == 0) return;
+  const bool punctuation = IsTrailingPunctuation(type);
+
+  bool new_line = !line_open_;
+  if (!new_line) {
+    if (source) {
+      new_line = source_line_ || (break_due_ && !prev_source_);
+    } else {
+      new_line = break_due_ || (cls == 'V' && !punctuation);
+    }
+  }
+  // The column a line opened here starts at: a copied item's own column where it fits.
+  const int opening = sentence_open_ ? kCarriedColumn : kAreaBColumn;
+  int col;
+  if (new_line) {
+    col = opening;
+    if (source && column >= kAreaAColumn && column + length - 1 <= kLastColumn) col = column;
+    StartLine(col);
+  } else {
+    int gap;
+    if (source && prev_source_ && pending_space_ && space_column_ > 0 && column > space_column_) {
+      gap = column - space_column_;  // the spaces of the source
+    } else if (punctuation && !(source && prev_source_ && pending_space_)) {
+      gap = 0;
+    } else {
+      gap = pending_space_ ? 1 : 0;
+    }
+    if (gap == 0 && !(source && prev_source_) && NeedsSpaceBetween(line_.back(), text[0])) gap = 1;
+    col = static_cast<int>(line_.size()) + 1 + gap;
+    if (col + length - 1 > kLastColumn) {
+      // Too long for the rest of this line: the next line, unless it is too long for any line
+      // and a fair part of it fits here.
+      int room_here = kLastColumn - col + 1;
+      bool longer_than_a_line = length > kLastColumn - kCarriedColumn + 1;
+      if (longer_than_a_line && room_here >= 10) {
+        line_.append(static_cast<size_t>(gap), ' ');
+      } else {
+        col = kCarriedColumn;
+        StartLine(col);
+      }
+    } else {
+      line_.append(static_cast<size_t>(gap), ' ');
+    }
+  }
+  PlaceAt(text, col, type == 'L');
+
+  prev_source_ = source;
+  pending_space_ = false;
+  source_line_ = false;
+  if (type == '.') {
+    break_due_ = true;
+    sentence_open_ = false;
+  } else {
+    break_due_ = false;
+    sentence_open_ = true;
+  }
+}
+
+void CobolWriter::PlaceAt(std::string_view text, int col, bool literal) {
+  // Continuation: the part on a line reaches column 72 exactly, and the next line, "-" in
+  // column 7, goes on in area B (a literal after a reopening quote). A literal's part must not
+  // end in a quote, which would read as the closing one, nor leave only the closing quote for
+  // the last line: the part then starts a column later.
+  bool reopen = false;
+  for (;;) {
+    int content_col = col + (reopen ? 1 : 0);
+    size_t room = static_cast<size_t>(kLastColumn - content_col + 1);
+    if (text.size() <= room) {
+      if (reopen) line_.push_back('"');
+      line_.append(text);
+      return;
+    }
+    size_t take = room;
+    size_t shift = 0;
+    while (literal && take > 2 && (text[take - 1] == '"' || text.size() - take < 2)) {
+      --take;
+      ++shift;
+    }
+    line_.append(shift, ' ');
+    if (reopen) line_.push_back('"');
+    line_.append(text.substr(0, take));
+    text.remove_prefix(take);
+    EndLine();
+    line_.assign(6, ' ');
+    line_.push_back('-');
+    line_.append(static_cast<size_t>(kAreaBColumn - 8), ' ');
+    line_open_ = true;
+    col = kAreaBColumn;
+    reopen = literal;
+  }
+}
+
+}  // namespace kel

@@ -1,0 +1,104 @@
+// The translated program's writer: lays out every item that reaches the sentence collector,
+// copied and generated alike, as fixed-format COBOL lines that a compiler accepts.
+// Takes the items through the collector's tap; hands on text lines. Tested by cobol_writer_test.cc.
+#ifndef KEL_TRANSLATOR_COBOL_WRITER_H_
+#define KEL_TRANSLATOR_COBOL_WRITER_H_
+
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "platform/console.h"
+#include "translator/collector.h"
+#include "translator/item.h"
+
+namespace kel {
+
+// Layout of the written lines: area A names at column 8, statements from column 12, a
+// statement carried over to a further line at column 16, nothing past column 72, columns 1 to 6
+// blank. Lines of the source keep their own columns where they fit.
+inline constexpr int kAreaAColumn = 8;
+inline constexpr int kAreaBColumn = 12;
+inline constexpr int kCarriedColumn = 16;
+inline constexpr int kLastColumn = 72;
+
+// The name a structure label is written under. `role` is the role the translation gives the
+// label: the structure keyword ("WHILE", "UNTIL", "SELECT", "SEQUENCE", "POSIT") for the start
+// of the structure and the loop-back jump, "ADMIT" for the ADMIT part, "END" for the end.
+// The start keeps the bare label, unless the bare label is a reserved word, all digits, or
+// in `avoid`; then, like the ADMIT part and the end, it is the label, "-" and the role word;
+// should that be in `avoid` as well, "-2", "-3" ... follow.
+std::string StructureLabelName(std::string_view label, std::string_view role,
+                               const std::unordered_set<std::string>& avoid);
+
+// True for the reserved words of COBOL that a three-character label could spell.
+bool IsShortReservedWord(std::string_view word);
+
+class CobolWriter final : public ItemTap {
+ public:
+  // `avoid`: names the program itself uses, which the labels must not take (see
+  // StructureLabelName); empty on a first run.
+  explicit CobolWriter(std::unordered_set<std::string> avoid = {});
+  CobolWriter(const CobolWriter&) = delete;
+  CobolWriter& operator=(const CobolWriter&) = delete;
+
+  // ItemTap: the items in the order the collector takes them, and the label roles.
+  void Take(const Item& item) override;
+  void LabelRole(std::string_view label, std::string_view role, bool is_name) override;
+
+  // The program written so far, each line ended by "\n", trailing spaces dropped; complete
+  // once the end item has been taken.
+  const std::string& text() const { return out_; }
+  bool finished() const { return phase_ == Phase::kFinished; }
+
+  // True when a label was written under a name that a word of the program also has: the
+  // program must then be written again with program_words() to avoid.
+  bool clashed() const;
+  // The words of the program that have the form of a label name (three letters or digits,
+  // alone or followed by "-"), in upper case.
+  const std::unordered_set<std::string>& program_words() const { return program_words_; }
+
+ private:
+  enum class Phase {
+    kWriting,   // items are laid out as they come
+    kFinished,  // the end item has been taken; later items are ignored
+  };
+
+  void Write(const Item& item);
+  void PlaceHeld();
+  // A code item: a word, literal, parenthesis or separator; `source` when it was copied from
+  // the source (it has a column of its own).
+  void PlaceCode(std::string_view text, char type, char cls, int column);
+  void PlaceName(std::string_view text);
+  void PlaceComment(const Item& item);
+  // Places `text` from column `col` of the current line, carried over with continuation lines
+  // where it is longer than the line has room for.
+  void PlaceAt(std::string_view text, int col, bool literal);
+  void StartLine(int col);
+  void EndLine();
+  void NoteProgramWord(std::string_view text);
+
+  std::unordered_set<std::string> avoid_;
+  std::unordered_set<std::string> program_words_;
+  std::unordered_set<std::string> label_names_;  // the names the labels were written under
+  Phase phase_ = Phase::kWriting;
+  std::string out_;
+  std::string line_;            // the line being built, columns 1 on
+  std::string held_comments_;   // comment lines that follow the line being built
+  bool line_open_ = false;      // the line holds a name or code
+  bool sentence_open_ = false;  // code since the last full stop
+  bool break_due_ = false;      // after a full stop or a tab item: generated code starts a line
+  bool source_line_ = false;    // the source began a new line since the last item placed
+  bool prev_source_ = false;    // the last item placed was copied from the source
+  bool pending_space_ = false;  // a word break came after the last item placed
+  int space_column_ = 0;        // that word break's column in the source, 0 when generated
+  // A generated three-character word or name: possibly a structure label whose role follows.
+  bool holding_ = false;
+  char held_type_ = ' ';
+  char held_cls_ = ' ';
+  std::string held_;
+};
+
+}  // namespace kel
+
+#endif  // KEL_TRANSLATOR_COBOL_WRITER_H_
