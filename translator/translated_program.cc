@@ -17,9 +17,10 @@ class NoFlow final : public SentenceSink {
 
 // One pass of the translator with the writer on its items.
 void RunOnce(std::string_view source, std::string_view table, Console& console, SentenceSink& flow,
-             CobolWriter& writer) {
+             std::string_view calls_name, CobolWriter& writer) {
   TextRecordSource records{std::string(source)};
   Translator translator(console, flow, records);
+  translator.SetCallsFileName(calls_name);
   TextRecordSource table_lines{std::string(table)};
   translator.LoadTable(table_lines);
   translator.SetItemTap(&writer);
@@ -49,16 +50,16 @@ bool ReadWhole(const std::string& path, std::string* text, std::string* reason) 
 }  // namespace
 
 std::string TranslateProgram(std::string_view source, std::string_view table, Console& console,
-                             SentenceSink* flow) {
+                             SentenceSink* flow, std::string_view calls_name) {
   NoFlow no_flow;
   CobolWriter writer;
-  RunOnce(source, table, console, flow != nullptr ? *flow : no_flow, writer);
+  RunOnce(source, table, console, flow != nullptr ? *flow : no_flow, calls_name, writer);
   if (!writer.clashed()) return writer.text();
   // A label came out under a name the program uses itself, perhaps further on: written again,
   // every label keeps clear of the program's names. The messages were given the first time.
   MemoryConsole quiet;
   CobolWriter again(writer.program_words());
-  RunOnce(source, table, quiet, no_flow, again);
+  RunOnce(source, table, quiet, no_flow, "", again);
   return again.text();
 }
 

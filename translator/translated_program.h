@@ -15,9 +15,10 @@ namespace kel {
 // Translates the COBOL source `source` (its text; lines end in LF or CR LF) with the keyword
 // table whose text is `table`, and returns the translated program, each line ended by "\n".
 // The translator's console lines (its numbered messages) go to `console`. When `flow` is not
-// null it is given the sentence blocks as well (the flow analyser writing the calls file).
+// null it is given the sentence blocks as well (the flow analyser writing the calls file named
+// `calls_name`).
 std::string TranslateProgram(std::string_view source, std::string_view table, Console& console,
-                             SentenceSink* flow = nullptr);
+                             SentenceSink* flow = nullptr, std::string_view calls_name = "");
 
 // Reads the source file and the table file, and writes the translated program to `out_path`
 // (lines ending in CR LF, put in place only when complete). False, with `*reason`, when a file

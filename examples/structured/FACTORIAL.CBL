@@ -2,7 +2,7 @@
        PROGRAM-ID. FACTORIAL.
       * A recursive procedure: the factorial of 5 by RCALL, each level
       * keeping its argument in a frame of its own; RETURN leaves a call
-      * from inside a selection.
+      * from inside a selection. A loop on a long literal ends the run.
        ENVIRONMENT DIVISION.
        DATA DIVISION.
        WORKING-STORAGE SECTION.
@@ -13,6 +13,7 @@
            05  FRAME OCCURS 20 TIMES.
                10  RET-POINT       PIC 9(4).
                10  FRAME-ARG       PIC 9(2).
+       01  MSG                     PIC X(78) VALUE SPACES.
 
        PROCEDURE DIVISION.
        MAIN-LINE SECTION.
@@ -23,6 +24,7 @@
            MOVE 1 TO ARG.
            PERFORM FACT.
            DISPLAY "1! = " RESULT.
+           PERFORM SAY-ONCE.
            STOP RUN.
 
        RPROC FACT
@@ -40,4 +42,13 @@
               MULTIPLY FRAME-ARG (SP) BY RESULT
               DISPLAY "  " FRAME-ARG (SP) "! = " RESULT
            ENDSELECT
+       EPROC
+
+       PROC SAY-ONCE
+           UNTIL MSG = "THE ANSWER IS QUOTED AS FOLLOWS, WITH A PAIR HER
+      -    "E ""FORTY-TWO"" AND THAT IS ALL." BEGIN
+              MOVE "THE ANSWER IS QUOTED AS FOLLOWS, WITH A PAIR HERE ""
+      -    "FORTY-TWO"" AND THAT IS ALL." TO MSG
+           ENDITER
+           DISPLAY MSG.
        EPROC

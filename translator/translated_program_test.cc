@@ -1,0 +1,158 @@
+#include "translator/translated_program.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "flow/flow_analyser.h"
+#include "platform/scratch_dir_test_util.h"
+
+namespace kel {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Table(const char* name) { return ReadFile(std::string(KEL_TABLE_DIR) + name); }
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+bool HaveCobc() { return std::system("command -v cobc >/dev/null 2>&1") == 0; }
+
+// Compiles `program` with `cobc -x` in a scratch folder and runs it. False, with the
+// compiler's or the program's complaint in `*log`, when either fails.
+bool CompileAndRun(const std::string& program, std::string* output, std::string* log) {
+  ScratchDir dir;
+  std::ofstream(dir.Path("PROG.cob"), std::ios::binary) << program;
+  std::string in = "cd '" + dir.path() + "' && ";
+  if (std::system((in + "cobc -x -o prog PROG.cob >cobc.log 2>&1").c_str()) != 0) {
+    *log = ReadFile(dir.Path("cobc.log"));
+    return false;
+  }
+  if (std::system((in + "timeout 60 ./prog >run.out 2>run.err").c_str()) != 0) {
+    *log = ReadFile(dir.Path("run.err"));
+    return false;
+  }
+  *output = ReadFile(dir.Path("run.out"));
+  return true;
+}
+
+// The programs of examples/structured/, by base name.
+std::vector<std::string> ExampleNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(KEL_EXAMPLES_DIR)) {
+    if (entry.path().extension() == ".CBL") names.push_back(entry.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string Example(const std::string& name, const char* ext) {
+  return ReadFile(std::string(KEL_EXAMPLES_DIR) + name + ext);
+}
+
+std::string Translate(const std::string& source) {
+  MemoryConsole console;
+  return TranslateProgram(source, Table("COBTABLE.TXT"), console);
+}
+
+// The calls records of a source analysed with the keyword table `table`.
+std::vector<std::string> Flow(const std::string& source, const char* table) {
+  MemoryConsole console;
+  std::vector<CallsRecord> records;
+  FlowAnalyser flow(console, &records);
+  TranslateProgram(source, Table(table), console, &flow, "FLOW.TXT");
+  std::vector<std::string> dumps;
+  for (const CallsRecord& r : records) dumps.push_back(r.Dump());
+  return dumps;
+}
+
+class StructuredExample : public testing::TestWithParam<std::string> {};
+
+// The translation means what the structured source says: the program compiles and prints what
+// the example's .OUT file says it must.
+TEST_P(StructuredExample, CompilesAndPrintsItsExpectedOutput) {
+  if (!HaveCobc()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed: translated program not run";
+  std::string program = Translate(Example(GetParam(), ".CBL"));
+  std::string output;
+  std::string log;
+  ASSERT_TRUE(CompileAndRun(program, &output, &log)) << log << "\n" << program;
+  EXPECT_EQ(output, Example(GetParam(), ".OUT")) << program;
+}
+
+// Fixed format throughout, and nothing of the structure language is left.
+TEST_P(StructuredExample, IsFixedFormatWithoutStructureWords) {
+  static const std::set<std::string> kStructureWords = {
+      "PROC",      "IPROC",  "RPROC",     "EPROC",     "RESET",   "PSVNAME", "PSVTHREAD",
+      "PROCBEGIN", "WHILE",  "UNTIL",     "SEQUENCE",  "ENDSEQ",  "ENDITER", "BEGIN",
+      "SELECT",    "CASE",   "UNLESS",    "OTHERWISE", "ENDSELECT", "SELECTCASE", "FI",
+      "POSIT",     "ADMIT",  "ENDPOSIT",  "QUIT",      "SREAD",   "SWRITE",  "RCALL",
+      "RETURN"};
+  std::string program = Translate(Example(GetParam(), ".CBL"));
+  for (const std::string& line : Lines(program)) {
+    EXPECT_LE(line.size(), 72u) << line;
+    EXPECT_EQ(line.substr(0, 6).find_first_not_of(' '), std::string::npos) << line;
+    if (line.size() < 7 || line[6] != ' ') continue;  // comments and continuation lines
+    std::string code = std::regex_replace(line.substr(7), std::regex("\"[^\"]*\"?"), "\"\"");
+    std::istringstream words(code);
+    for (std::string w; words >> w;) {
+      while (!w.empty() && (w.back() == '.' || w.back() == ',')) w.pop_back();
+      EXPECT_EQ(kStructureWords.count(w), 0u) << line;
+    }
+  }
+}
+
+// The translated program analysed again, with the keyword table of plain COBOL, has the flow
+// of the structured source: the same paragraphs and the same PERFORM and GO TO targets. The
+// labels that carry a role word in the program are the bare labels of the source's analysis.
+TEST_P(StructuredExample, AnalysedAgainGivesTheSameFlow) {
+  std::string source = Example(GetParam(), ".CBL");
+  std::vector<std::string> structured = Flow(source, "COBTABLE.TXT");
+  std::vector<std::string> translated = Flow(Translate(source), "PLAIN.TBL");
+  const std::regex role(R"(\b([A-Z0-9]{3})-(WHILE|UNTIL|SELECT|SEQUENCE|POSIT|ADMIT|END)\b)");
+  for (std::string& r : translated) r = std::regex_replace(r, role, "$1");
+  EXPECT_EQ(translated, structured);
+  EXPECT_FALSE(structured.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, StructuredExample, testing::ValuesIn(ExampleNames()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           return info.param;
+                         });
+
+// The structured program of the benchmark generator (every structure nested in many
+// procedures, continued literals, comments) translates into a program the compiler accepts.
+TEST(TranslatedProgram, GeneratedStructuredProgramCompiles) {
+  if (!HaveCobc()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed: translated program not compiled";
+  ScratchDir dir;
+  std::string cbl = dir.Path("S.CBL");
+  std::string gen = "python3 '" + std::string(KEL_BENCH_GENERATOR) +
+                    "' source --structured --lines 4000 --out '" + cbl + "'";
+  ASSERT_EQ(std::system(gen.c_str()), 0);
+  std::string program = Translate(ReadFile(cbl));
+  std::ofstream(dir.Path("S.cob"), std::ios::binary) << program;
+  std::string cobc = "cd '" + dir.path() + "' && cobc -x -o s S.cob >cobc.log 2>&1";
+  EXPECT_EQ(std::system(cobc.c_str()), 0) << ReadFile(dir.Path("cobc.log"));
+}
+
+}  // namespace
+}  // namespace kel
