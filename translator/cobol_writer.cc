@@ -57,7 +57,8 @@ std::string StructureLabelName(std::string_view label, std::string_view role,
                                const std::unordered_set<std::string>& avoid) {
   std::string bare(label);
   bool start = role != "END" && role != "ADMIT";
-  bool all_digits = std::all_of(bare.begin(), bare.end(), [](char c) { return c >= '0' && c <= '9'; });
+  bool all_digits =
+      std::all_of(bare.begin(), bare.end(), [](char c) { return c >= '0' && c <= '9'; });
   if (start && !IsShortReservedWord(bare) && !all_digits && avoid.count(bare) == 0) return bare;
   std::string named = bare + "-" + std::string(role);
   for (int k = 2; avoid.count(named) != 0; ++k) {

@@ -102,11 +102,11 @@ TEST_P(StructuredExample, CompilesAndPrintsItsExpectedOutput) {
 // Fixed format throughout, and nothing of the structure language is left.
 TEST_P(StructuredExample, IsFixedFormatWithoutStructureWords) {
   static const std::set<std::string> kStructureWords = {
-      "PROC",      "IPROC",  "RPROC",     "EPROC",     "RESET",   "PSVNAME", "PSVTHREAD",
-      "PROCBEGIN", "WHILE",  "UNTIL",     "SEQUENCE",  "ENDSEQ",  "ENDITER", "BEGIN",
-      "SELECT",    "CASE",   "UNLESS",    "OTHERWISE", "ENDSELECT", "SELECTCASE", "FI",
-      "POSIT",     "ADMIT",  "ENDPOSIT",  "QUIT",      "SREAD",   "SWRITE",  "RCALL",
-      "RETURN"};
+      "PROC",      "IPROC",      "RPROC",  "EPROC", "RESET",    "PSVNAME",
+      "PSVTHREAD", "PROCBEGIN",  "WHILE",  "UNTIL", "SEQUENCE", "ENDSEQ",
+      "ENDITER",   "BEGIN",      "SELECT", "CASE",  "UNLESS",   "OTHERWISE",
+      "ENDSELECT", "SELECTCASE", "FI",     "POSIT", "ADMIT",    "ENDPOSIT",
+      "QUIT",      "SREAD",      "SWRITE", "RCALL", "RETURN"};
   std::string program = Translate(Example(GetParam(), ".CBL"));
   for (const std::string& line : Lines(program)) {
     EXPECT_LE(line.size(), 72u) << line;
@@ -142,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(Examples, StructuredExample, testing::ValuesIn(ExampleN
 // The structured program of the benchmark generator (every structure nested in many
 // procedures, continued literals, comments) translates into a program the compiler accepts.
 TEST(TranslatedProgram, GeneratedStructuredProgramCompiles) {
-  if (!HaveCobc()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed: translated program not compiled";
+  if (!HaveCobc())
+    GTEST_SKIP() << "cobc (GnuCOBOL) is not installed: translated program not compiled";
   ScratchDir dir;
   std::string cbl = dir.Path("S.CBL");
   std::string gen = "python3 '" + std::string(KEL_BENCH_GENERATOR) +
