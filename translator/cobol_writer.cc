@@ -34,7 +34,9 @@ bool IsLetterTableChar(char c) {
 }
 
 // Separators that follow the item before them without a space.
-bool IsTrailingPunctuation(char type) { return type == '.' || type == ',' || type == ';'; }
+bool IsTrailingPunctuation(ItemType type) {
+  return type == ItemType::kFullStop || type == ItemType::kComma || type == ItemType::kSemicolon;
+}
 
 // Whether two characters written side by side would run into one word.
 bool NeedsSpaceBetween(char before, char after) {
@@ -108,42 +110,49 @@ void CobolWriter::NoteProgramWord(std::string_view text) {
 
 void CobolWriter::Write(const Item& item) {
   switch (item.type) {
-    case 'X':
-    case 'Z':
+    case ItemType::kMarker:
+    case ItemType::kZ:
       return;  // markers repeat an item already written
-    case '$':
+    case ItemType::kEnd:
       EndLine();
       phase_ = Phase::kFinished;
       return;
-    case '*':
+    case ItemType::kComment:
       PlaceComment(item);
       return;
-    case 'T':
+    case ItemType::kTab:
       break_due_ = true;
       return;
-    case ' ':
+    case ItemType::kSpace:
       pending_space_ = true;
       space_column_ = item.column;
       if (item.column == 1) source_line_ = true;
       return;
-    case 'P':
+    case ItemType::kAreaAName:
       if (item.column > 0) {
         NoteProgramWord(TextOf(item));
       } else if (item.length == 3) {
         holding_ = true;
-        held_type_ = 'P';
+        held_type_ = ItemType::kAreaAName;
         held_cls_ = item.cls;
         held_.assign(TextOf(item));
         return;
       }
       PlaceName(TextOf(item));
       return;
-    default:
+    case ItemType::kWord:
+    case ItemType::kLiteral:
+    case ItemType::kFullStop:
+    case ItemType::kComma:
+    case ItemType::kSemicolon:
+    case ItemType::kOpenParen:
+    case ItemType::kCloseParen:
+    case ItemType::kEquals:
       if (item.column > 0) {
-        if (item.type == 'W') NoteProgramWord(TextOf(item));
-      } else if (item.type == 'W' && item.length == 3) {
+        if (item.type == ItemType::kWord) NoteProgramWord(TextOf(item));
+      } else if (item.type == ItemType::kWord && item.length == 3) {
         holding_ = true;
-        held_type_ = 'W';
+        held_type_ = ItemType::kWord;
         held_cls_ = item.cls;
         held_.assign(TextOf(item));
         return;
@@ -155,7 +164,7 @@ void CobolWriter::Write(const Item& item) {
 
 void CobolWriter::PlaceHeld() {
   holding_ = false;
-  if (held_type_ == 'P') {
+  if (held_type_ == ItemType::kAreaAName) {
     PlaceName(held_);
   } else {
     PlaceCode(held_, held_type_, held_cls_, 0);
@@ -212,7 +221,7 @@ void CobolWriter::PlaceComment(const Item& item) {
   pending_space_ = false;
 }
 
-void CobolWriter::PlaceCode(std::string_view text, char type, char cls, int column) {
+void CobolWriter::PlaceCode(std::string_view text, ItemType type, ItemClass cls, int column) {
   const bool source = column > 0;
   const int length = static_cast<int>(text.size());
   if (length == 0) return;
@@ -223,7 +232,7 @@ void CobolWriter::PlaceCode(std::string_view text, char type, char cls, int colu
     if (source) {
       new_line = source_line_ || (break_due_ && !prev_source_);
     } else {
-      new_line = break_due_ || (cls == 'V' && !punctuation);
+      new_line = break_due_ || (cls == ItemClass::kVerb && !punctuation);
     }
   }
   // The column a line opened here starts at: a copied item's own column where it fits.
@@ -259,12 +268,12 @@ void CobolWriter::PlaceCode(std::string_view text, char type, char cls, int colu
       line_.append(static_cast<size_t>(gap), ' ');
     }
   }
-  PlaceAt(text, col, type == 'L');
+  PlaceAt(text, col, type == ItemType::kLiteral);
 
   prev_source_ = source;
   pending_space_ = false;
   source_line_ = false;
-  if (type == '.') {
+  if (type == ItemType::kFullStop) {
     break_due_ = true;
     sentence_open_ = false;
   } else {

@@ -68,7 +68,7 @@ class CobolWriter final : public ItemTap {
   void PlaceHeld();
   // A code item: a word, literal, parenthesis or separator; `source` when it was copied from
   // the source (it has a column of its own).
-  void PlaceCode(std::string_view text, char type, char cls, int column);
+  void PlaceCode(std::string_view text, ItemType type, ItemClass cls, int column);
   void PlaceName(std::string_view text);
   void PlaceComment(const Item& item);
   // Places `text` from column `col` of the current line, carried over with continuation lines
@@ -94,8 +94,8 @@ class CobolWriter final : public ItemTap {
   int space_column_ = 0;        // that word break's column in the source, 0 when generated
   // A generated three-character word or name: possibly a structure label whose role follows.
   bool holding_ = false;
-  char held_type_ = ' ';
-  char held_cls_ = ' ';
+  ItemType held_type_ = ItemType::kWord;
+  ItemClass held_cls_ = ItemClass::kNone;
   std::string held_;
 };
 

@@ -227,11 +227,12 @@ TEST(CobolWriter, ContinuedLiteralsReadBackWhole) {
       TextRecordSource records(writer.text());
       LineReader lines(records, messages);
       RunState state;
-      state.division = 'P';
+      state.sentence.division = Division::kProcedure;
       Tokenizer tokenizer(lines, state);
       std::vector<std::string> read;
-      for (Item item; tokenizer.Next(item), item.type != '$';) {
-        if (item.type == 'L') read.push_back(item.text.substr(0, static_cast<size_t>(item.length)));
+      for (Item item; tokenizer.Next(item), item.type != ItemType::kEnd;) {
+        if (item.type == ItemType::kLiteral)
+          read.push_back(item.text.substr(0, static_cast<size_t>(item.length)));
       }
       EXPECT_EQ(read, std::vector<std::string>{literal}) << writer.text();
       for (size_t pos = 0, end; pos < writer.text().size(); pos = end + 1) {
