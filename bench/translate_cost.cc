@@ -1,11 +1,13 @@
 // What writing the translated program adds to kelpra's run: the whole translation of a source
 // with the flow analyser writing the calls file, without and with the program's writer (and
-// its file), timed in turn; prints the median times and their ratio.
+// its file), timed in turn; prints the median CPU and wall times and the ratio of the CPU times.
 //
 //   translate_cost SOURCE.CBL TABLE [RUNS]
 //
 // Exit status 0 when the program costs at most 30% more than the calls file alone, 1 when it
 // costs more, 2 on a usage or file error. Run by bench/run.sh, never by the tests.
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -24,36 +26,57 @@ namespace {
 
 constexpr double kMaxExtra = 0.30;
 
+class ToFile final : public kel::TextSink {
+ public:
+  explicit ToFile(kel::TextWriter& file) : file_(file) {}
+  void Write(std::string_view text) override { file_.Write(text); }
+
+ private:
+  kel::TextWriter& file_;
+};
+
+// The process's CPU time, user and system, to the nanosecond (getrusage counts in ticks).
+double CpuSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+struct Times {
+  double wall = -1;
+  double cpu = -1;  // user and system
+};
+
 // One kelpra run over `source`; with `program` set, the translated program is written too.
-// Returns the wall time in seconds, or a negative value when a file could not be opened.
-double RunOnce(const std::string& source, const std::string& table, const std::string& calls,
-               const std::string& program) {
+// Returns negative times when a file could not be opened.
+Times RunOnce(const std::string& source, const std::string& table, const std::string& calls,
+              const std::string& program) {
   auto start = std::chrono::steady_clock::now();
+  double cpu_start = CpuSeconds();
   kel::MemoryConsole console;
   kel::FlowAnalyser flow(console);
   kel::FileRecordSource records;
-  if (records.Open(source) != kel::kStatusOk) return -1;
+  if (records.Open(source) != kel::kStatusOk) return {};
   kel::Translator translator(console, flow, records);
   kel::FileRecordSource table_lines;
-  if (table_lines.Open(table) != kel::kStatusOk) return -1;
+  if (table_lines.Open(table) != kel::kStatusOk) return {};
   translator.LoadTable(table_lines);
   translator.SetCallsFileName(calls);
-  kel::CobolWriter writer;
-  if (!program.empty()) translator.SetItemTap(&writer);
-  translator.Run();
-  if (flow.Finish() != 0) return -1;
+  kel::TextWriter out;
+  ToFile to_file(out);
+  kel::CobolWriter writer({}, /*crlf=*/true, &to_file);
+  std::string reason;
   if (!program.empty()) {
-    kel::TextWriter out;
-    std::string reason;
-    if (!out.Open(program, &reason)) return -1;
-    const std::string& text = writer.text();
-    for (size_t pos = 0, end; pos < text.size(); pos = end + 1) {
-      end = text.find('\n', pos);
-      out.WriteLine(std::string_view(text).substr(pos, end - pos));
-    }
-    if (!out.Commit(&reason)) return -1;
+    if (!out.Open(program, &reason)) return {};
+    translator.SetItemTap(&writer);
   }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  translator.Run();
+  if (flow.Finish() != 0) return {};
+  if (!program.empty() && !out.Commit(&reason)) return {};
+  Times t;
+  t.cpu = CpuSeconds() - cpu_start;
+  t.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return t;
 }
 
 double Median(std::vector<double> v) {
@@ -72,26 +95,31 @@ int main(int argc, char** argv) {
   std::string table = argv[2];
   int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 9;
   std::string base = source.substr(0, source.rfind('.'));
-  std::vector<double> calls_only;
-  std::vector<double> with_program;
+  std::vector<double> wall_a, wall_b, cpu_a, cpu_b;
   // In turn, so that a change in the machine's load falls on both alike.
   for (int i = 0; i < runs; ++i) {
-    double a = RunOnce(source, table, base + ".TC", "");
-    double b = RunOnce(source, table, base + ".TC", base + ".cob");
-    if (a < 0 || b < 0) {
+    Times a = RunOnce(source, table, base + ".TC", "");
+    Times b = RunOnce(source, table, base + ".TC", base + ".cob");
+    if (a.wall < 0 || b.wall < 0) {
       std::fprintf(stderr, "translate_cost: cannot read %s or %s, or write beside it\n",
                    source.c_str(), table.c_str());
       return 2;
     }
-    calls_only.push_back(a);
-    with_program.push_back(b);
+    wall_a.push_back(a.wall);
+    wall_b.push_back(b.wall);
+    cpu_a.push_back(a.cpu);
+    cpu_b.push_back(b.cpu);
   }
-  double a = Median(calls_only);
-  double b = Median(with_program);
+  // The CPU time (user and system, the file writes included) is the cost; the wall time,
+  // shown beside it, also holds the waits of a busy machine.
+  double a = Median(cpu_a);
+  double b = Median(cpu_b);
   double extra = b / a - 1;
-  std::printf("calls file alone         %8.1f ms (median of %d)\n", a * 1e3, runs);
-  std::printf("calls file and program   %8.1f ms\n", b * 1e3);
-  std::printf("the program costs %+.1f%% (target: at most +%.0f%%): %s\n", extra * 100,
+  std::printf("calls file alone         %8.1f ms CPU %8.1f ms wall (medians of %d)\n", a * 1e3,
+              Median(wall_a) * 1e3, runs);
+  std::printf("calls file and program   %8.1f ms CPU %8.1f ms wall\n", b * 1e3,
+              Median(wall_b) * 1e3);
+  std::printf("writing the program costs %+.1f%% CPU (target: at most +%.0f%%): %s\n", extra * 100,
               kMaxExtra * 100, extra <= kMaxExtra ? "met" : "NOT MET");
   return extra <= kMaxExtra ? 0 : 1;
 }

@@ -17,20 +17,36 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstring>
 
 #include "translator/emit.h"
 
 namespace kel {
 namespace {
 
-// Reserved words of three characters (COBOL and the compilers' common extensions).
+// Reserved words of three characters (COBOL and the compilers' common extensions), sorted.
 constexpr std::array<std::string_view, 34> kShortReserved = {
     "ADD", "ALL", "AND", "ANY", "ARE", "BAR", "BIT", "BOX", "COL", "CRT", "DAY", "EGI",
     "EMI", "END", "EOL", "EOP", "EOS", "ESI", "FOR", "GET", "KEY", "LOC", "NEW", "NOT",
     "OFF", "PIC", "POS", "RUN", "SET", "SUM", "TAB", "TOP", "USE", "XML"};
 
-bool IsLetterTableChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+// The place of a word of three letters or digits (either case) among all such words, or -1.
+int ShortWordIndex(std::string_view word) {
+  int index = 0;
+  for (char c : word.substr(0, 3)) {
+    int digit;
+    if (c >= 'A' && c <= 'Z') {
+      digit = c - 'A';
+    } else if (c >= 'a' && c <= 'z') {
+      digit = c - 'a';
+    } else if (c >= '0' && c <= '9') {
+      digit = 26 + (c - '0');
+    } else {
+      return -1;
+    }
+    index = index * kLetterCount + digit;
+  }
+  return index;
 }
 
 // Separators that follow the item before them without a space.
@@ -52,7 +68,7 @@ std::string_view TextOf(const Item& item) {
 }  // namespace
 
 bool IsShortReservedWord(std::string_view word) {
-  return std::find(kShortReserved.begin(), kShortReserved.end(), word) != kShortReserved.end();
+  return word.size() == 3 && std::binary_search(kShortReserved.begin(), kShortReserved.end(), word);
 }
 
 std::string StructureLabelName(std::string_view label, std::string_view role,
@@ -69,11 +85,51 @@ std::string StructureLabelName(std::string_view label, std::string_view role,
   return named;
 }
 
-CobolWriter::CobolWriter(std::unordered_set<std::string> avoid) : avoid_(std::move(avoid)) {
-  line_.reserve(kItemTextWidth + 80);
+void LineText::append(std::string_view text) {
+  size_t n = text.size();
+  Room(n);
+  char* to = data_.get() + size_;
+  const char* from = text.data();
+  // Pieces are mostly words: a few moves, the last one overlapping, rather than a memcpy call.
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8) std::memcpy(to + i, from + i, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+  size_ += n;
 }
 
-void CobolWriter::Take(const Item& item) {
+void LineText::append(size_t n, char c) {
+  // Runs of spaces before a line's first word: filled sixteen at a time, past the end too
+  // (room is made for that), as the run ends where the next piece begins.
+  Room(n + 16);
+  char block[16];
+  std::memset(block, c, sizeof block);
+  char* to = data_.get() + size_;
+  for (size_t i = 0; i < n; i += 16) std::memcpy(to + i, block, 16);
+  size_ += n;
+}
+
+void LineText::Grow(size_t n) {
+  size_t capacity = std::max<size_t>({capacity_ * 2, size_ + n, 1 << 16});
+  std::unique_ptr<char[]> data(new char[capacity]);
+  if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
+  data_ = std::move(data);
+  capacity_ = capacity;
+}
+
+CobolWriter::CobolWriter(std::unordered_set<std::string> avoid, bool crlf, TextSink* sink)
+    : avoid_(std::move(avoid)), crlf_(crlf), sink_(sink) {}
+
+// Flattened: every item of the program passes here, and the calls between the layout steps cost
+// as much as the steps.
+[[gnu::flatten]] void CobolWriter::Take(const Item& item) {
   switch (phase_) {
     case Phase::kWriting:
       if (holding_) PlaceHeld();
@@ -93,19 +149,51 @@ void CobolWriter::LabelRole(std::string_view label, std::string_view role, bool 
 
 bool CobolWriter::clashed() const {
   for (const std::string& name : label_names_) {
-    if (program_words_.count(name) != 0) return true;
+    int index = name.size() == 3 ? ShortWordIndex(name) : -1;
+    if (index >= 0 ? short_words_[static_cast<size_t>(index)] : program_words_.count(name) != 0) {
+      return true;
+    }
   }
   return false;
 }
 
+std::unordered_set<std::string> CobolWriter::program_words() const {
+  std::unordered_set<std::string> words = program_words_;
+  for (size_t i = 0; i < short_words_.size(); ++i) {
+    if (!short_words_[i]) continue;
+    std::string word(3, ' ');
+    for (size_t k = 0, n = i; k < 3; ++k, n /= kLetterCount) {
+      word[2 - k] = kLetterTable[n % kLetterCount];
+    }
+    words.insert(word);
+  }
+  return words;
+}
+
 void CobolWriter::NoteProgramWord(std::string_view text) {
-  if (text.size() < 3 || (text.size() > 3 && text[3] != '-')) return;
-  if (!IsLetterTableChar(text[0]) || !IsLetterTableChar(text[1]) || !IsLetterTableChar(text[2])) {
+  if (text.size() < 3) return;
+  if (text.size() == 3) {
+    int index = ShortWordIndex(text);
+    if (index >= 0) short_words_[static_cast<size_t>(index)] = true;
     return;
   }
-  std::string upper(text);
+  // Longer words matter in the forms a label name can take: the label, "-" and a role word.
+  if (text[3] != '-' || text.size() < 6 || ShortWordIndex(text.substr(0, 3)) < 0) return;
+  switch (std::toupper(static_cast<unsigned char>(text[4]))) {
+    case 'W':
+    case 'U':
+    case 'S':
+    case 'P':
+    case 'A':
+    case 'E':
+      break;
+    default:
+      return;
+  }
+  std::string& upper = word_scratch_;
+  upper.assign(text);
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  program_words_.insert(std::move(upper));
+  if (program_words_.count(upper) == 0) program_words_.insert(upper);
 }
 
 void CobolWriter::Write(const Item& item) {
@@ -115,6 +203,10 @@ void CobolWriter::Write(const Item& item) {
       return;  // markers repeat an item already written
     case ItemType::kEnd:
       EndLine();
+      if (sink_ != nullptr) {
+        sink_->Write(out_.view());
+        out_.clear();
+      }
       phase_ = Phase::kFinished;
       return;
     case ItemType::kComment:
@@ -173,20 +265,26 @@ void CobolWriter::PlaceHeld() {
 
 void CobolWriter::StartLine(int col) {
   EndLine();
-  line_.assign(static_cast<size_t>(col - 1), ' ');
+  line_start_ = out_.size();
+  out_.append(static_cast<size_t>(col - 1), ' ');
   line_open_ = true;
 }
 
 void CobolWriter::EndLine() {
   if (!line_open_) return;
-  size_t end = line_.find_last_not_of(' ');
-  line_.resize(end == std::string::npos ? 0 : end + 1);
-  out_.append(line_);
+  while (out_.size() > line_start_ && out_.back() == ' ') out_.pop_back();
+  if (crlf_) out_.push_back('\r');
   out_.push_back('\n');
-  line_.clear();
   line_open_ = false;
-  out_.append(held_comments_);
-  held_comments_.clear();
+  if (!held_comments_.empty()) {
+    out_.append(held_comments_.view());
+    held_comments_.clear();
+  }
+  // Handed on in pieces that stay in the processor's caches.
+  if (sink_ != nullptr && out_.size() >= (1 << 15)) {
+    sink_->Write(out_.view());
+    out_.clear();
+  }
 }
 
 void CobolWriter::PlaceName(std::string_view text) {
@@ -202,20 +300,19 @@ void CobolWriter::PlaceName(std::string_view text) {
 void CobolWriter::PlaceComment(const Item& item) {
   // The line before the comment stays open: a full stop that the translation puts after the
   // comment can still go on it, and the comment follows when the line is complete.
-  std::string& to = line_open_ ? held_comments_ : out_;
+  LineText& to = line_open_ ? held_comments_ : out_;
   std::string_view text = std::string_view(item.text).substr(0, 66);
   size_t end = text.find_last_not_of(' ');
   text = end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
   // A blank source line reaches us as the comment "*BLANK": it comes out blank again.
-  if (text.empty() || text == "*BLANK") {
-    to.push_back('\n');
-  } else {
+  if (!text.empty() && text != "*BLANK") {
     to.append(6, ' ');
     // Any indicator the reader took as a comment is written as one the compiler takes so too.
     to.push_back(text[0] == '/' ? '/' : '*');
     to.append(text.substr(1));
-    to.push_back('\n');
   }
+  if (crlf_) to.push_back('\r');
+  to.push_back('\n');
   // The source's code after a comment line starts a line of its own.
   source_line_ = true;
   pending_space_ = false;
@@ -226,6 +323,23 @@ void CobolWriter::PlaceCode(std::string_view text, ItemType type, ItemClass cls,
   const int length = static_cast<int>(text.size());
   if (length == 0) return;
   const bool punctuation = IsTrailingPunctuation(type);
+
+  // Most items go on after the item before them on the same source line: they keep the
+  // source's spacing, when they fit.
+  if (source && line_open_ && prev_source_ && !source_line_ && type != ItemType::kLiteral) {
+    int gap = pending_space_
+                  ? (space_column_ > 0 && column > space_column_ ? column - space_column_ : 1)
+                  : 0;
+    int col = static_cast<int>(out_.size() - line_start_) + 1 + gap;
+    if (col + length - 1 <= kLastColumn) {
+      out_.append(static_cast<size_t>(gap), ' ');
+      out_.append(text);
+      pending_space_ = false;
+      break_due_ = type == ItemType::kFullStop;
+      sentence_open_ = !break_due_;
+      return;
+    }
+  }
 
   bool new_line = !line_open_;
   if (!new_line) {
@@ -251,21 +365,21 @@ void CobolWriter::PlaceCode(std::string_view text, ItemType type, ItemClass cls,
     } else {
       gap = pending_space_ ? 1 : 0;
     }
-    if (gap == 0 && !(source && prev_source_) && NeedsSpaceBetween(line_.back(), text[0])) gap = 1;
-    col = static_cast<int>(line_.size()) + 1 + gap;
+    if (gap == 0 && !(source && prev_source_) && NeedsSpaceBetween(out_.back(), text[0])) gap = 1;
+    col = static_cast<int>(out_.size() - line_start_) + 1 + gap;
     if (col + length - 1 > kLastColumn) {
       // Too long for the rest of this line: the next line, unless it is too long for any line
       // and a fair part of it fits here.
       int room_here = kLastColumn - col + 1;
       bool longer_than_a_line = length > kLastColumn - kCarriedColumn + 1;
       if (longer_than_a_line && room_here >= 10) {
-        line_.append(static_cast<size_t>(gap), ' ');
+        out_.append(static_cast<size_t>(gap), ' ');
       } else {
         col = kCarriedColumn;
         StartLine(col);
       }
     } else {
-      line_.append(static_cast<size_t>(gap), ' ');
+      out_.append(static_cast<size_t>(gap), ' ');
     }
   }
   PlaceAt(text, col, type == ItemType::kLiteral);
@@ -292,8 +406,8 @@ void CobolWriter::PlaceAt(std::string_view text, int col, bool literal) {
     int content_col = col + (reopen ? 1 : 0);
     size_t room = static_cast<size_t>(kLastColumn - content_col + 1);
     if (text.size() <= room) {
-      if (reopen) line_.push_back('"');
-      line_.append(text);
+      if (reopen) out_.push_back('"');
+      out_.append(text);
       return;
     }
     size_t take = room;
@@ -302,14 +416,15 @@ void CobolWriter::PlaceAt(std::string_view text, int col, bool literal) {
       --take;
       ++shift;
     }
-    line_.append(shift, ' ');
-    if (reopen) line_.push_back('"');
-    line_.append(text.substr(0, take));
+    out_.append(shift, ' ');
+    if (reopen) out_.push_back('"');
+    out_.append(text.substr(0, take));
     text.remove_prefix(take);
     EndLine();
-    line_.assign(6, ' ');
-    line_.push_back('-');
-    line_.append(static_cast<size_t>(kAreaBColumn - 8), ' ');
+    line_start_ = out_.size();
+    out_.append(6, ' ');
+    out_.push_back('-');
+    out_.append(static_cast<size_t>(kAreaBColumn - 8), ' ');
     line_open_ = true;
     col = kAreaBColumn;
     reopen = literal;

@@ -4,6 +4,8 @@
 #ifndef KEL_TRANSLATOR_COBOL_WRITER_H_
 #define KEL_TRANSLATOR_COBOL_WRITER_H_
 
+#include <bitset>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -34,11 +36,53 @@ std::string StructureLabelName(std::string_view label, std::string_view role,
 // True for the reserved words of COBOL that a three-character label could spell.
 bool IsShortReservedWord(std::string_view word);
 
+// A growing text that takes the short pieces of a line without a library call per piece (the
+// writer adds several to every line of the program).
+class LineText {
+ public:
+  LineText() = default;
+  LineText(const LineText&) = delete;
+  LineText& operator=(const LineText&) = delete;
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  char back() const { return data_[size_ - 1]; }
+  void pop_back() { --size_; }
+  void clear() { size_ = 0; }
+  std::string_view view() const { return std::string_view(data_.get(), size_); }
+  void push_back(char c) {
+    Room(1);
+    data_[size_++] = c;
+  }
+  void append(size_t n, char c);
+  void append(std::string_view text);
+
+ private:
+  void Room(size_t n) {
+    if (size_ + n > capacity_) Grow(n);
+  }
+  void Grow(size_t n);
+
+  std::unique_ptr<char[]> data_;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+};
+
+// Where the program's text goes as it is written: a file, in pieces of whole lines.
+class TextSink {
+ public:
+  virtual ~TextSink() = default;
+  virtual void Write(std::string_view text) = 0;
+};
+
 class CobolWriter final : public ItemTap {
  public:
   // `avoid`: names the program itself uses, which the labels must not take (see
-  // StructureLabelName); empty on a first run.
-  explicit CobolWriter(std::unordered_set<std::string> avoid = {});
+  // StructureLabelName); empty on a first run. Lines end in "\n", or in "\r\n" with `crlf`.
+  // With a `sink` (it outlives the writer) the text is handed on in pieces of whole lines
+  // as it grows, and text() holds only what has not been handed on yet.
+  explicit CobolWriter(std::unordered_set<std::string> avoid = {}, bool crlf = false,
+                       TextSink* sink = nullptr);
   CobolWriter(const CobolWriter&) = delete;
   CobolWriter& operator=(const CobolWriter&) = delete;
 
@@ -46,17 +90,17 @@ class CobolWriter final : public ItemTap {
   void Take(const Item& item) override;
   void LabelRole(std::string_view label, std::string_view role, bool is_name) override;
 
-  // The program written so far, each line ended by "\n", trailing spaces dropped; complete
-  // once the end item has been taken.
-  const std::string& text() const { return out_; }
+  // The program written so far, each line ended by its line end, trailing spaces dropped;
+  // complete once the end item has been taken.
+  std::string_view text() const { return out_.view(); }
   bool finished() const { return phase_ == Phase::kFinished; }
 
   // True when a label was written under a name that a word of the program also has: the
   // program must then be written again with program_words() to avoid.
   bool clashed() const;
   // The words of the program that have the form of a label name (three letters or digits,
-  // alone or followed by "-"), in upper case.
-  const std::unordered_set<std::string>& program_words() const { return program_words_; }
+  // alone or followed by "-" and a role word), in upper case.
+  std::unordered_set<std::string> program_words() const;
 
  private:
   enum class Phase {
@@ -79,12 +123,16 @@ class CobolWriter final : public ItemTap {
   void NoteProgramWord(std::string_view text);
 
   std::unordered_set<std::string> avoid_;
-  std::unordered_set<std::string> program_words_;
-  std::unordered_set<std::string> label_names_;  // the names the labels were written under
+  std::unordered_set<std::string> program_words_;  // the longer ones
+  std::bitset<36 * 36 * 36> short_words_;          // the three-character ones, by ShortWordIndex
+  std::unordered_set<std::string> label_names_;    // the names the labels were written under
   Phase phase_ = Phase::kWriting;
-  std::string out_;
-  std::string line_;            // the line being built, columns 1 on
-  std::string held_comments_;   // comment lines that follow the line being built
+  bool crlf_ = false;
+  TextSink* sink_ = nullptr;
+  LineText out_;
+  size_t line_start_ = 0;  // where the line being built starts in out_
+  std::string word_scratch_;
+  LineText held_comments_;      // comment lines that follow the line being built
   bool line_open_ = false;      // the line holds a name or code
   bool sentence_open_ = false;  // code since the last full stop
   bool break_due_ = false;      // after a full stop or a tab item: generated code starts a line

@@ -224,7 +224,7 @@ TEST(CobolWriter, ContinuedLiteralsReadBackWhole) {
       Messages messages(console);
       int64_t no_line = 0;
       messages.BindLineCounter(&no_line);
-      TextRecordSource records(writer.text());
+      TextRecordSource records{std::string(writer.text())};
       LineReader lines(records, messages);
       RunState state;
       state.sentence.division = Division::kProcedure;

@@ -47,20 +47,49 @@ bool ReadWhole(const std::string& path, std::string* text, std::string* reason) 
   return true;
 }
 
+class ToString final : public TextSink {
+ public:
+  void Write(std::string_view text) override { text_.append(text); }
+  std::string& text() { return text_; }
+
+ private:
+  std::string text_;
+};
+
+class ToFile final : public TextSink {
+ public:
+  explicit ToFile(TextWriter& file) : file_(file) {}
+  void Write(std::string_view text) override { file_.Write(text); }
+
+ private:
+  TextWriter& file_;
+};
+
+// Writes the program to `out`, lines ended by CR LF with `crlf`, else by LF. `restart` is
+// called before the program is written a second time.
+template <typename Restart>
+void Translate(std::string_view source, std::string_view table, Console& console,
+               SentenceSink* flow, std::string_view calls_name, bool crlf, TextSink& out,
+               Restart restart) {
+  NoFlow no_flow;
+  CobolWriter writer({}, crlf, &out);
+  RunOnce(source, table, console, flow != nullptr ? *flow : no_flow, calls_name, writer);
+  if (!writer.clashed()) return;
+  // A label came out under a name the program uses itself, perhaps further on: written again,
+  // every label keeps clear of the program's names. The messages were given the first time.
+  restart();
+  MemoryConsole quiet;
+  CobolWriter again(writer.program_words(), crlf, &out);
+  RunOnce(source, table, quiet, no_flow, "", again);
+}
+
 }  // namespace
 
 std::string TranslateProgram(std::string_view source, std::string_view table, Console& console,
                              SentenceSink* flow, std::string_view calls_name) {
-  NoFlow no_flow;
-  CobolWriter writer;
-  RunOnce(source, table, console, flow != nullptr ? *flow : no_flow, calls_name, writer);
-  if (!writer.clashed()) return writer.text();
-  // A label came out under a name the program uses itself, perhaps further on: written again,
-  // every label keeps clear of the program's names. The messages were given the first time.
-  MemoryConsole quiet;
-  CobolWriter again(writer.program_words());
-  RunOnce(source, table, quiet, no_flow, "", again);
-  return again.text();
+  ToString out;
+  Translate(source, table, console, flow, calls_name, false, out, [&out] { out.text().clear(); });
+  return std::move(out.text());
 }
 
 bool WriteTranslatedProgram(const std::string& source_path, const std::string& table_path,
@@ -70,16 +99,15 @@ bool WriteTranslatedProgram(const std::string& source_path, const std::string& t
   if (!ReadWhole(source_path, &source, reason) || !ReadWhole(table_path, &table, reason)) {
     return false;
   }
-  std::string program = TranslateProgram(source, table, console);
   TextWriter out;
   if (!out.Open(out_path, reason)) return false;
-  size_t pos = 0;
-  while (pos < program.size()) {
-    size_t end = program.find('\n', pos);
-    out.WriteLine(std::string_view(program).substr(pos, end - pos));
-    pos = end + 1;
-  }
-  return out.Commit(reason);
+  ToFile to_file(out);
+  bool reopened = true;
+  Translate(source, table, console, nullptr, "", true, to_file, [&] {
+    out.Abandon();
+    reopened = out.Open(out_path, reason);
+  });
+  return reopened && out.Commit(reason);
 }
 
 }  // namespace kel
