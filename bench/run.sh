@@ -2,7 +2,8 @@
 # The performance figures in one command: builds a Release tree with the benchmarks, generates
 # large inputs (10k, 100k and 1M lines) into a temporary folder, measures the four programs and
 # the references (wc -l, cobc -fsyntax-only) as whole processes, prints the ratios against the
-# targets, and runs the in-process Google Benchmark binaries briefly.
+# targets, and runs the in-process Google Benchmark binaries briefly. Then the translated program
+# of the structured source (100k lines): what writing it adds to kelpra, and cobc -x on it.
 #
 #   bash bench/run.sh [--sizes 10000,100000,1000000] [--keep] [--work DIR] [--no-build] [--head]
 #                     [--profile]
@@ -97,6 +98,30 @@ fi
 
 python3 bench/measure.py --bin "$build/bin" --work "$work" --sizes "$sizes" \
   --bench-dir "$build/bench" --json "$work/figures.json"
+
+# The translated program, on the structured source of the second size (100k lines unless other
+# sizes are given): what writing it costs kelpra beside the calls file (translate_cost leaves the
+# program it wrote as S<size>.cob), and whether the compiler accepts it.
+sizes_list=(${sizes//,/ })
+n=${sizes_list[1]:-${sizes_list[0]}}
+t=$(python3 -c "import sys; sys.path.insert(0, 'bench'); import measure; print(measure.tag($n))")
+echo
+echo "== the translated program of S$t.CBL"
+if [ -x "$build/bench/translate_cost" ]; then
+  (cd "$work" && "$build/bench/translate_cost" "S$t.CBL" COBTABLE.TXT 15) || true
+  if ! command -v cobc >/dev/null; then
+    echo "cobc is not installed: the translated program is not compiled"
+  elif (cd "$work" && /usr/bin/time -f "%e s, peak %M KB" -o cobc.time cobc -x -o "S$t.exe" \
+          "S$t.cob" >cobc.log 2>&1); then
+    echo "cobc -x compiles S$t.cob ($(wc -l <"$work/S$t.cob") lines) in $(cat "$work/cobc.time")"
+  else
+    echo "cobc -x rejects S$t.cob:" >&2
+    head -20 "$work/cobc.log" >&2
+    exit 1
+  fi
+else
+  echo "translate_cost was not built"
+fi
 
 if [ "$profile" = 1 ]; then
   if ! command -v valgrind >/dev/null; then

@@ -129,7 +129,7 @@ CobolWriter::CobolWriter(std::unordered_set<std::string> avoid, bool crlf, TextS
 
 // Flattened: every item of the program passes here, and the calls between the layout steps cost
 // as much as the steps.
-[[gnu::flatten]] void CobolWriter::Take(const Item& item) {
+[[gnu::flatten]] void CobolWriter::TakeItem(const Item& item) {
   switch (phase_) {
     case Phase::kWriting:
       if (holding_) PlaceHeld();

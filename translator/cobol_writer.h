@@ -87,7 +87,16 @@ class CobolWriter final : public ItemTap {
   CobolWriter& operator=(const CobolWriter&) = delete;
 
   // ItemTap: the items in the order the collector takes them, and the label roles.
-  void Take(const Item& item) override;
+  void Take(const Item& item) override {
+    // Word breaks are nearly half the items: noted here, without the layout's call.
+    if (item.type == ItemType::kSpace && !holding_) {
+      pending_space_ = true;
+      space_column_ = item.column;
+      if (item.column == 1) source_line_ = true;
+      return;
+    }
+    TakeItem(item);
+  }
   void LabelRole(std::string_view label, std::string_view role, bool is_name) override;
 
   // The program written so far, each line ended by its line end, trailing spaces dropped;
@@ -108,6 +117,7 @@ class CobolWriter final : public ItemTap {
     kFinished,  // the end item has been taken; later items are ignored
   };
 
+  void TakeItem(const Item& item);
   void Write(const Item& item);
   void PlaceHeld();
   // A code item: a word, literal, parenthesis or separator; `source` when it was copied from

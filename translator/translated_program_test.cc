@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -86,6 +85,34 @@ std::vector<std::string> Flow(const std::string& source, const char* table) {
   return dumps;
 }
 
+// A line of code with the text of its literals taken out (the quotes stay).
+std::string WithoutLiteralText(const std::string& code) {
+  std::string out;
+  bool in_literal = false;
+  for (char c : code) {
+    if (c == '"') in_literal = !in_literal;
+    if (!in_literal || c == '"') out.push_back(c);
+  }
+  return out;
+}
+
+// A calls record's dump with every structure label written with its role word ("ABA-END")
+// put back to the bare label ("ABA").
+std::string BareLabels(const std::string& dump) {
+  static const std::set<std::string> kRoles = {"WHILE", "UNTIL", "SELECT", "SEQUENCE",
+                                               "POSIT", "ADMIT", "END"};
+  std::string out;
+  std::istringstream fields(dump);
+  bool first = true;
+  for (std::string f; std::getline(fields, f, '|');) {
+    if (f.size() > 4 && f[3] == '-' && kRoles.count(f.substr(4)) != 0) f = f.substr(0, 3);
+    out += (first ? "" : "|") + f;
+    first = false;
+  }
+  if (!dump.empty() && dump.back() == '|') out += "|";
+  return out;
+}
+
 class StructuredExample : public testing::TestWithParam<std::string> {};
 
 // The translation means what the structured source says: the program compiles and prints what
@@ -112,7 +139,7 @@ TEST_P(StructuredExample, IsFixedFormatWithoutStructureWords) {
     EXPECT_LE(line.size(), 72u) << line;
     EXPECT_EQ(line.substr(0, 6).find_first_not_of(' '), std::string::npos) << line;
     if (line.size() < 7 || line[6] != ' ') continue;  // comments and continuation lines
-    std::string code = std::regex_replace(line.substr(7), std::regex("\"[^\"]*\"?"), "\"\"");
+    std::string code = WithoutLiteralText(line.substr(7));
     std::istringstream words(code);
     for (std::string w; words >> w;) {
       while (!w.empty() && (w.back() == '.' || w.back() == ',')) w.pop_back();
@@ -128,8 +155,7 @@ TEST_P(StructuredExample, AnalysedAgainGivesTheSameFlow) {
   std::string source = Example(GetParam(), ".CBL");
   std::vector<std::string> structured = Flow(source, "COBTABLE.TXT");
   std::vector<std::string> translated = Flow(Translate(source), "PLAIN.TBL");
-  const std::regex role(R"(\b([A-Z0-9]{3})-(WHILE|UNTIL|SELECT|SEQUENCE|POSIT|ADMIT|END)\b)");
-  for (std::string& r : translated) r = std::regex_replace(r, role, "$1");
+  for (std::string& r : translated) r = BareLabels(r);
   EXPECT_EQ(translated, structured);
   EXPECT_FALSE(structured.empty());
 }
