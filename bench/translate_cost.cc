@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "calls/calls_file.h"
 #include "flow/flow_analyser.h"
 #include "platform/console.h"
 #include "platform/text_file.h"
@@ -54,7 +55,8 @@ Times RunOnce(const std::string& source, const std::string& table, const std::st
   auto start = std::chrono::steady_clock::now();
   double cpu_start = CpuSeconds();
   kel::MemoryConsole console;
-  kel::FlowAnalyser flow(console);
+  kel::CallsFileWriter calls_file(console);
+  kel::FlowAnalyser flow(console, calls_file);
   kel::FileRecordSource records;
   if (records.Open(source) != kel::kStatusOk) return {};
   kel::Translator translator(console, flow, records);

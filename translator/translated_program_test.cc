@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "calls/calls_sink.h"
 #include "flow/flow_analyser.h"
 #include "platform/scratch_dir_test_util.h"
 
@@ -77,11 +78,11 @@ std::string Translate(const std::string& source) {
 // The calls records of a source analysed with the keyword table `table`.
 std::vector<std::string> Flow(const std::string& source, const char* table) {
   MemoryConsole console;
-  std::vector<CallsRecord> records;
-  FlowAnalyser flow(console, &records);
+  CallsRecordList records;
+  FlowAnalyser flow(console, records);
   TranslateProgram(source, Table(table), console, &flow, "FLOW.TXT");
   std::vector<std::string> dumps;
-  for (const CallsRecord& r : records) dumps.push_back(r.Dump());
+  for (const CallsRecord& r : records.records()) dumps.push_back(r.Dump());
   return dumps;
 }
 
