@@ -52,12 +52,15 @@ int FlowAnalyser::Sentence(SentenceBlock& block) {
   // A sentence reaches the analysis with a full stop at its end: the collector leaves the stop
   // out, so one is appended after the last item (the count itself is left as it is). A block
   // of full capacity is part of a longer sentence and is analysed as it stands.
-  const int capacity = std::clamp(block.capacity, 1, SentenceBlock::kCapacity);
-  const int count = std::clamp(block.count, 0, capacity);
+  const int capacity = std::max(block.capacity, 1);
+  const int count =
+      std::clamp(block.count, 0, std::min(capacity, static_cast<int>(block.items.size())));
   int analysed = count;
   if (count == capacity) {
     console_.WriteLine("Warning - overlength statementoutput may be incorrect");
   } else if (count == 0 || !TextIs(block.items[count - 1], ".")) {
+    // The collector keeps an entry free after the last item; a block filled otherwise gets one.
+    if (block.items.size() <= static_cast<size_t>(count)) block.items.resize(count + 1);
     BlockItem& stop = block.items[count];
     stop.text.Assign(".");
     stop.type = '.';

@@ -11,6 +11,7 @@
 
 #include "calls/calls_record.h"
 #include "calls/calls_sink.h"
+#include "flow/flow_options.h"
 #include "flow/sentence_block.h"
 #include "flow/statement_scan.h"
 #include "platform/console.h"
@@ -39,6 +40,9 @@ class FlowAnalyser final : public SentenceSink {
   int Sentence(SentenceBlock& block) override;
   // Puts the calls file in place if the end of the input has not; returns the final code.
   int Finish() override;
+
+  // What the analysis understands beyond the plain COBOL-74 style; set before the first sentence.
+  void SetOptions(const FlowOptions& options) { scan_.SetOptions(options); }
 
   // The calls file's name, once the first call has bound it.
   const std::string& file_name() const { return output_.name(); }

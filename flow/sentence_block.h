@@ -4,7 +4,7 @@
 #ifndef KEL_FLOW_SENTENCE_BLOCK_H_
 #define KEL_FLOW_SENTENCE_BLOCK_H_
 
-#include <array>
+#include <vector>
 
 #include "platform/field.h"
 #include "platform/file_name.h"
@@ -27,12 +27,15 @@ struct SentenceBlock {
   static constexpr int kCapacity = 500;
 
   Field<kCompletedNameWidth> file_name;  // the calls file's name, whole
-  int count = 0;                         // items in the block, 0 to 500
+  int count = 0;                         // items in the block, 0 to capacity
+  // A sentence with count equal to capacity goes on in the next block. 500, unless the collector
+  // was given a larger bound: the items then grow as far as a sentence needs, keeping at least
+  // one entry after the last item while count is below capacity.
   int capacity = kCapacity;
   int cursor = 0;  // working field of the flow analyser
   int reserved = 1;
   // Entry k of the sentence (1-based) is items[k - 1].
-  std::array<BlockItem, kCapacity> items;
+  std::vector<BlockItem> items = std::vector<BlockItem>(kCapacity);
 };
 
 // Receives the sentence blocks. The flow analyser is the real one; tests record the blocks.

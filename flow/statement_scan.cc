@@ -28,17 +28,22 @@ struct WordSlots {
   std::array<WordSlot, 32> slots{};
   bool distinct = true;
 };
-constexpr size_t SlotOf(uint64_t text) { return (text * 0xC8FCCFCE2A4B6D53ull) >> 59; }
+constexpr size_t SlotOf(uint64_t text) { return (text * 0xB92B62ED9D7A8747ull) >> 59; }
 
 constexpr WordSlots MakeWordSlots() {
   constexpr std::pair<std::string_view, FlowWord> kWords[] = {
-      {"", FlowWord::kBlank},      {".", FlowWord::kFullStop},      {"IF", FlowWord::kIf},
-      {"AT", FlowWord::kAt},       {"ON", FlowWord::kOn},           {"WHEN", FlowWord::kWhen},
-      {"ELSE", FlowWord::kElse},   {"PERFORM", FlowWord::kPerform}, {"GO", FlowWord::kGo},
-      {"STOP", FlowWord::kStop},   {"EXIT", FlowWord::kExit},       {"GOBACK", FlowWord::kGoback},
-      {"UNTIL", FlowWord::kUntil}, {"VARYING", FlowWord::kVarying}, {"WITH", FlowWord::kWith},
-      {"TEST", FlowWord::kTest},   {"TIMES", FlowWord::kTimes},     {"THRU", FlowWord::kThru},
-      {"TO", FlowWord::kTo},       {"RUN", FlowWord::kRun},         {"PROGRAM", FlowWord::kProgram},
+      {"", FlowWord::kBlank},          {".", FlowWord::kFullStop},
+      {"IF", FlowWord::kIf},           {"AT", FlowWord::kAt},
+      {"ON", FlowWord::kOn},           {"WHEN", FlowWord::kWhen},
+      {"ELSE", FlowWord::kElse},       {"PERFORM", FlowWord::kPerform},
+      {"GO", FlowWord::kGo},           {"STOP", FlowWord::kStop},
+      {"EXIT", FlowWord::kExit},       {"GOBACK", FlowWord::kGoback},
+      {"UNTIL", FlowWord::kUntil},     {"VARYING", FlowWord::kVarying},
+      {"WITH", FlowWord::kWith},       {"TEST", FlowWord::kTest},
+      {"TIMES", FlowWord::kTimes},     {"THRU", FlowWord::kThru},
+      {"THROUGH", FlowWord::kThrough}, {"FOREVER", FlowWord::kForever},
+      {"TO", FlowWord::kTo},           {"RUN", FlowWord::kRun},
+      {"PROGRAM", FlowWord::kProgram},
   };
   WordSlots table;
   for (const auto& [text, word] : kWords) {
@@ -70,7 +75,7 @@ FlowWord ClassifyFlowWord(const BlockItem& item) {
 }
 
 StatementScan::StatementScan(Console& console, CallsSink& sink)
-    : console_(console), sink_(sink), if_scan_(*this, console) {}
+    : console_(console), sink_(sink), if_scan_(*this, console), scope_scan_(*this, console) {}
 
 void StatementScan::SetSentence(SentenceBlock* block, int count) {
   block_ = block;
@@ -80,11 +85,16 @@ void StatementScan::SetSentence(SentenceBlock* block, int count) {
 }
 
 void StatementScan::ClassifyWords() const {
+  if (words_.size() < static_cast<size_t>(count_)) words_.resize(static_cast<size_t>(count_));
   for (int k = 1; k <= count_; ++k) words_[k - 1] = ClassifyFlowWord(At(k));
   classified_ = true;
 }
 
 void StatementScan::Scan() {
+  if (options_.cobol85_scope) {
+    scope_scan_.Run();
+    return;
+  }
   block_->cursor = 1;
   for (SkipPlainItems(); !AtEnd(); SkipPlainItems()) {
     // After an analysis the loop looks at the word that ended the statement without advancing:
@@ -141,28 +151,31 @@ void StatementScan::InlinePerform(const Field<30>& word) {
   console_.Write("\n");
 }
 
-void StatementScan::Perform() {
+bool StatementScan::Perform() {
+  const bool cobol85 = options_.cobol85_scope;
   NextWord();
   if (WordIs(FlowWord::kUntil) || WordIs(FlowWord::kVarying) || WordIs(FlowWord::kWith) ||
-      WordIs(FlowWord::kTest) || word_class_ == 'V' || word_class_ == 'R') {
-    InlinePerform(word_);
-    return;
+      WordIs(FlowWord::kTest) || word_class_ == 'V' || word_class_ == 'R' ||
+      (cobol85 && (WordIs(FlowWord::kForever) || WordIs(FlowWord::kBlank)))) {
+    if (!cobol85) InlinePerform(word_);
+    return true;
   }
   Field<30> target = word_;
   NextWord();
   // PERFORM 4 TIMES and PERFORM WS-COUNT TIMES open an in-line loop: the word before TIMES is a
   // count, not a procedure. The out-of-line PERFORM P1 4 TIMES still names P1.
   if (WordIs(FlowWord::kTimes)) {
-    InlinePerform(target);
-    return;
+    if (!cobol85) InlinePerform(target);
+    return true;
   }
   Field<30> thru;
-  if (WordIs(FlowWord::kThru)) {
+  if (WordIs(FlowWord::kThru) || (cobol85 && WordIs(FlowWord::kThrough))) {
     NextWord();
     thru = word_;
     NextWord();
   }
   Write(CallsKind::kPerform, target.view(), thru.view());
+  return false;
 }
 
 void StatementScan::GoTo() {

@@ -4,13 +4,15 @@
 #ifndef KEL_FLOW_STATEMENT_SCAN_H_
 #define KEL_FLOW_STATEMENT_SCAN_H_
 
-#include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "calls/calls_record.h"
 #include "calls/calls_sink.h"
+#include "flow/flow_options.h"
 #include "flow/if_scan.h"
+#include "flow/scope_scan.h"
 #include "flow/sentence_block.h"
 #include "platform/console.h"
 #include "platform/field.h"
@@ -58,6 +60,8 @@ enum class FlowWord : uint8_t {
   kTest,
   kTimes,
   kThru,
+  kThrough,
+  kForever,
   kTo,
   kRun,
   kProgram,
@@ -93,6 +97,9 @@ class StatementScan {
   StatementScan& operator=(const StatementScan&) = delete;
 
   FlowState& state() { return state_; }
+  // Set before the first sentence.
+  void SetOptions(const FlowOptions& options) { options_ = options; }
+  const FlowOptions& options() const { return options_; }
 
   // Makes entries 1..count of `block` the sentence analysed (count includes a full stop the
   // caller appended). The block's cursor is the scan's position. The items must not change
@@ -100,6 +107,7 @@ class StatementScan {
   void SetSentence(SentenceBlock* block, int count);
   int count() const { return count_; }
   int cursor() const { return block_->cursor; }
+  void SetCursor(int k) { block_->cursor = k; }
   void Advance() { ++block_->cursor; }
   // Advances over the items the scans only step past (most of a sentence), up to the next
   // IsScanStop() word or past the sentence.
@@ -124,7 +132,9 @@ class StatementScan {
   void Scan();
   // The analyses, each started with the cursor on its keyword; each leaves the cursor where
   // the statement ended (on the word that ended it, a full stop, or past the sentence).
-  void Perform();
+  // Perform() is true for an in-line PERFORM (with COBOL-85 scope its body follows; without,
+  // it is reported on the console).
+  bool Perform();
   void GoTo();
   void Stop();
   // Writes a record of `kind` with the current names and flow flag, after the blank rule.
@@ -148,11 +158,13 @@ class StatementScan {
 
   Console& console_;
   CallsSink& sink_;
+  FlowOptions options_;
   IfScan if_scan_;
+  ScopeScan scope_scan_;
   SentenceBlock* block_ = nullptr;
   int count_ = 0;
   // Entry k's word is words_[k - 1], once classified_ (a cache of ClassifyFlowWord()).
-  mutable std::array<FlowWord, SentenceBlock::kCapacity> words_{};
+  mutable std::vector<FlowWord> words_ = std::vector<FlowWord>(SentenceBlock::kCapacity);
   mutable bool classified_ = false;
   FlowState state_;
   Field<30> word_;

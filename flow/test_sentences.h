@@ -97,10 +97,11 @@ struct RunResult {
 // a finished sentence (count 1, entry 1 of type "$"), then Finish().
 // Sentences given as blocks are fed as they are.
 using Blocks = std::vector<std::unique_ptr<SentenceBlock>>;
-inline RunResult RunBlocks(const Blocks& blocks) {
+inline RunResult RunBlocks(const Blocks& blocks, const FlowOptions& options = {}) {
   MemoryConsole console;
   CallsRecordList sink;
   FlowAnalyser analyser(console, sink);
+  analyser.SetOptions(options);
   const std::vector<CallsRecord>& records = sink.records();
   RunResult result;
   for (const auto& b : blocks) result.code = analyser.Sentence(*b);
@@ -111,10 +112,11 @@ inline RunResult RunBlocks(const Blocks& blocks) {
   return result;
 }
 
-inline RunResult RunSentences(const std::vector<std::string>& sentences) {
+inline RunResult RunSentences(const std::vector<std::string>& sentences,
+                              const FlowOptions& options = {}) {
   Blocks blocks;
   for (const std::string& s : sentences) blocks.push_back(MakeBlock(s));
-  return RunBlocks(blocks);
+  return RunBlocks(blocks, options);
 }
 
 }  // namespace kel::test_blocks

@@ -33,6 +33,25 @@ namespace {
 Collector::Collector(const RunState& state, SentenceSink& sink)
     : state_(state), sink_(sink), block_(std::make_unique<SentenceBlock>()) {}
 
+void Collector::SetSentenceItems(int items) {
+  limit_ = std::max(items, 1);
+  if (limit_ < SentenceBlock::kCapacity) block_->items.resize(static_cast<size_t>(limit_));
+  Grow();
+}
+
+void Collector::Grow() {
+  const size_t size = block_->items.size();
+  const size_t limit = static_cast<size_t>(limit_);
+  if (static_cast<size_t>(count_) >= size - (size < limit ? 1 : 0) && size < limit + 1 &&
+      size != limit) {
+    block_->items.resize(std::min(std::max(size * 2, size_t{2}), limit + 1));
+  }
+  // With as many entries as the bound, a block of that many items is full and gets no full
+  // stop after it; with fewer, one entry stays free for that full stop.
+  const size_t entries = block_->items.size();
+  room_ = entries >= limit ? limit_ : static_cast<int>(entries) - 1;
+}
+
 void Collector::EmitAtBoundary(const Item& item) {
   switch (phase_) {
     case Phase::kBetweenSentences:
@@ -55,7 +74,7 @@ void Collector::Take(const Item& item) {
   const bool end_item = item.type == ItemType::kEnd;
   // A full stop or the end item ends the block, and so does any item that finds it full; the
   // item is then taken once more by the empty block.
-  while (item.type == ItemType::kFullStop || end_item || count_ == SentenceBlock::kCapacity) {
+  while (item.type == ItemType::kFullStop || end_item || count_ == limit_) {
     if (count_ == 0) {
       if (end_item) {
         count_ = 1;
@@ -72,6 +91,7 @@ void Collector::Take(const Item& item) {
       Call();
     }
   }
+  if (count_ >= room_) Grow();
   Add(item);
   phase_ = Phase::kInSentence;
 }
@@ -120,7 +140,7 @@ void Collector::Add(const Item& item) {
 
 void Collector::Call() {
   block_->count = count_;
-  block_->capacity = SentenceBlock::kCapacity;
+  block_->capacity = limit_;
   block_->reserved = 1;
   return_code_ = sink_.Sentence(*block_);
   if (return_code_ != 0) failed_ = true;

@@ -38,6 +38,10 @@ class Collector {
   Collector(const Collector&) = delete;
   Collector& operator=(const Collector&) = delete;
 
+  // A sentence of up to `items` items goes to the sink in one block (the block grows to it as
+  // needed); a longer one in blocks of that many items. 500 unless set; set before the first item.
+  void SetSentenceItems(int items);
+
   // The file-name field of the block (the calls file's name, space-filled to 60).
   void SetFileName(std::string_view name) { block_->file_name.Assign(name); }
 
@@ -51,7 +55,7 @@ class Collector {
     // Most items go into a sentence already begun, neither ending it nor finding the block full:
     // they are added at once, as Take() would add them. Inline, as every item passes here.
     if (phase_ == Phase::kInSentence && item.type != ItemType::kFullStop &&
-        item.type != ItemType::kEnd && count_ < SentenceBlock::kCapacity) {
+        item.type != ItemType::kEnd && count_ < room_) {
       Add(item);
       return;
     }
@@ -77,6 +81,8 @@ class Collector {
   void Take(const Item& item);
   void Add(const Item& item);
   void Call();
+  // Makes the block's items longer (up to one past the bound); sets room_.
+  void Grow();
 
   const RunState& state_;
   SentenceSink& sink_;
@@ -84,6 +90,11 @@ class Collector {
   Phase phase_ = Phase::kBetweenSentences;
   std::unique_ptr<SentenceBlock> block_;
   int count_ = 0;  // items in the block; written into the block before every call
+  int limit_ = SentenceBlock::kCapacity;  // the block's capacity: a longer sentence is split
+  // Items Emit() may add without a look at the block: the bound, or one less than the entries
+  // there are while the block can still grow (the flow analyser appends a full stop after the
+  // last item of a block that is not full).
+  int room_ = SentenceBlock::kCapacity;
   ItemClass last_class_ = ItemClass::kNone;
   std::array<char, 30> last_verb_{};  // the first 30 characters of its text, trailing spaces cut
   size_t last_verb_length_ = 0;

@@ -96,6 +96,40 @@ TEST(Collector, SentenceOfMoreThan500ItemsIsSplit) {
   EXPECT_EQ(full.sink.calls[2].count, 1);
 }
 
+// With a larger bound the block grows: a sentence up to the bound comes in one block, with a free
+// entry after its last item for the flow analyser's full stop; a longer one in blocks of the bound.
+TEST(Collector, LargerBoundGrowsTheBlock) {
+  struct Case {
+    int bound;
+    int items;
+    std::vector<int> counts;
+  };
+  const Case cases[] = {
+      {70000, 7001, {7001}},   {3, 3, {3}}, {3, 7, {3, 3, 1}}, {2000, 2000, {2000}},
+      {2000, 2001, {2000, 1}},
+  };
+  for (const Case& c : cases) {
+    Collecting run;
+    run.collector.SetSentenceItems(c.bound);
+    for (int i = 0; i < c.items; ++i) run.collector.Emit(MakeItem('W', "W" + std::to_string(i)));
+    run.collector.Emit(MakeItem('.', "."));
+    std::vector<int> counts;
+    for (const RecordingSink::Call& call : run.sink.calls) {
+      counts.push_back(call.count);
+      EXPECT_EQ(call.capacity, c.bound);
+      if (call.count < call.capacity) {
+        EXPECT_GT(call.entries, size_t(call.count));
+      }
+    }
+    EXPECT_EQ(counts, c.counts) << c.bound << " " << c.items;
+    // The items arrive in order, none lost at a growth.
+    const RecordingSink::Call& last = run.sink.calls.back();
+    EXPECT_EQ(last.items[last.count - 1].text.trimmed(), "W" + std::to_string(c.items - 1));
+    EXPECT_EQ(run.sink.calls[0].items[c.counts[0] - 1].text.trimmed(),
+              "W" + std::to_string(c.counts[0] - 1));
+  }
+}
+
 TEST(Collector, LastItemNotes) {
   Collecting run;
   run.Feed("W:MOVE/V _ W:01/L");

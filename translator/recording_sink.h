@@ -16,10 +16,12 @@ class RecordingSink final : public SentenceSink {
   struct Call {
     int count;
     std::vector<BlockItem> items;  // entries 1 to count (entry 1 alone when count is 0)
+    int capacity = 0;              // the block's capacity and its number of entries
+    size_t entries = 0;
   };
 
   int Sentence(SentenceBlock& block) override {
-    Call call{block.count, {}};
+    Call call{block.count, {}, block.capacity, block.items.size()};
     int kept = block.count > 0 ? block.count : 1;
     call.items.assign(block.items.begin(), block.items.begin() + kept);
     calls.push_back(std::move(call));
