@@ -9,10 +9,12 @@
 // effect shown by the blank flag of the next record.
 #include "flow/scope_scan.h"
 
+#include <array>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 
 #include "flow/statement_scan.h"
+#include "platform/bytes.h"
 
 namespace kel {
 
@@ -130,67 +132,104 @@ bool Takes(Verb verb, Phrase phrase) {
   return false;
 }
 
-const std::unordered_map<std::string_view, Word>& WordTable() {
-  static const auto* table = [] {
-    auto* t = new std::unordered_map<std::string_view, Word>{
-        {"IF", Word::kIf},
-        {"ELSE", Word::kElse},
-        {"END-IF", Word::kEndIf},
-        {"EVALUATE", Word::kEvaluate},
-        {"WHEN", Word::kWhen},
-        {"OTHER", Word::kWhenOther},
-        {"END-EVALUATE", Word::kEndEvaluate},
-        {"PERFORM", Word::kPerform},
-        {"END-PERFORM", Word::kEndPerform},
-        {"GO", Word::kGo},
-        {"STOP", Word::kStop},
-        {"EXIT", Word::kExit},
-        {"GOBACK", Word::kGoback},
-        {"EXEC", Word::kExec},
-        {"EXECUTE", Word::kExec},
-        {"END-EXEC", Word::kEndExec},
-        {"NOT", Word::kNot},
-        {"AT", Word::kAt},
-        {"ON", Word::kOn},
-        {"END", Word::kEnd},
-        {"END-OF-PAGE", Word::kEndOfPage},
-        {"EOP", Word::kEndOfPage},
-        {"INVALID", Word::kInvalid},
-        {"SIZE", Word::kSize},
-        {"ERROR", Word::kError},
-        {"OVERFLOW", Word::kOverflow},
-        {"EXCEPTION", Word::kException},
-    };
-    constexpr std::pair<std::string_view, Verb> kVerbs[] = {
-        {"READ", Verb::kRead},         {"RETURN", Verb::kReturn},   {"WRITE", Verb::kWrite},
-        {"REWRITE", Verb::kRewrite},   {"DELETE", Verb::kDelete},   {"START", Verb::kStart},
-        {"SEARCH", Verb::kSearch},     {"ADD", Verb::kAdd},         {"SUBTRACT", Verb::kSubtract},
-        {"MULTIPLY", Verb::kMultiply}, {"DIVIDE", Verb::kDivide},   {"COMPUTE", Verb::kCompute},
-        {"CALL", Verb::kCall},         {"STRING", Verb::kString},   {"UNSTRING", Verb::kUnstring},
-        {"ACCEPT", Verb::kAccept},     {"DISPLAY", Verb::kDisplay}, {"RECEIVE", Verb::kReceive},
-    };
-    static constexpr std::string_view kEnds[] = {
-        "END-READ",   "END-RETURN", "END-WRITE",    "END-REWRITE",  "END-DELETE",  "END-START",
-        "END-SEARCH", "END-ADD",    "END-SUBTRACT", "END-MULTIPLY", "END-DIVIDE",  "END-COMPUTE",
-        "END-CALL",   "END-STRING", "END-UNSTRING", "END-ACCEPT",   "END-DISPLAY", "END-RECEIVE",
-    };
-    static_assert(std::size(kEnds) == std::size(kVerbs));
-    for (size_t i = 0; i < std::size(kVerbs); ++i) {
-      t->emplace(kVerbs[i].first, VerbWord(kVerbs[i].second));
-      t->emplace(kEnds[i], VerbEndWord(kVerbs[i].second));
-    }
-    return t;
-  }();
-  return *table;
+// Sixteen characters as two integers of eight, the first the lowest byte: `w` padded with spaces.
+constexpr uint64_t Eight(std::string_view w, size_t from) {
+  uint64_t v = 0;
+  for (size_t i = from + 8; i-- > from;) {
+    v = v << 8 | static_cast<uint8_t>(i < w.size() ? w[i] : ' ');
+  }
+  return v;
 }
+constexpr uint64_t kSpaces = Eight("", 0);
+
+// The words, found by one probe: the multiplier spreads them over 256 slots without two in one
+// slot (checked below).
+struct WordSlot {
+  uint64_t first = 0;  // NUL characters in an unused slot: no item text matches it
+  uint64_t second = 0;
+  Word word = Word::kOther;
+};
+struct WordSlots {
+  std::array<WordSlot, 256> slots{};
+  bool distinct = true;
+};
+constexpr size_t SlotOf(uint64_t first, uint64_t second) {
+  return ((first + second * 3) * 0xA4946D15B17DD255ull) >> 56;
+}
+
+constexpr WordSlots MakeWordSlots() {
+  constexpr std::pair<std::string_view, Word> kWords[] = {
+      {"IF", Word::kIf},
+      {"ELSE", Word::kElse},
+      {"END-IF", Word::kEndIf},
+      {"EVALUATE", Word::kEvaluate},
+      {"WHEN", Word::kWhen},
+      {"OTHER", Word::kWhenOther},
+      {"END-EVALUATE", Word::kEndEvaluate},
+      {"PERFORM", Word::kPerform},
+      {"END-PERFORM", Word::kEndPerform},
+      {"GO", Word::kGo},
+      {"STOP", Word::kStop},
+      {"EXIT", Word::kExit},
+      {"GOBACK", Word::kGoback},
+      {"EXEC", Word::kExec},
+      {"EXECUTE", Word::kExec},
+      {"END-EXEC", Word::kEndExec},
+      {"NOT", Word::kNot},
+      {"AT", Word::kAt},
+      {"ON", Word::kOn},
+      {"END", Word::kEnd},
+      {"END-OF-PAGE", Word::kEndOfPage},
+      {"EOP", Word::kEndOfPage},
+      {"INVALID", Word::kInvalid},
+      {"SIZE", Word::kSize},
+      {"ERROR", Word::kError},
+      {"OVERFLOW", Word::kOverflow},
+      {"EXCEPTION", Word::kException},
+  };
+  constexpr std::pair<std::string_view, Verb> kVerbs[] = {
+      {"READ", Verb::kRead},         {"RETURN", Verb::kReturn},   {"WRITE", Verb::kWrite},
+      {"REWRITE", Verb::kRewrite},   {"DELETE", Verb::kDelete},   {"START", Verb::kStart},
+      {"SEARCH", Verb::kSearch},     {"ADD", Verb::kAdd},         {"SUBTRACT", Verb::kSubtract},
+      {"MULTIPLY", Verb::kMultiply}, {"DIVIDE", Verb::kDivide},   {"COMPUTE", Verb::kCompute},
+      {"CALL", Verb::kCall},         {"STRING", Verb::kString},   {"UNSTRING", Verb::kUnstring},
+      {"ACCEPT", Verb::kAccept},     {"DISPLAY", Verb::kDisplay}, {"RECEIVE", Verb::kReceive},
+  };
+  constexpr std::string_view kEnds[] = {
+      "END-READ",   "END-RETURN", "END-WRITE",    "END-REWRITE",  "END-DELETE",  "END-START",
+      "END-SEARCH", "END-ADD",    "END-SUBTRACT", "END-MULTIPLY", "END-DIVIDE",  "END-COMPUTE",
+      "END-CALL",   "END-STRING", "END-UNSTRING", "END-ACCEPT",   "END-DISPLAY", "END-RECEIVE",
+  };
+  static_assert(std::size(kEnds) == std::size(kVerbs));
+  WordSlots table;
+  auto put = [&table](std::string_view text, Word word) {
+    const uint64_t first = Eight(text, 0);
+    const uint64_t second = Eight(text, 8);
+    WordSlot& slot = table.slots[SlotOf(first, second)];
+    if (slot.word != Word::kOther) table.distinct = false;
+    slot = {first, second, word};
+  };
+  for (const auto& [text, word] : kWords) put(text, word);
+  for (size_t i = 0; i < std::size(kVerbs); ++i) {
+    put(kVerbs[i].first, VerbWord(kVerbs[i].second));
+    put(kEnds[i], VerbEndWord(kVerbs[i].second));
+  }
+  return table;
+}
+constexpr WordSlots kWordSlots = MakeWordSlots();
+static_assert(kWordSlots.distinct, "two scope words share a slot: choose another multiplier");
 
 Word Classify(const BlockItem& item) {
   if (item.type != 'W') return TextIs(item, ".") ? Word::kFullStop : Word::kOther;
-  std::string_view text = TrimRight(item.text.view().substr(0, 30));
-  const auto& table = WordTable();
-  auto it = table.find(text);
-  if (it != table.end()) return it->second;
-  return item.cls == 'V' ? Word::kOtherVerb : Word::kOther;
+  // Columns 17 to 30 are spaces in every word of the table (columns 23 to 30 are read as one
+  // integer that overlaps the one before).
+  const char* text = item.text.view().data();
+  const Word verb = item.cls == 'V' ? Word::kOtherVerb : Word::kOther;
+  if (LoadEight(text + 16) != kSpaces || LoadEight(text + 22) != kSpaces) return verb;
+  const uint64_t first = LoadEight(text);
+  const uint64_t second = LoadEight(text + 8);
+  const WordSlot& slot = kWordSlots.slots[SlotOf(first, second)];
+  return slot.first == first && slot.second == second ? slot.word : verb;
 }
 
 }  // namespace
@@ -251,20 +290,25 @@ void ScopeScan::Run() {
         top.pending = Verb::kNone;
         OnExec();
         break;
+      case Word::kOther: {
+        // Most of a sentence: names, literals, spaces and the words no statement starts with.
+        int k = scan_.cursor() + 1;
+        while (k <= count && words_[k - 1] == Word::kOther) ++k;
+        scan_.SetCursor(k);
+        break;
+      }
       case Word::kOtherVerb:
         top.pending = Verb::kNone;
         scan_.Advance();
         break;
-      default: {
-        if (IsVerb(word)) {
-          top.pending = static_cast<Verb>(word);
-          scan_.Advance();
-          break;
-        }
-        if (IsVerbEnd(word)) {
-          OnEndVerb(EndedVerb(word));
-          break;
-        }
+      case Word::kNot:
+      case Word::kAt:
+      case Word::kOn:
+      case Word::kInvalid:
+      case Word::kSize:
+      case Word::kOverflow:
+      case Word::kException:
+      case Word::kEndOfPage: {
         Phrase phrase;
         int words = 0;
         if (PhraseAt(&phrase, &words)) {
@@ -275,6 +319,15 @@ void ScopeScan::Run() {
         }
         break;
       }
+      default:
+        if (IsVerb(word)) {
+          top.pending = static_cast<Verb>(word);
+        } else if (IsVerbEnd(word)) {
+          OnEndVerb(EndedVerb(word));
+          break;
+        }
+        scan_.Advance();  // END, ERROR, OTHER and END-EXEC out of place
+        break;
     }
   }
   // A piece of an overlength sentence ends without its full stop: the scopes still open cannot

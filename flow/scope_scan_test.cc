@@ -193,6 +193,21 @@ TEST(ScopeScanTest, WithoutTheOptionTheSentencesReadAsBefore) {
   EXPECT_NE(r.console.find("COBOL-85 INLINE PERFORM IGNORED UNTIL"), std::string::npos);
 }
 
+// Only the record right after an unconditional GO TO or STOP gets the blank flag; the transfers
+// after it in a conditional statement keep their "C".
+TEST(ScopeScanTest, BlankFlagOnlyRightAfterAnUnconditionalTransfer) {
+  RunResult r =
+      RunSentences({"@PROCEDURE DIVISION", "@P", "GO TO Z", "IF A GO TO X GO TO Y END-IF", "@Q"},
+                   FlowOptions::RealWorld());
+  EXPECT_EQ(r.records, (Records{
+                           "UNNAMED SECTION|P|_|ENTRY||",
+                           "UNNAMED SECTION|P|U|GOTO|Z|",
+                           "UNNAMED SECTION|P|_|GOTO|X|",
+                           "UNNAMED SECTION|P|C|GOTO|Y|",
+                           "UNNAMED SECTION|Q|Y|ENTRY||",
+                       }));
+}
+
 // A dead sentence stays dead whatever it holds; the next paragraph ends the run.
 TEST(ScopeScanTest, SentenceAfterAnAlwaysJumpingOneIsDeadWhateverItHolds) {
   RunResult r = RunSentences({"@PROCEDURE DIVISION", "@P", "IF A GO TO X ELSE GO TO Y END-IF",
