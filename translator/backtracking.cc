@@ -13,6 +13,7 @@ void StructureTranslator::OpenPosit() {
 
 void StructureTranslator::Admit() {
   const std::string& label = stack_.top().label;
+  CloseOpenSentence();
   emit_.GoTo();
   emit_.LabelWord(label, "END");
   emit_.FullStop();

@@ -11,9 +11,13 @@ namespace {
 
 TEST(Backtracking, Posit) {
   const TranslationCase cases[] = {
-      // The first GO TO is the quit, the second the end of the POSIT part.
-      {"POSIT X QUIT Y ADMIT Z ENDPOSIT", "ABA. X GO TO ABA. Y GO TO ABA. ABA. Z ABA.", ""},
-      {"POSIT X QUIT Y ADMIT Z FI", "ABA. X GO TO ABA. Y GO TO ABA. ABA. Z ABA.", ""},
+      // The first GO TO is the quit, the second the end of the POSIT part. The quit stays in the
+      // sentence before it (IF A QUIT quits when A holds); the end of the POSIT part is a
+      // sentence of its own.
+      {"POSIT X QUIT Y ADMIT Z ENDPOSIT", "ABA. X GO TO ABA. Y. GO TO ABA. ABA. Z ABA.", ""},
+      {"POSIT X QUIT Y ADMIT Z FI", "ABA. X GO TO ABA. Y. GO TO ABA. ABA. Z ABA.", ""},
+      {"POSIT IF A QUIT IF B MOVE 1 TO C ADMIT ENDPOSIT",
+       "ABA. IF A GO TO ABA. IF B MOVE 1 TO C. GO TO ABA. ABA. ABA.", ""},
       // QUIT from inside a SELECT case inside the POSIT.
       {"POSIT SELECT CASE A BEGIN QUIT ENDSELECT ADMIT ENDPOSIT",
        "ABA. ACA. IF A THEN NEXT SENTENCE ELSE GO TO ACA-TEST-0001. ACA-CASE-0001. GO TO ABA. "
@@ -25,7 +29,7 @@ TEST(Backtracking, Posit) {
       {":OUTER POSIT :INNER POSIT QUIT :OUTER QUIT ADMIT ENDPOSIT ADMIT ENDPOSIT",
        "ABA. ACA. GO TO ABA. GO TO ACA. GO TO ACA. ACA. ACA. GO TO ABA. ABA. ABA.", ""},
       // Blank and comment items after QUIT are passed on before the jump.
-      {"POSIT QUIT *NOTE X ADMIT ENDPOSIT", "ABA. *NOTE GO TO ABA. X GO TO ABA. ABA. ABA.", ""},
+      {"POSIT QUIT *NOTE X ADMIT ENDPOSIT", "ABA. *NOTE GO TO ABA. X. GO TO ABA. ABA. ABA.", ""},
   };
   for (const TranslationCase& c : cases) CheckBody(c);
 }

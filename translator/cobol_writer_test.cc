@@ -43,6 +43,7 @@ TEST(CobolWriter, Layout) {
     std::vector<std::string> source;
     std::vector<std::string> program;
   };
+  // clang-format off
   const std::vector<Case> cases = {
       {"area A names at 8, statements at 12, a statement carried on at 16; copied lines keep "
        "their columns; sequence numbers and columns 73-80 are not written",
@@ -52,14 +53,24 @@ TEST(CobolWriter, Layout) {
         "000400        MOVE 1 TO B   MOVE 2 TO C                                 TAG00400",
         "000500     ENDITER                                                      TAG00500",
         "000600 EPROC                                                            TAG00600"},
-       {"       PROCEDURE DIVISION.", "      /", "       P SECTION.", "       AAA-START.",
-        "       ABA.", "           IF A = 1 THEN NEXT SENTENCE ELSE",
-        "               GO TO ABA-END.", "              MOVE 1 TO B   MOVE 2 TO C",
-        "               GO TO ABA.", "       ABA-END.", "       AAA-EPROC.", "           EXIT.",
-        "      **", "      *"}},
+       {"       PROCEDURE DIVISION.",
+        "      /",
+        "       P SECTION.",
+        "       AAA-START.",
+        "       ABA.",
+        "           IF A = 1 THEN NEXT SENTENCE ELSE",
+        "               GO TO ABA-END.",
+        "              MOVE 1 TO B   MOVE 2 TO C.",
+        "           GO TO ABA.",
+        "       ABA-END.",
+        "       AAA-EPROC.",
+        "           EXIT.",
+        "      **",
+        "      *"}},
       {"nothing passes column 72: what would goes on at column 16; a condition keeps the "
        "source's line break",
-       {"       PROCEDURE DIVISION.", "       PROC P",
+       {"       PROCEDURE DIVISION.",
+        "       PROC P",
         "           WHILE A-VERY-LONG-CONDITION-NAME = 1 OR",
         "                 A-VERY-LONG-CONDITION-NAME = 2 BEGIN",
         "              MOVE 1 TO A-VERY-LONG-CONDITION-NAME ENDITER",
@@ -74,8 +85,8 @@ TEST(CobolWriter, Layout) {
         "           IF A-VERY-LONG-CONDITION-NAME = 1 OR",
         "                 A-VERY-LONG-CONDITION-NAME = 2 THEN NEXT SENTENCE ELSE",
         "               GO TO ABA-END.",
-        "              MOVE 1 TO A-VERY-LONG-CONDITION-NAME",
-        "               GO TO ABA.",
+        "              MOVE 1 TO A-VERY-LONG-CONDITION-NAME.",
+        "           GO TO ABA.",
         "       ABA-END.",
         "       ABB.",
         "           IF A = 3 THEN NEXT SENTENCE ELSE",
@@ -91,12 +102,24 @@ TEST(CobolWriter, Layout) {
       {"comment lines keep their place with \"*\" in column 7, blank lines stay blank, the "
        "diagnostic groups are comment lines, a full stop put after a comment goes on the line "
        "before it",
-       {"       PROCEDURE DIVISION.", "      * THE SOURCE'S OWN COMMENT", "       MAIN.",
-        "           PERFORM P.", "", "      D    DISPLAY \"A DEBUGGING LINE\".",
-        "           STOP RUN.", "           QUIT.", "       PROC P", "           SEQUENCE",
-        "              DISPLAY \"X\"", "      * A COMMENT BEFORE THE END OF THE STRUCTURE",
-        "           ENDSEQ", "           WHILE A = 1 BEGIN", "              DISPLAY \"Y\"",
-        "           EPROC", "           ENDITER", "       EPROC"},
+       {"       PROCEDURE DIVISION.",
+        "      * THE SOURCE'S OWN COMMENT",
+        "       MAIN.",
+        "           PERFORM P.",
+        "",
+        "      D    DISPLAY \"A DEBUGGING LINE\".",
+        "           STOP RUN.",
+        "           QUIT.",
+        "       PROC P",
+        "           SEQUENCE",
+        "              DISPLAY \"X\"",
+        "      * A COMMENT BEFORE THE END OF THE STRUCTURE",
+        "           ENDSEQ",
+        "           WHILE A = 1 BEGIN",
+        "              DISPLAY \"Y\"",
+        "           EPROC",
+        "           ENDITER",
+        "       EPROC"},
        {"       PROCEDURE DIVISION.",
         "      * THE SOURCE'S OWN COMMENT",
         "       MAIN.",
@@ -126,20 +149,34 @@ TEST(CobolWriter, Layout) {
         "      **",
         "      *"}},
       {"a literal continued in the source is continued again, the part on each line reaching "
-       "column 72 and a quote reopening it in area B; one placed elsewhere than in the source "
-       "is cut where its part does not end in a quote",
-       {"       PROCEDURE DIVISION.", "       PROC P",
+       "column 72 and a quote reopening it in area B; one placed elsewhere than in the source is "
+       "cut where its part does not end in a quote",
+       {"       PROCEDURE DIVISION.",
+        "       PROC P",
         "           UNTIL MSG = \"THE ANSWER IS QUOTED AS FOLLOWS, WITH A PAIR HER",
         "      -    \"E \"\"FORTY-TWO\"\" AND THAT IS ALL.\" BEGIN",
         "              DISPLAY \"THE ANSWER IS QUOTED AS FOLLOWS, WITH A PAIR HERE",
-        "      -    \" \"\"FORTY-TWO\"\" AND THAT IS ALL.\"", "           ENDITER", "       EPROC"},
-       {"       PROCEDURE DIVISION.", "      /", "       P SECTION.", "       AAA-START.",
-        "       ABA.", "           IF MSG =  \"THE ANSWER IS QUOTED AS FOLLOWS, WITH A PAIR HERE",
-        "      -    \"\"\"FORTY-TWO\"\" AND THAT IS ALL.\" THEN", "               GO TO ABA-END.",
+        "      -    \" \"\"FORTY-TWO\"\" AND THAT IS ALL.\"",
+        "           ENDITER",
+        "       EPROC"},
+       {"       PROCEDURE DIVISION.",
+        "      /",
+        "       P SECTION.",
+        "       AAA-START.",
+        "       ABA.",
+        "           IF MSG =  \"THE ANSWER IS QUOTED AS FOLLOWS, WITH A PAIR HERE",
+        "      -    \"\"\"FORTY-TWO\"\" AND THAT IS ALL.\" THEN",
+        "               GO TO ABA-END.",
         "              DISPLAY \"THE ANSWER IS QUOTED AS FOLLOWS, WITH A PAIR HERE",
-        "      -    \" \"\"FORTY-TWO\"\" AND THAT IS ALL.\"", "               GO TO ABA.",
-        "       ABA-END.", "       AAA-EPROC.", "           EXIT.", "      **", "      *"}},
+        "      -    \" \"\"FORTY-TWO\"\" AND THAT IS ALL.\".",
+        "           GO TO ABA.",
+        "       ABA-END.",
+        "       AAA-EPROC.",
+        "           EXIT.",
+        "      **",
+        "      *"}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(Translate(c.source), Join(c.program)) << c.rule;
   }
@@ -191,7 +228,7 @@ TEST(CobolWriter, LabelsKeepClearOfTheProgramsNames) {
       "           STOP RUN.",
   });
   for (const char* line :
-       {"       ABA-WHILE.", "               GO TO ABA-WHILE.", "               GO TO ABA-END.",
+       {"       ABA-WHILE.", "           GO TO ABA-WHILE.", "               GO TO ABA-END.",
         "       ABB.", "       ABB-END-2.", "       ABB-END."}) {
     EXPECT_NE(program.find(std::string("\n") + line + "\n"), std::string::npos) << line << "\n"
                                                                                 << program;

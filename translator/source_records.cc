@@ -30,10 +30,12 @@ bool SourceRecords::Read(std::string* record) {
 void SourceRecords::Problem(CopyProblem problem, std::string_view name, int64_t line) {
   switch (problem) {
     case CopyProblem::kMissing:
-      console_.WriteLine(MessageLine(MessageCode::kCopyMemberMissing, line) + " " + std::string(name));
+      console_.WriteLine(MessageLine(MessageCode::kCopyMemberMissing, line) + " " +
+                         std::string(name));
       return;
     case CopyProblem::kCycle:
-      console_.WriteLine(MessageLine(MessageCode::kCopyMemberCycle, line) + " " + std::string(name));
+      console_.WriteLine(MessageLine(MessageCode::kCopyMemberCycle, line) + " " +
+                         std::string(name));
       return;
     case CopyProblem::kTooDeep:
       console_.WriteLine(MessageLine(MessageCode::kCopyTooDeep, line) + " " + std::string(name));

@@ -154,6 +154,7 @@ void StructureTranslator::BodyStep() {
       return SkipClose();
     case ReturnPoint::kCaseBody:
       if (IsCaseWord(it)) {
+        CloseOpenSentence();
         emit_.GoTo();
         emit_.LabelWord(e.label, "END");
         emit_.FullStop();
@@ -302,8 +303,15 @@ void StructureTranslator::OpenIteration(bool is_while) {
   stack_.top().return_point = is_while ? ReturnPoint::kWhileBody : ReturnPoint::kUntilBody;
 }
 
+void StructureTranslator::CloseOpenSentence() {
+  if (!SentenceOpen()) return;
+  emit_.FullStop();
+  emit_.Marker();
+}
+
 void StructureTranslator::EndIteration() {
   const StructureEntry& e = stack_.top();
+  CloseOpenSentence();
   emit_.GoTo();
   emit_.LabelWord(e.label, e.keyword.trimmed());
   emit_.FullStop();

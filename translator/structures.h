@@ -88,6 +88,10 @@ class StructureTranslator {
   Item& item() { return p_.item(); }
   bool AtEnd() { return p_.state().input.end_of_input; }
   bool SentenceOpen() { return p_.state().sentence.handler_word_count > 0; }
+  // Ends the body's last sentence, when it is open, before the jump that ends a part of a
+  // structure (the loop-back, the end of a case, the end of the POSIT part): left in that
+  // sentence, an IF there without its full stop would make the jump conditional.
+  void CloseOpenSentence();
   void SetLevel();
 
   void Start();

@@ -17,20 +17,26 @@ std::string Nr(std::string_view text, std::string_view keyword) {
 
 TEST(Structures, Constructs) {
   const TranslationCase cases[] = {
+      // The loop-back is a sentence of its own: an IF left open in the body does not take it.
       {"WHILE A = 1 BEGIN X ENDITER",
-       "ABA. IF A = 1 THEN NEXT SENTENCE ELSE GO TO ABA. X GO TO ABA. ABA.", ""},
-      {"UNTIL A = 1 BEGIN X FI", "ABA. IF A = 1 THEN GO TO ABA. X GO TO ABA. ABA.", ""},
+       "ABA. IF A = 1 THEN NEXT SENTENCE ELSE GO TO ABA. X. GO TO ABA. ABA.", ""},
+      {"UNTIL A = 1 BEGIN X FI", "ABA. IF A = 1 THEN GO TO ABA. X. GO TO ABA. ABA.", ""},
+      {"WHILE A = 1 BEGIN IF B MOVE 1 TO C ENDITER",
+       "ABA. IF A = 1 THEN NEXT SENTENCE ELSE GO TO ABA. IF B MOVE 1 TO C. GO TO ABA. ABA.", ""},
+      {"WHILE A = 1 BEGIN X. ENDITER",
+       "ABA. IF A = 1 THEN NEXT SENTENCE ELSE GO TO ABA. X. GO TO ABA. ABA.", ""},
       {"SEQUENCE MOVE 1 TO B. ENDSEQ", "ABA. MOVE 1 TO B. ABA.", ""},
       // An open sentence at the end of a SEQUENCE or SELECT is closed first.
       {"SEQUENCE MOVE 1 TO B ENDSEQ", "ABA. MOVE 1 TO B. ABA.", ""},
+      // So is the jump to the end after a case.
       {"SELECT CASE A = 1 BEGIN X CASE A = 2 BEGIN Y OTHERWISE Z ENDSELECT",
-       "ABA. IF A = 1 THEN NEXT SENTENCE ELSE GO TO ABA-TEST-0001. ABA-CASE-0001. X GO TO ABA. "
-       "ABA-TEST-0001. IF A = 2 THEN NEXT SENTENCE ELSE GO TO ABA-TEST-0002. ABA-CASE-0002. Y GO "
+       "ABA. IF A = 1 THEN NEXT SENTENCE ELSE GO TO ABA-TEST-0001. ABA-CASE-0001. X. GO TO ABA. "
+       "ABA-TEST-0001. IF A = 2 THEN NEXT SENTENCE ELSE GO TO ABA-TEST-0002. ABA-CASE-0002. Y. GO "
        "TO ABA. ABA-TEST-0002. Z. ABA-TEST-0003. ABA.",
        ""},
       {"SELECTCASE A = 1 BEGIN X CASE A = 2 BEGIN Y OTHERWISE Z ENDSELECT",
-       "ABA. IF A = 1 THEN NEXT SENTENCE ELSE GO TO ABA-TEST-0001. ABA-CASE-0001. X GO TO ABA. "
-       "ABA-TEST-0001. IF A = 2 THEN NEXT SENTENCE ELSE GO TO ABA-TEST-0002. ABA-CASE-0002. Y GO "
+       "ABA. IF A = 1 THEN NEXT SENTENCE ELSE GO TO ABA-TEST-0001. ABA-CASE-0001. X. GO TO ABA. "
+       "ABA-TEST-0001. IF A = 2 THEN NEXT SENTENCE ELSE GO TO ABA-TEST-0002. ABA-CASE-0002. Y. GO "
        "TO ABA. ABA-TEST-0002. Z. ABA-TEST-0003. ABA.",
        ""},
       {"SELECT CASE A = 1 BEGIN X. ENDSELECT",

@@ -24,28 +24,30 @@
 000240           ADD 1 TO I                                             LOOPS   
 000250           DISPLAY "WHILE PASS " I                                LOOPS   
 000260           MOVE 0 TO J                                            LOOPS   
-000270* The inner loop runs twice for every pass of the outer one.      LOOPS   
-000280           UNTIL J = 2 BEGIN                                      LOOPS   
-000290              ADD 1 TO J                                          LOOPS   
-000300              ADD 1 TO PASSES                                     LOOPS   
-000310              DISPLAY "  UNTIL PASS " I "." J                     LOOPS   
-000320           ENDITER                                                LOOPS   
-000330        ENDITER                                                   LOOPS   
-000340        DISPLAY "WHILE ENDED WITH I = " I                         LOOPS   
-000350     ENDSEQ                                                       LOOPS   
-000360     MOVE 5 TO I                                                  LOOPS   
-000370     WHILE I < 3 BEGIN                                            LOOPS   
-000380        DISPLAY "NEVER SHOWN"                                     LOOPS   
-000390     FI                                                           LOOPS   
-000400     UNTIL I = 5 BEGIN                                            LOOPS   
-000410        DISPLAY "NEVER SHOWN EITHER"                              LOOPS   
-000420     ENDITER                                                      LOOPS   
-000430     SEQUENCE                                                     LOOPS   
-000440        WHILE I > 0 AND                                           LOOPS   
-000450              I NOT = 2 BEGIN                                     LOOPS   
-000460           SUBTRACT 1 FROM I                                      LOOPS   
-000470        ENDITER                                                   LOOPS   
-000480        DISPLAY "COUNTED DOWN TO " I                              LOOPS   
-000490     FI                                                           LOOPS   
-000500     DISPLAY "LOOPS THAT DO NOT RUN WERE SKIPPED".                LOOPS   
-000510 EPROC                                                            LOOPS   
+000270* The inner loop runs twice for every pass of the outer one; its  LOOPS   
+000280* last statement is an IF left without its full stop.             LOOPS   
+000290           UNTIL J = 2 BEGIN                                      LOOPS   
+000300              ADD 1 TO J                                          LOOPS   
+000310              ADD 1 TO PASSES                                     LOOPS   
+000320              DISPLAY "  UNTIL PASS " I "." J                     LOOPS   
+000330              IF J = 2 DISPLAY "  INNER LOOP DONE FOR " I         LOOPS   
+000340           ENDITER                                                LOOPS   
+000350        ENDITER                                                   LOOPS   
+000360        DISPLAY "WHILE ENDED WITH I = " I                         LOOPS   
+000370     ENDSEQ                                                       LOOPS   
+000380     MOVE 5 TO I                                                  LOOPS   
+000390     WHILE I < 3 BEGIN                                            LOOPS   
+000400        DISPLAY "NEVER SHOWN"                                     LOOPS   
+000410     FI                                                           LOOPS   
+000420     UNTIL I = 5 BEGIN                                            LOOPS   
+000430        DISPLAY "NEVER SHOWN EITHER"                              LOOPS   
+000440     ENDITER                                                      LOOPS   
+000450     SEQUENCE                                                     LOOPS   
+000460        WHILE I > 0 AND                                           LOOPS   
+000470              I NOT = 2 BEGIN                                     LOOPS   
+000480           SUBTRACT 1 FROM I                                      LOOPS   
+000490        ENDITER                                                   LOOPS   
+000500        DISPLAY "COUNTED DOWN TO " I                              LOOPS   
+000510     FI                                                           LOOPS   
+000520     DISPLAY "LOOPS THAT DO NOT RUN WERE SKIPPED".                LOOPS   
+000530 EPROC                                                            LOOPS   

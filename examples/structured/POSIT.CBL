@@ -43,6 +43,7 @@
               IF FOUND-AT = 0
                  QUIT
               DISPLAY "  HELD: FOUND AT ENTRY " FOUND-AT
+              IF FOUND-AT < 3 DISPLAY "  IN THE FIRST TWO ENTRIES"
            ADMIT
               DISPLAY "ADMIT: " WANTED " IS NOT IN THE TABLE"
            ENDPOSIT

@@ -24,6 +24,7 @@
                  DISPLAY "K " K ": FIRST CASE"
               CASE K = 2 OR K = 3 BEGIN
                  DISPLAY "K " K ": SECOND CASE"
+                 IF K = 3 DISPLAY "  AND K IS 3"
               UNLESS K > 4 BEGIN
                  DISPLAY "K " K ": UNLESS K > 4"
               OTHERWISE
