@@ -28,10 +28,12 @@ class BoxLines {
     Emit();
   }
 
-  void Header(std::string_view section) {
+  // The header kelweave pairs the box by: the name in the form of a section header, or at
+  // paragraph level followed by PARAGRAPH., so that kelweave looks for paragraph headers.
+  void Header(std::string_view name, BoxLevel level) {
     line_.assign(kHeaderIndent, ' ');
-    AppendField(&line_, section, kCallsNameWidth);
-    line_.append(" SECTION.");
+    AppendField(&line_, name, kCallsNameWidth);
+    line_.append(level == BoxLevel::kParagraph ? " PARAGRAPH." : " SECTION.");
     Emit();
   }
 
@@ -77,7 +79,7 @@ void WriteBoxes(const CallTable& table, LineSink& out) {
   while (i < table.size()) {
     const NameId section = table.entry(i).from;
     box.Separator();
-    box.Header(table.name(section));
+    box.Header(table.name(section), table.level());
     box.Rule();
 
     std::string_view label = kCalledByLabel;
@@ -106,10 +108,18 @@ void WriteBoxes(const CallTable& table, LineSink& out) {
 
 std::vector<std::string> MakeBoxLines(const std::vector<std::string>& calls_lines) {
   LinesIn in(calls_lines);
-  CallTable table;
-  ReadCalls(in, &table);
+  CallTable sections(BoxLevel::kSection);
+  ReadCalls(in, &sections);
   LinesOut out;
-  WriteBoxes(table, out);
+  if (sections.names_real_section()) {
+    WriteBoxes(sections, out);
+  } else {
+    // No real section: the boxes are the paragraphs', as kelframe writes them.
+    LinesIn again(calls_lines);
+    CallTable paragraphs(BoxLevel::kParagraph);
+    ReadCalls(again, &paragraphs);
+    WriteBoxes(paragraphs, out);
+  }
   return std::move(out.lines);
 }
 

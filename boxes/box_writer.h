@@ -1,7 +1,7 @@
-// The box writer: one COBOL comment box per section group of the call table, in table order,
-// each after an empty line and a "name SECTION." header line. Takes a finished CallTable; hands
-// 80-column lines to a sink (the box file, or a list in memory); opens no file. Tested by
-// box_writer_test.cc.
+// The box writer: one COBOL comment box per group of the call table (a section, or a paragraph
+// at paragraph level), in table order, each after an empty line and a "name SECTION." (or
+// "name PARAGRAPH.") header line. Takes a finished CallTable; hands 80-column lines to a sink
+// (the box file, or a list in memory); opens no file. Tested by box_writer_test.cc.
 #ifndef KEL_BOXES_BOX_WRITER_H_
 #define KEL_BOXES_BOX_WRITER_H_
 
@@ -20,7 +20,7 @@ inline constexpr size_t kBoxLineWidth = 80;
 void WriteBoxes(const CallTable& table, LineSink& out);
 
 // The box generator in memory: the lines of a calls file in (CallsRecordList::Lines() gives them
-// from records), the lines of the box file out.
+// from records), the lines of the box file out, by paragraph where no line names a real section.
 std::vector<std::string> MakeBoxLines(const std::vector<std::string>& calls_lines);
 
 }  // namespace kel

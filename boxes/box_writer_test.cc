@@ -17,10 +17,10 @@ struct Rec {
   const char* target;
 };
 
-std::string Record(const Rec& r) {
+std::string Record(const Rec& r, std::string_view paragraph = "PARA") {
   std::string s;
   AppendField(&s, r.section, 30);
-  AppendField(&s, "PARA", 30);
+  AppendField(&s, paragraph, 30);
   s.push_back('U');
   AppendField(&s, r.kind, 10);
   AppendField(&s, r.target, 30);
@@ -48,6 +48,25 @@ constexpr char kRule[] =
     "      ******************************************************************\n";
 constexpr char kMiddle[] =
     "      *                                                                *\n";
+
+TEST(BoxWriter, BoxesParagraphsWhereNoRecordNamesARealSection) {
+  // The generator as kelframe runs it: a program of paragraphs (blank sections) gets a box per
+  // paragraph and one for the code before the first, headed PARAGRAPH.
+  std::string out;
+  for (const std::string& line : MakeBoxLines(
+           {Record({"", "PERFORM", "A"}, ""), Record({"UNNAMED SECTION", "ENTRY", ""}, "A")})) {
+    out.append(TrimRight(line));
+    out.push_back('\n');
+  }
+  EXPECT_EQ(
+      out,
+      std::string("\n") + "         (START)                        PARAGRAPH.\n" + kRule +
+          "      *  CALLED BY  :   NONE                                           *\n" + kMiddle +
+          "      *  CALLS      :   A                                              *\n" + kRule +
+          "\n" + "         A                              PARAGRAPH.\n" + kRule +
+          "      *  CALLED BY  :   (START)                                        *\n" + kMiddle +
+          "      *  CALLS      :   NONE                                           *\n" + kRule);
+}
 
 TEST(BoxWriter, WritesTheWorkedExample) {
   std::string expected =

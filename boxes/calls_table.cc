@@ -26,6 +26,11 @@ size_t TableSize(size_t n) {
 
 void CallTable::AddRecord(std::string_view record) {
   const CallsLine line(record);
+  if (!real_section_) {
+    const std::string_view section = line.section();
+    real_section_ = !section.empty() && section != "UNNAMED SECTION";
+  }
+  if (level_ == BoxLevel::kParagraph) return AddParagraphRecord(line);
   // The records of a section mostly come together: its number is then the previous entry's. The
   // fields are compared as they stand, trailing spaces included: one fixed-width compare.
   const char* section = line.field(kCallsSectionColumn).data();
@@ -65,6 +70,31 @@ void CallTable::AddRecord(std::string_view record) {
     entry.from = names_.Intern(line.section());
   }
   entry.to = names_.Intern(to);
+  entries_.push_back(entry);
+}
+
+void CallTable::AddParagraphRecord(const CallsLine& line) {
+  const CallsKind kind = line.kind();
+  if (kind == CallsKind::kOther) return;
+  std::string_view paragraph = line.paragraph();
+  if (paragraph.empty() || paragraph == "UNNAMED PARAGRAPH") paragraph = kStartName;
+  const NameId from = names_.Intern(paragraph);
+  if (entries_.empty() || entries_.back().from != from) {
+    // A new group: its ENTRY record opens it, or an entry that stands for it.
+    CallEntry opener;
+    opener.from = from;
+    opener.to = names_.Intern("NONE");
+    opener.kind = kind == CallsKind::kEntry ? EntryKind::kEntry : EntryKind::kSection;
+    entries_.push_back(opener);
+    if (kind == CallsKind::kEntry) return;
+  }
+  // Within a group only PERFORM records are listed; a later ENTRY of the same paragraph (two
+  // headers of one name in a row) adds nothing.
+  if (kind != CallsKind::kPerform) return;
+  CallEntry entry;
+  entry.from = from;
+  entry.to = names_.Intern(line.target());
+  entry.kind = EntryKind::kPerform;
   entries_.push_back(entry);
 }
 

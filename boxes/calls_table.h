@@ -17,15 +17,24 @@
 namespace kel {
 
 // What a table entry stands for: a PERFORM of `to`, or a paragraph's ENTRY record (shown as
-// "NONE", never listed as a call and never a caller of a procedure named NONE), or a section
-// that no PERFORM or ENTRY record has named so far (one holding only GO TO, STOP or dead code):
-// like an ENTRY it opens the section's group, so that the section gets its box.
+// "NONE", never listed as a call and never a caller of a procedure named NONE), or a group that
+// no PERFORM or ENTRY record has opened (a section holding only GO TO, STOP or dead code; at
+// paragraph level also the code before the first paragraph): like an ENTRY it opens the group,
+// so that the group gets its box.
 enum class EntryKind : char { kPerform = 'P', kEntry = 'E', kSection = 'S' };
+
+// What the boxes stand for: the sections of the program, or its paragraphs where it has no
+// sections (no record names one but blank or "UNNAMED SECTION").
+enum class BoxLevel : char { kSection, kParagraph };
+
+// The name under which paragraph-level boxes show the code before the first paragraph. No COBOL
+// name can hold parentheses, so it never stands for one of the program's own names.
+inline constexpr std::string_view kStartName = "(START)";
 
 // An entry names its two names by number (CallTable::name gives the text): twelve bytes, so
 // that a table of a million entries stays small.
 struct CallEntry {
-  NameId from = 0;  // the section in which the record stands
+  NameId from = 0;  // the section (or paragraph) in which the record stands
   NameId to = 0;    // the name performed, or "NONE" for an ENTRY record
   EntryKind kind = EntryKind::kPerform;
   bool duplicate = false;  // an earlier entry has the same section, name and kind
@@ -36,15 +45,21 @@ inline constexpr uint32_t kNoEntry = UINT32_MAX;
 
 class CallTable {
  public:
-  CallTable() = default;
+  explicit CallTable(BoxLevel level = BoxLevel::kSection) : level_(level) {}
   CallTable(const CallTable&) = delete;
   CallTable& operator=(const CallTable&) = delete;
 
-  // Takes one calls-file record (padded or cut to 131 characters): a PERFORM or ENTRY record
-  // adds an entry; a record of another kind adds a kSection entry when its section is new,
-  // which the section's next PERFORM or ENTRY record takes the place of; a blank record and a
-  // record of an unknown kind are ignored.
+  // Takes one calls-file record (padded or cut to 131 characters), in groups by section or, at
+  // paragraph level, by paragraph (a blank one and "UNNAMED PARAGRAPH" are the group (START)).
+  // A PERFORM or ENTRY record adds an entry; a record of another kind adds a kSection entry
+  // when its group is new. At section level the group's next PERFORM or ENTRY record takes the
+  // place of that entry; at paragraph level every group is opened by an ENTRY or a kSection
+  // entry, so that every PERFORM is listed. A blank record and one of an unknown kind are
+  // ignored but for the next check.
   void AddRecord(std::string_view record);
+  // True when a record added so far names a section other than blank or "UNNAMED SECTION".
+  bool names_real_section() const { return real_section_; }
+  BoxLevel level() const { return level_; }
   // Marks every entry that repeats an earlier one and indexes the callers. Call once, after the
   // last record.
   void Finish();
@@ -65,6 +80,10 @@ class CallTable {
   std::string Dump() const;
 
  private:
+  void AddParagraphRecord(const CallsLine& line);
+
+  const BoxLevel level_;
+  bool real_section_ = false;
   std::vector<CallEntry> entries_;
   NameInterner names_;
   std::array<char, kCallsNameWidth> last_section_;  // the section field of the last entry

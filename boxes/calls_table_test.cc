@@ -23,8 +23,8 @@ std::string Record(std::string_view section, std::string_view kind, std::string_
   return r;
 }
 
-std::string DumpOf(const std::vector<std::string>& records) {
-  CallTable table;
+std::string DumpOf(const std::vector<std::string>& records, BoxLevel level = BoxLevel::kSection) {
+  CallTable table(level);
   for (const std::string& r : records) table.AddRecord(r);
   table.Finish();
   return table.Dump();
@@ -106,6 +106,53 @@ TEST(CallTable, ASectionNamedOnlyByRecordsThatAreNotListedOpensAGroup) {
        "A>NONE E\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(DumpOf(c.records), c.dump) << c.what;
+}
+
+TEST(CallTable, TellsWhetherARecordNamesARealSection) {
+  struct Case {
+    std::vector<std::string> records;
+    bool real;
+  } cases[] = {
+      {{}, false},
+      {{Record("", "ENTRY", "", "A"), Record("UNNAMED SECTION", "PERFORM", "B", "A")}, false},
+      // Also a record that adds no entry names its section.
+      {{Record("", "ENTRY", "", "A"), Record("MAIN", "GOTO", "B", "A")}, true},
+      {{Record("MAIN", "ENTRY")}, true},
+  };
+  for (const auto& c : cases) {
+    for (BoxLevel level : {BoxLevel::kSection, BoxLevel::kParagraph}) {
+      CallTable table(level);
+      for (const std::string& r : c.records) table.AddRecord(r);
+      EXPECT_EQ(table.names_real_section(), c.real) << c.records.size();
+    }
+  }
+}
+
+TEST(CallTable, GroupsByParagraphAtParagraphLevel) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> records;
+    const char* dump;
+  } cases[] = {
+      // The code before the first paragraph is (START); its first PERFORM is listed, as every
+      // PERFORM is: each group opens with its ENTRY or with an entry standing for it.
+      {"a program of paragraphs",
+       {Record("", "PERFORM", "INIT", ""), Record("", "GOTO", "FIN", ""),
+        Record("", "ENTRY", "", "INIT"), Record("", "PERFORM", "LOG", "INIT"),
+        Record("", "GOTO", "FIN", "INIT"), Record("", "ENTRY", "", "FIN"),
+        Record("", "PERFORM", "INIT", "FIN"), Record("", "PERFORM", "INIT", "FIN"),
+        Record("", "STOP", "STOP RUN", "FIN")},
+       "(START)>NONE S\n(START)>INIT P\nINIT>NONE E\nINIT>LOG P\nFIN>NONE E\nFIN>INIT P\n"
+       "FIN>INIT P X\n"},
+      {"UNNAMED SECTION and UNNAMED PARAGRAPH, a paragraph of GO TO only",
+       {Record("UNNAMED SECTION", "GOTO", "B", "UNNAMED PARAGRAPH"),
+        Record("UNNAMED SECTION", "ENTRY", "", "A"),
+        Record("UNNAMED SECTION", "DEAD CODE", "", "A", 'N'),
+        Record("UNNAMED SECTION", "ENTRY", "", "B")},
+       "(START)>NONE S\nA>NONE E\nB>NONE E\n"},
+      {"records of unknown kinds are left out", {Record("", "PERFORMX", "A", "P")}, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DumpOf(c.records, BoxLevel::kParagraph), c.dump) << c.what;
 }
 
 TEST(CallTable, DuplicatesAreMarkedAcrossTheWholeTable) {

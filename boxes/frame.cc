@@ -1,5 +1,6 @@
 #include "boxes/frame.h"
 
+#include <memory>
 #include <string>
 
 #include "boxes/box_writer.h"
@@ -77,6 +78,17 @@ bool ReadCallsFile(Console& console, const std::string& name, CallTable* table) 
   return true;
 }
 
+// Reads the calls file into a table of section groups, or, when no record names a real
+// section, of paragraph groups (a second reading of the file).
+bool ReadCallsAtItsLevel(Console& console, const std::string& name,
+                         std::unique_ptr<CallTable>* table) {
+  *table = std::make_unique<CallTable>(BoxLevel::kSection);
+  if (!ReadCallsFile(console, name, table->get())) return false;
+  if ((*table)->names_real_section()) return true;
+  *table = std::make_unique<CallTable>(BoxLevel::kParagraph);
+  return ReadCallsFile(console, name, table->get());
+}
+
 bool WriteBoxFile(Console& console, const std::string& name, const CallTable& table) {
   TextWriter writer;
   std::string reason;
@@ -113,9 +125,9 @@ int RunKelframe(Console& console, std::string_view command_tail) {
     return kExitFailed;
   }
 
-  CallTable calls;
-  if (!ReadCallsFile(console, names.input, &calls)) return kExitFailed;
-  if (!WriteBoxFile(console, names.output, calls)) return kExitFailed;
+  std::unique_ptr<CallTable> calls;
+  if (!ReadCallsAtItsLevel(console, names.input, &calls)) return kExitFailed;
+  if (!WriteBoxFile(console, names.output, *calls)) return kExitFailed;
   console.WriteLine("KELFRAME FINISHED OK");
   return kExitOk;
 }

@@ -15,6 +15,17 @@ bool IsProcedureHeader(const LineWords& w) {
   return w.first == "PROCEDURE" && (w.second == "DIVISION." || w.second == "DIVISION");
 }
 
+// A box header of a paragraph-level box file: "NAME PARAGRAPH.".
+bool IsParagraphBoxHeader(const LineWords& w) { return w.second == "PARAGRAPH."; }
+
+// The name under which a paragraph-level box file holds the box of the code before the first
+// paragraph; its box goes after the procedure division header.
+constexpr std::string_view kStartName = "(START)";
+
+// The first column of area A and the last (0-based): a paragraph header starts in columns 8-11.
+constexpr size_t kAreaAStart = 7;
+constexpr size_t kAreaAEnd = 10;
+
 bool IsRule(std::string_view line) {
   return line.substr(kRuleColumn, kRuleWidth).find_first_not_of('*') == std::string_view::npos;
 }
@@ -65,6 +76,9 @@ bool BoxMerge::Step() {
       break;
     case Phase::kPair:
       StepPair();
+      break;
+    case Phase::kSeekParagraph:
+      StepSeekParagraph();
       break;
     case Phase::kInsertBox:
       StepInsertBox();
@@ -118,25 +132,36 @@ void BoxMerge::StepToProcedure() {
   if (source_.ended) return End(MergeEnd::kNoProcedureDivision);
   bool header = IsProcedureHeader(source_.words);
   Copy(&source_);
-  if (header) phase_ = Phase::kToFirstSection;
+  if (header) phase_ = Phase::kToBoxHeader;
+}
+
+void BoxMerge::StepToBoxHeader() {
+  // The lines before the first box header (its separator line) are not written. The first
+  // header tells boxes of sections from boxes of paragraphs. Nothing is written here, so a box
+  // file without a header is reported where a section merge would need its first box.
+  if (box_.ended || IsSectionHeader(box_.words)) {
+    phase_ = Phase::kToFirstSection;
+  } else if (IsParagraphBoxHeader(box_.words)) {
+    paragraphs_ = true;
+    if (box_.words.first == kStartName) {
+      // The box of the code before the first paragraph: right after the division header.
+      Read(&box_);
+      phase_ = Phase::kInsertBox;
+    } else {
+      phase_ = Phase::kSeekParagraph;
+    }
+  } else {
+    Read(&box_);
+  }
 }
 
 void BoxMerge::StepToFirstSection() {
   if (source_.ended) return End(MergeEnd::kNoSection);
   if (IsSectionHeader(source_.words)) {
-    phase_ = Phase::kToBoxHeader;
-  } else {
-    Copy(&source_);
-  }
-}
-
-void BoxMerge::StepToBoxHeader() {
-  // The lines before the first box header (its separator line) are not written.
-  if (box_.ended) return End(MergeEnd::kNoBoxHeader);
-  if (IsSectionHeader(box_.words)) {
+    if (box_.ended) return End(MergeEnd::kNoBoxHeader);
     phase_ = Phase::kPair;
   } else {
-    Read(&box_);
+    Copy(&source_);
   }
 }
 
@@ -159,10 +184,45 @@ void BoxMerge::StepPair() {
   phase_ = Phase::kInsertBox;
 }
 
+bool BoxMerge::IsBoxHeader(const LineWords& w) const {
+  return paragraphs_ ? IsParagraphBoxHeader(w) : IsSectionHeader(w);
+}
+
+bool BoxMerge::IsHeaderOfBox() const {
+  const LineWords& w = source_.words;
+  if (box_.words.first == kStartName) return IsProcedureHeader(w);
+  // A paragraph header: its name in area A, with or without its full stop (which may stand on a
+  // later line, or be preceded by what kelpra took for a header there, such as COPY 'X'). A
+  // comment or continuation line has its mark in column 7 and is none.
+  const size_t start = source_.line.find_first_not_of(' ');
+  if (start < kAreaAStart || start > kAreaAEnd) return false;
+  const std::string_view name = box_.words.first.trimmed();
+  std::string_view first = w.first.trimmed();
+  if (first.size() == name.size() + 1 && first.back() == '.') first.remove_suffix(1);
+  return first == name;
+}
+
+void BoxMerge::StepSeekParagraph() {
+  if (box_.ended) {
+    // Every box placed: the rest of the source is copied as it stands.
+    if (source_.ended) return End(MergeEnd::kComplete);
+    return Copy(&source_);
+  }
+  // A box left when the source has ended belongs to a paragraph the source lacks.
+  if (source_.ended) return End(MergeEnd::kNameMismatch);
+  if (IsHeaderOfBox()) {
+    Copy(&source_);  // the paragraph header (or the procedure division header)
+    Read(&box_);     // the box's own header line is not written
+    phase_ = Phase::kInsertBox;
+  } else {
+    Copy(&source_);
+  }
+}
+
 void BoxMerge::StepInsertBox() {
   // The box's lines up to the next box header: the box itself and the empty separator line
   // that precedes the next box.
-  if (box_.ended || IsSectionHeader(box_.words)) {
+  if (box_.ended || IsBoxHeader(box_.words)) {
     phase_ = Phase::kAfterHeader;
   } else {
     Copy(&box_);
@@ -171,9 +231,10 @@ void BoxMerge::StepInsertBox() {
 
 void BoxMerge::StepAfterHeader() {
   // A section header right after this one starts the next pairing: copying it here would leave
-  // its section without its box and every later box out of step.
-  if (source_.ended || IsSectionHeader(source_.words)) {
-    phase_ = Phase::kCopySection;
+  // its section without its box and every later box out of step. The same holds for any line
+  // after a paragraph header, which may be the next paragraph's header.
+  if (source_.ended || IsSectionHeader(source_.words) || (paragraphs_ && !IsRule(source_.line))) {
+    phase_ = AfterBox();
   } else if (IsRule(source_.line)) {
     set_aside_ = source_.line;
     Read(&source_);
@@ -190,7 +251,7 @@ void BoxMerge::StepOldBoxStart() {
     phase_ = Phase::kSkipOldBox;
   } else {
     out_.Write(set_aside_);
-    phase_ = Phase::kCopySection;
+    phase_ = AfterBox();
   }
 }
 
@@ -199,7 +260,7 @@ void BoxMerge::StepSkipOldBox() {
   if (source_.ended) return End(MergeEnd::kOldBoxOpen);
   if (IsRule(source_.line)) {
     Read(&source_);  // past the bottom rule
-    phase_ = Phase::kCopySection;
+    phase_ = AfterBox();
   }
 }
 

@@ -1,7 +1,8 @@
 // The box merge: copies a COBOL source, putting each box of a box file right after its section's
-// header and replacing a box left by an earlier merge; holds one line of each input at a time.
-// Takes two line sources (platform/lines.h), hands lines to one sink; opens no file. Tested by
-// box_merge_test.cc.
+// header (or, for a box file of paragraphs, its paragraph's header; the box "(START)" after the
+// procedure division header) and replacing a box left by an earlier merge; holds one line of
+// each input at a time. Takes two line sources (platform/lines.h), hands lines to one sink;
+// opens no file. Tested by box_merge_test.cc.
 #ifndef KEL_MERGE_BOX_MERGE_H_
 #define KEL_MERGE_BOX_MERGE_H_
 
@@ -42,10 +43,11 @@ class UnboxedSections {
 enum class MergeEnd {
   kComplete,             // both files used up, every box placed (some sections may have none)
   kNoProcedureDivision,  // "ERROR 1": the source has no procedure division header
-  kNoSection,            // "ERROR 2": the procedure division has no section header
+  kNoSection,            // "ERROR 2": the procedure division has no section header (for boxes
+                         // of sections)
   kNoBoxHeader,          // the box file holds no box header
   kOldBoxOpen,           // "ERROR 3": an old box is not closed before the end of the source
-  kNameMismatch,         // a box whose section the source lacks (the source ended first)
+  kNameMismatch,         // a box whose section (or paragraph) the source lacks
 };
 
 class BoxMerge {
@@ -63,6 +65,8 @@ class BoxMerge {
   MergeEnd Run();
 
   MergeEnd end() const { return end_; }
+  // True once the first box header has shown a box file of paragraphs.
+  bool paragraphs() const { return paragraphs_; }
   // The two names compared last: the box's section name and the source line's first word.
   const LineWord& box_word() const { return box_.words.first; }
   const LineWord& source_word() const { return source_.words.first; }
@@ -71,14 +75,15 @@ class BoxMerge {
   enum class Phase {
     kStart,           // read the first line of each file
     kToProcedure,     // copy the source up to and including the procedure division header
+    kToBoxHeader,     // skip the box file up to its first box header: sections or paragraphs?
     kToFirstSection,  // copy the source up to its first section header
-    kToBoxHeader,     // skip the box file up to its first box header
     kPair,            // pair the next box with the next section of its name
-    kInsertBox,       // write the box's lines after the section header
+    kSeekParagraph,   // copy the source up to the header of the next box's paragraph
+    kInsertBox,       // write the box's lines after the header
     kAfterHeader,     // look at the line after the header: an old box?
     kOldBoxStart,     // a rule was set aside: does an old box follow?
     kSkipOldBox,      // drop the old box up to its bottom rule
-    kCopySection,     // copy the source up to the next section header
+    kCopySection,     // copy the source up to the next section header (boxes of sections)
     kEnded,
   };
 
@@ -100,6 +105,13 @@ class BoxMerge {
   void StepToFirstSection();
   void StepToBoxHeader();
   void StepPair();
+  void StepSeekParagraph();
+  // A box header of this box file: "NAME SECTION." or, for boxes of paragraphs, "NAME PARAGRAPH.".
+  bool IsBoxHeader(const LineWords& w) const;
+  // Whether the current source line is the header the current box goes after.
+  bool IsHeaderOfBox() const;
+  // Where the merge goes on after a box and the old box it replaced.
+  Phase AfterBox() const { return paragraphs_ ? Phase::kSeekParagraph : Phase::kCopySection; }
   void StepInsertBox();
   void StepAfterHeader();
   void StepOldBoxStart();
@@ -111,6 +123,7 @@ class BoxMerge {
   LineSink& out_;
   UnboxedSections* unboxed_;
   std::string set_aside_;
+  bool paragraphs_ = false;  // the box file holds boxes of paragraphs
   Phase phase_ = Phase::kStart;
   MergeEnd end_ = MergeEnd::kComplete;
 };

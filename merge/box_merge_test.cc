@@ -67,10 +67,11 @@ std::string ListLine(std::string_view label, std::string_view name) {
 }
 
 // A box of the box file: separator, header, rules and the two lists of one name each.
-Lines Box(std::string_view section, std::string_view called_by, std::string_view calls) {
+Lines Box(std::string_view section, std::string_view called_by, std::string_view calls,
+          std::string_view word = " SECTION.") {
   std::string header = "         ";
   AppendField(&header, section, 30);
-  return {"",      header + " SECTION.",
+  return {"",      header + std::string(word),
           kRule,   ListLine("      *  CALLED BY  :   ", called_by),
           kMiddle, ListLine("      *  CALLS      :   ", calls),
           kRule};
@@ -343,6 +344,92 @@ TEST(BoxMerge, FindsHeadersAsTheirWordsSay) {
                                       inserted,
                                       {"", "       NEXT SECTION."},
                                       inserted})));
+}
+
+// A box of a box file of paragraphs.
+Lines ParagraphBox(std::string_view paragraph, std::string_view called_by, std::string_view calls) {
+  return Box(paragraph, called_by, calls, " PARAGRAPH.");
+}
+
+TEST(BoxMerge, PutsParagraphBoxesAfterTheirHeaders) {
+  const Lines start = ParagraphBox("(START)", "NONE", "INIT");
+  const Lines init = ParagraphBox("INIT", "(START)", "NONE");
+  const Lines fin = ParagraphBox("FIN", "NONE", "NONE");
+  const Lines source = {"000100 IDENTIFICATION DIVISION.",
+                        "000200 PROCEDURE DIVISION.",
+                        "000300     PERFORM INIT.",
+                        "000400*INIT.",
+                        "000500     MOVE INIT TO X.",
+                        "000600 INIT.",
+                        "000700 FIN.",
+                        "000800     STOP RUN."};
+  struct Case {
+    const char* what;
+    Lines boxes;
+    Lines source;
+    Lines out;
+    MergeEnd end;
+  } cases[] = {
+      // (START) goes after the division header; INIT after its header, not after the comment
+      // or the statement that name it; the empty INIT is followed at once by FIN's header.
+      {"every paragraph and the code before the first", Concat({start, init, fin}), source,
+       Concat({{"       IDENTIFICATION DIVISION.", "       PROCEDURE DIVISION."},
+               Inserted(start),
+               {"", "           PERFORM INIT.", "      *INIT.", "           MOVE INIT TO X.",
+                "       INIT."},
+               Inserted(init),
+               {"", "       FIN."},
+               Inserted(fin),
+               {"           STOP RUN."}}),
+       MergeEnd::kComplete},
+      {"no box for the code before the first paragraph; the rest copied after the last box", init,
+       source,
+       Concat({{"       IDENTIFICATION DIVISION.", "       PROCEDURE DIVISION.",
+                "           PERFORM INIT.", "      *INIT.", "           MOVE INIT TO X.",
+                "       INIT."},
+               Inserted(init),
+               {"       FIN.", "           STOP RUN."}}),
+       MergeEnd::kComplete},
+      // A header without its full stop, or followed by more on its line (kelpra takes COPY
+      // 'X' in area A for a paragraph of that name), in columns 8-11.
+      {"headers as kelpra takes them",
+       Concat({ParagraphBox("A", "NONE", "NONE"), ParagraphBox("COPY", "NONE", "NONE"),
+               ParagraphBox("B", "NONE", "NONE")}),
+       {"       PROCEDURE DIVISION.", "               A.", "          A", "           .",
+        "       COPY 'X'.", "       B. DISPLAY 'B'."},
+       Concat({{"       PROCEDURE DIVISION.", "               A.", "          A"},
+               Inserted(ParagraphBox("A", "NONE", "NONE")),
+               {"", "           .", "       COPY 'X'."},
+               Inserted(ParagraphBox("COPY", "NONE", "NONE")),
+               {"", "       B. DISPLAY 'B'."},
+               Inserted(ParagraphBox("B", "NONE", "NONE"))}),
+       MergeEnd::kComplete},
+      // Paragraph boxes need no section header: no ERROR 2.
+      {"a box whose paragraph the source lacks", Concat({init, ParagraphBox("GONE", "X", "Y")}),
+       source,
+       Concat({{"       IDENTIFICATION DIVISION.", "       PROCEDURE DIVISION.",
+                "           PERFORM INIT.", "      *INIT.", "           MOVE INIT TO X.",
+                "       INIT."},
+               Inserted(init),
+               {"", "       FIN.", "           STOP RUN."}}),
+       MergeEnd::kNameMismatch},
+  };
+  for (const Case& c : cases) {
+    Result r = Merge(c.boxes, c.source);
+    EXPECT_EQ(r.end, c.end) << c.what;
+    EXPECT_EQ(Join(r.out), Join(c.out)) << c.what;
+  }
+
+  // Merged again with the same boxes, the old boxes are replaced, also the one after the
+  // division header; as with sections, the empty line after a box is source text now and stays.
+  Result first = Merge(Concat({start, init, fin}), source);
+  Result again = Merge(Concat({start, init, fin}), first.out);
+  EXPECT_EQ(again.end, MergeEnd::kComplete);
+  Lines twice = first.out;
+  for (size_t i = 0, rules = 0; i < twice.size(); ++i) {
+    if (twice[i] == kRule && ++rules % 2 == 0 && rules < 6) twice.insert(twice.begin() + i + 1, "");
+  }
+  EXPECT_EQ(Join(again.out), Join(twice));
 }
 
 TEST(BoxMerge, PrepareLineBlanksTheSequenceAreaAndTakesTwoWords) {

@@ -134,7 +134,8 @@ void ShowEnd(Console& console, const BoxMerge& merge) {
     case MergeEnd::kNoBoxHeader:
       break;
     case MergeEnd::kNameMismatch:
-      console.WriteLine("ERROR - SECTION NAME NOT MATCHED");
+      console.WriteLine(merge.paragraphs() ? "ERROR - PARAGRAPH NAME NOT MATCHED"
+                                           : "ERROR - SECTION NAME NOT MATCHED");
       console.WriteLine(std::string(merge.box_word().trimmed()) + " " +
                         std::string(merge.source_word().trimmed()));
       return;

@@ -6,8 +6,8 @@ For each program (index.tsv, kind "program") in a fresh temporary folder, under 
 and checks:
   - every program ends by itself (no hang: a time limit per run), without a signal or a sanitizer
     report on its error stream, and with status 0; kelweave may end with status 1 after one of
-    its merge errors (ERROR 1/2/3, SECTION NAME NOT MATCHED: a box file naming sections the source
-    lacks, as for a program without sections), which is counted, not failed;
+    its merge errors (ERROR 1/2/3, SECTION or PARAGRAPH NAME NOT MATCHED: a box file naming
+    procedures the source lacks), which is counted, not failed;
   - the calls file has only well-formed records (at most 131 columns, known kinds and flags);
   - for the programs with a reference list (procedures/<program>.txt, made by another compiler),
     every section, paragraph and PERFORM / GO TO name in the calls file is a procedure that the
@@ -53,7 +53,8 @@ CORPORA = ("nist-ccvs85", "carddemo", "cobol-course", "modern")
 
 KINDS = {"ENTRY", "PERFORM", "GOTO", "STOP", "DEAD CODE", ""}
 FLAGS = set("UCYN ")
-MERGE_ERRORS = ("ERROR 1", "ERROR 2", "ERROR 3", "ERROR - SECTION NAME NOT MATCHED")
+MERGE_ERRORS = ("ERROR 1", "ERROR 2", "ERROR 3", "ERROR - SECTION NAME NOT MATCHED",
+                "ERROR - PARAGRAPH NAME NOT MATCHED")
 SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
                    "UndefinedBehaviorSanitizer")
 
