@@ -152,6 +152,7 @@ size_t FindInlineComment(std::string_view text, size_t from) {
 }
 
 bool FormatReader::Directive(std::string_view text) {
+  if (state_.conditional.Directive(text)) return true;
   std::array<std::string, 6> words = DirectiveWords(text);
   size_t i = 0;
   if (words[0] == "SET" || words[0] == "SOURCEFORMAT") {
@@ -180,6 +181,17 @@ bool FormatReader::Next(ProgramLine* line) {
   ExpandTabs(&raw_);
   line->text.clear();
   line->kind = ProgramLine::Kind::kComment;
+  if (!state_.conditional.active()) {
+    // A line that is not compiled: a comment, unless it is a directive of the >>IF family.
+    size_t from = state_.format == SourceFormat::kFree ? 0 : std::min<size_t>(6, raw_.size());
+    size_t first = raw_.find_first_not_of(' ', from);
+    if (first != std::string::npos && raw_.compare(first, 2, ">>") == 0) {
+      state_.conditional.Directive(std::string_view(raw_).substr(first + 2));
+    }
+    line->columns = state_.format != SourceFormat::kFree;
+    line->text.assign(raw_.substr(std::min<size_t>(from, raw_.size()), 72));
+    return true;
+  }
   switch (state_.format) {
     case SourceFormat::kAuto:
       // A line that a fixed-format program cannot hold: free format from here on.

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/text_file.h"
+#include "source/conditional.h"
 
 namespace kel {
 
@@ -82,7 +83,8 @@ struct ProgramLine {
 // What the format state is shared by: the main source and its COPY members read in one format.
 struct FormatState {
   SourceFormat format = SourceFormat::kAuto;
-  bool debugging = false;  // WITH DEBUGGING MODE was seen: debugging lines are code
+  bool debugging = false;       // WITH DEBUGGING MODE was seen: debugging lines are code
+  ConditionalText conditional;  // >>DEFINE and >>IF: whether the lines read are compiled
 };
 
 // Reads the lines of one file (the main source or a member) in the format of `state`.

@@ -37,6 +37,12 @@ bool IsStatementAlone(std::string_view w) {
   return false;
 }
 
+// The paragraphs of the IDENTIFICATION DIVISION whose text is a comment entry.
+bool IsCommentEntryParagraph(std::string_view w) {
+  return w == "AUTHOR" || w == "INSTALLATION" || w == "DATE-WRITTEN" || w == "DATE-COMPILED" ||
+         w == "SECURITY" || w == "REMARKS";
+}
+
 bool IsDigits(std::string_view w) {
   if (w.empty()) return false;
   for (char c : w) {
@@ -81,12 +87,68 @@ Preprocessor::Preprocessor(PhysicalLines& main, const SourceOptions& options,
 }
 
 bool Preprocessor::Next(std::string* record) {
-  if (!expander_.Next(&line_)) return false;
+  if (!Fetch(&line_)) return false;
   Place(line_, record);
   return true;
 }
 
-void Preprocessor::Place(const ProgramLine& line, std::string* record) {
+bool Preprocessor::Fetch(ProgramLine* line) {
+  if (ahead_.empty()) return expander_.Next(line);
+  *line = std::move(ahead_.front());
+  ahead_.pop_front();
+  return true;
+}
+
+bool Preprocessor::NextCodeStartsWithFullStop() {
+  // Comment lines between a name and its full stop are few; a long run of them ends the search.
+  constexpr size_t kLookAhead = 64;
+  for (size_t i = 0;; ++i) {
+    if (i == ahead_.size()) {
+      ProgramLine next;
+      if (ahead_.size() >= kLookAhead || !expander_.Next(&next)) return false;
+      ahead_.push_back(std::move(next));
+    }
+    const ProgramLine& line = ahead_[i];
+    TextWord w;
+    if (line.kind == ProgramLine::Kind::kComment || !NextTextWord(line.text, 0, &w)) continue;
+    return !w.literal && w.end - w.start == 1 && line.text[w.start] == '.';
+  }
+}
+
+size_t Preprocessor::HeaderInside(std::string_view text) {
+  // Only a full stop before the last text word can start a sentence inside the line.
+  size_t last = text.find_last_not_of(' ');
+  size_t stop = text.find(". ");
+  if (stop == std::string_view::npos || stop >= last) return std::string_view::npos;
+  TextWord w;
+  size_t pos = 0;
+  bool after_stop = false;
+  bool first = true;
+  while (NextTextWord(text, pos, &w)) {
+    std::string_view word = text.substr(w.start, w.end - w.start);
+    if (after_stop && !first && !w.literal && word != ".") {
+      // The three text words after it.
+      std::array<std::string_view, 3> next;
+      TextWord n;
+      size_t p = w.end;
+      for (std::string_view& v : next) {
+        if (!NextTextWord(text, p, &n)) break;
+        v = n.literal ? std::string_view("\"") : text.substr(n.start, n.end - n.start);
+        p = n.end;
+      }
+      if ((next[0] == "." && !IsStatementAlone(word) && !IsDivisionWord(word)) ||
+          (next[0] == "SECTION" && (next[1] == "." || (IsDigits(next[1]) && next[2] == ".")))) {
+        return w.start;
+      }
+    }
+    after_stop = !w.literal && word == ".";
+    first = false;
+    pos = w.end;
+  }
+  return std::string_view::npos;
+}
+
+void Preprocessor::Place(ProgramLine& line, std::string* record) {
   record->assign(6, ' ');
   std::string_view text(line.text);
   switch (line.kind) {
@@ -99,7 +161,9 @@ void Preprocessor::Place(const ProgramLine& line, std::string* record) {
     case ProgramLine::Kind::kContinuation:
       record->push_back('-');
       record->append(text.substr(0, kRecordLimit - record->size()));
-      sentence_start_ = EndsWithFullStop(text);
+      if (text.find_first_not_of(' ') != std::string_view::npos) {
+        sentence_start_ = EndsWithFullStop(text);
+      }
       return;
     case ProgramLine::Kind::kCode:
       break;
@@ -119,11 +183,28 @@ void Preprocessor::Place(const ProgramLine& line, std::string* record) {
       pos = w.end;
     }
   }
+  if (first == std::string_view::npos) return;  // no text words: a line a REPLACE emptied
+  if (in_comment_entry_) {
+    // A comment entry runs up to the next line with a word in area A (in free format, up to
+    // the next paragraph or division of the IDENTIFICATION DIVISION).
+    bool ends = line.columns ? first < 4
+                             : IsDivisionWord(words[0]) || IsCommentEntryParagraph(words[0]) ||
+                                   words[0] == "PROGRAM-ID";
+    if (!ends) {
+      record->back() = '*';
+      if (!line.columns) record->push_back(' ');
+      record->append(text.substr(0, 72 - record->size()));
+      return;
+    }
+    in_comment_entry_ = false;
+    sentence_start_ = true;
+  }
   bool header = false;
-  if (sentence_start_ && !literal[0] && !words[0].empty()) {
+  if (sentence_start_ && !literal[0]) {
     if (IsDivisionWord(words[0]) && (words[1].empty() || words[1] == "DIVISION")) {
       header = true;
       in_procedure_ = words[0] == "PROCEDURE";
+      in_identification_ = words[0] == "IDENTIFICATION" || words[0] == "ID";
     } else if (words[0] == "DECLARATIVES" ||
                (words[0] == "END" && (words[1] == "DECLARATIVES" || words[1] == "PROGRAM"))) {
       header = true;
@@ -132,6 +213,24 @@ void Preprocessor::Place(const ProgramLine& line, std::string* record) {
     } else if (words[1] == "SECTION" &&
                (words[2] == "." || (IsDigits(words[2]) && words[3] == "."))) {
       header = true;
+    } else if (in_procedure_ && !IsStatementAlone(words[0]) &&
+               (words[1].empty() ||
+                (words[1] == "SECTION" && (words[2].empty() || IsDigits(words[2])) &&
+                 words[3].empty()))) {
+      // A name (and SECTION) alone on its line: a header when the full stop opens the next.
+      header = NextCodeStartsWithFullStop();
+    }
+  }
+  // A header that starts a sentence later in the line starts a line of its own.
+  if (in_procedure_) {
+    if (size_t split = HeaderInside(text); split != std::string_view::npos) {
+      ProgramLine rest;
+      rest.kind = ProgramLine::Kind::kCode;
+      rest.columns = line.columns;
+      rest.text.assign(text.substr(split));
+      line.text.resize(split);
+      text = line.text;
+      ahead_.push_front(std::move(rest));
     }
   }
   size_t limit = kRecordLimit;
@@ -150,6 +249,7 @@ void Preprocessor::Place(const ProgramLine& line, std::string* record) {
     record->append(text.substr(0, limit - record->size()));
   }
   sentence_start_ = EndsWithFullStop(text);
+  if (header && in_identification_ && IsCommentEntryParagraph(words[0])) in_comment_entry_ = true;
 }
 
 std::string_view RealWorldHint::Check(std::string_view record) {

@@ -8,6 +8,7 @@
 #define KEL_SOURCE_PREPROCESSOR_H_
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,14 +48,23 @@ class Preprocessor {
   const FormatState& format() const { return state_; }
 
  private:
-  void Place(const ProgramLine& line, std::string* record);
+  bool Fetch(ProgramLine* line);
+  // True when the next line with program text starts with a full stop (the lines up to it are
+  // kept for later).
+  bool NextCodeStartsWithFullStop();
+  // Where a header that starts a sentence inside `text` (after its first word) begins, or npos.
+  static size_t HeaderInside(std::string_view text);
+  void Place(ProgramLine& line, std::string* record);
 
   FormatState state_;
   FormatReader reader_;
   CopyExpander expander_;
   ProgramLine line_;
-  bool sentence_start_ = true;  // the last text word so far was a full stop
-  bool in_procedure_ = false;   // the PROCEDURE DIVISION header has been seen
+  std::deque<ProgramLine> ahead_;   // lines read ahead, and the rest of a line split at a header
+  bool sentence_start_ = true;      // the last text word so far was a full stop
+  bool in_procedure_ = false;       // the PROCEDURE DIVISION header has been seen
+  bool in_identification_ = false;  // in the IDENTIFICATION DIVISION
+  bool in_comment_entry_ = false;   // after AUTHOR. REMARKS. ...: lines of free text
 };
 
 // What the reading of a source with the keyword table of structure commands has to say about

@@ -65,6 +65,25 @@ TEST(Preprocessor, HeadersInAreaAAndNothingElse) {
        "      * NOTE\n       01 A PIC X VALUE \"AB\n      -    \"C\".\n",
        "* NOTE\n 01 A PIC X VALUE \"AB\n-    \"C\".\n"},
       {"a free comment never starts in column 8", SourceFormat::kFree, "$SET X\n", "* $SET X\n"},
+      {"a name whose full stop opens the next line", SourceFormat::kFixed,
+       "       PROCEDURE DIVISION.\n       P1-EXIT.\n           EXIT\n           .\n"
+       "      * NOTE\n       2000-SEND-MAP\n      * NOTE\n            .\n"
+       "           END-PERFORM\n           .\n",
+       " PROCEDURE DIVISION.\n P1-EXIT.\n     EXIT\n     .\n* NOTE\n 2000-SEND-MAP\n"
+       "* NOTE\n      .\n     END-PERFORM\n     .\n"},
+      {"a header later in the line starts a line of its own", SourceFormat::kFree,
+       "procedure division. main.\n  stop run. p2. exit. p3 section. display 'a. b. c.'.\n",
+       " PROCEDURE DIVISION.\n MAIN.\n       STOP RUN.\n P2. EXIT.\n P3 SECTION."
+       " DISPLAY 'a. b. c.'.\n"},
+      {"a comment entry runs to the next word in area A", SourceFormat::kFixed,
+       "       IDENTIFICATION DIVISION.\n       REMARKS. FREE TEXT.\n"
+       "           PROCEDURE DIVISION.\n           P1.\n       DATE-WRITTEN.\n"
+       "           TODAY.\n       ENVIRONMENT DIVISION.\n",
+       " IDENTIFICATION DIVISION.\n REMARKS. FREE TEXT.\n*    PROCEDURE DIVISION.\n"
+       "*    P1.\n DATE-WRITTEN.\n*    TODAY.\n ENVIRONMENT DIVISION.\n"},
+      {"lines of a branch not taken are comments", SourceFormat::kFree,
+       ">>IF X DEFINED\nprocedure division.\n>>END-IF\nid division.\n",
+       "* >>IF X DEFINED\n* procedure division.\n* >>END-IF\n ID DIVISION.\n"},
       {"declaratives and END PROGRAM", SourceFormat::kFree,
        "procedure division.\ndeclaratives.\ns1 section.\n use after error procedure f.\n"
        "end declaratives.\nend program x.\n",
