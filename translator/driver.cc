@@ -5,6 +5,7 @@
 #include <array>
 
 #include "commline/commline.h"
+#include "flow/flow_options.h"
 #include "platform/dialogue.h"
 #include "platform/field.h"
 #include "platform/file_name.h"
@@ -203,6 +204,9 @@ void Translator::LoadTable(RecordSource& lines) {
 void Translator::SetRealWorld(bool on) {
   state_.real_world = on;
   lines_.SetWide(on);
+  // A modern paragraph is often one sentence of thousands of items: it goes to the flow
+  // analyser whole.
+  collector_.SetSentenceItems(on ? FlowOptions::kLongSentenceItems : SentenceBlock::kCapacity);
 }
 
 void Translator::Run() {

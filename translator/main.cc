@@ -11,6 +11,10 @@ int main(int argc, char** argv) {
   if (!kel::ParametersFit(console, 3, kel::ArgumentLine(argc, argv))) return kel::kExitFailed;
   kel::CallsFileWriter calls(console);
   kel::FlowAnalyser analyser(console, calls);
+  kel::KelpraOptions options;
+  options.on_mode = [&analyser](bool real_world) {
+    if (real_world) analyser.SetOptions(kel::FlowOptions::RealWorld());
+  };
   return kel::RunKelpra(kel::CommandTail(argc, argv), console, analyser,
-                        kel::InstalledTableFolder());
+                        kel::InstalledTableFolder(), options);
 }
