@@ -6,10 +6,16 @@ namespace kel {
 
 // Each writer's file defines one of these.
 const ChartWriter& TextChartWriter();
+const ChartWriter& DotChartWriter();
+const ChartWriter& SvgChartWriter();
+const ChartWriter& HtmlChartWriter();
+const ChartWriter& JsonChartWriter();
 
 const std::vector<ChartFormat>& ChartFormats() {
   static const std::vector<ChartFormat> kFormats = {
-      {"text", "PRN", TextChartWriter},
+      {"text", "PRN", TextChartWriter},  {"dot", "dot", DotChartWriter},
+      {"svg", "svg", SvgChartWriter},    {"html", "html", HtmlChartWriter},
+      {"json", "json", JsonChartWriter},
   };
   return kFormats;
 }

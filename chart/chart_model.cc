@@ -6,6 +6,9 @@ namespace kel {
 
 ChartGraph::ChartGraph() {
   blank_ = names_.Intern("");
+  start_ = names_.Intern(kStartName);
+  unnamed_section_ = names_.Intern("UNNAMED SECTION");
+  unnamed_paragraph_ = names_.Intern("UNNAMED PARAGRAPH");
   StartPass();
 }
 
@@ -13,7 +16,38 @@ void ChartGraph::StartPass() {
   records_.clear();
   last_section_.fill(' ');
   last_paragraph_.fill(' ');
-  last_section_id_ = last_paragraph_id_ = blank_;
+  // The blank fields of the first record are new to the pass too.
+  last_section_.fill(' ');
+  last_paragraph_.fill(' ');
+  flags_.assign(flags_.size(), 0);
+  has_real_section_ = false;
+  record_seen_ = false;
+  last_section_id_ = blank_;
+  last_paragraph_id_ = blank_;
+}
+
+void ChartGraph::SetFlag(NameId name, uint8_t flag) {
+  if (static_cast<size_t>(name) >= flags_.size()) flags_.resize(names_.size(), 0);
+  flags_[name] |= flag;
+}
+
+void ChartGraph::NewSection(NameId section) {
+  SetFlag(section, kSectionFlag);
+  if (section != blank_ && section != unnamed_section_) has_real_section_ = true;
+}
+
+void ChartGraph::NewParagraph(NameId paragraph) {
+  if (paragraph == blank_) {
+    SetFlag(start_, kStartFlag);
+  } else if (paragraph != unnamed_paragraph_) {
+    SetFlag(paragraph, kParagraphFlag);
+  }
+}
+
+bool ChartGraph::Defined(NameId name) const {
+  const uint8_t flags = Flags(name);
+  if (has_real_section_) return flags & (kSectionFlag | kParagraphFlag);
+  return flags & (kParagraphFlag | kStartFlag);
 }
 
 void ChartGraph::AddRecord(std::string_view record) {
@@ -22,17 +56,21 @@ void ChartGraph::AddRecord(std::string_view record) {
   r.kind = line.kind();
   r.flag = CallsFlagChar(line.flag());
   // The fields compared as they stand, trailing spaces included: one fixed-width compare.
-  if (std::memcmp(line.field(kCallsSectionColumn).data(), last_section_.data(), kCallsNameWidth) !=
-      0) {
-    std::memcpy(last_section_.data(), line.field(kCallsSectionColumn).data(), kCallsNameWidth);
+  const std::string_view section = line.field(kCallsSectionColumn);
+  if (!record_seen_ || std::memcmp(section.data(), last_section_.data(), kCallsNameWidth) != 0) {
+    std::memcpy(last_section_.data(), section.data(), kCallsNameWidth);
     last_section_id_ = Name(line.section());
+    NewSection(last_section_id_);
   }
   r.section = last_section_id_;
-  if (std::memcmp(line.field(kCallsParagraphColumn).data(), last_paragraph_.data(),
-                  kCallsNameWidth) != 0) {
-    std::memcpy(last_paragraph_.data(), line.field(kCallsParagraphColumn).data(), kCallsNameWidth);
+  const std::string_view paragraph = line.field(kCallsParagraphColumn);
+  if (!record_seen_ ||
+      std::memcmp(paragraph.data(), last_paragraph_.data(), kCallsNameWidth) != 0) {
+    std::memcpy(last_paragraph_.data(), paragraph.data(), kCallsNameWidth);
     last_paragraph_id_ = Name(line.paragraph());
+    NewParagraph(last_paragraph_id_);
   }
+  record_seen_ = true;
   r.paragraph = last_paragraph_id_;
   r.target = Name(line.target());
   r.thru = Name(line.thru());
@@ -49,10 +87,11 @@ void ChartGraph::FillTable(ChartPass pass, ChartTable* table) const {
     } else {
       continue;
     }
+    const NameId caller = Caller(r);
     if (pass == ChartPass::kTopDown) {
-      table->AddEdge(r.section, r.target, kind);
+      table->AddEdge(caller, r.target, kind);
     } else {
-      table->AddEdge(r.target, r.section, kind);
+      table->AddEdge(r.target, caller, kind);
     }
   }
 }

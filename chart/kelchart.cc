@@ -85,6 +85,7 @@ int ChartPasses(Console& console, CallsSource& source, const std::string& input_
                 const std::string& output_name) {
   const ChartWriter& writer = ChooseChartWriter(output_name);
   ChartModel model;
+  model.title = input_name;
   TextWriter chart;
   // Draws what the model holds and puts the chart file in place; false after the error line.
   auto finish = [&]() {

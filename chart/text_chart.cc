@@ -4,6 +4,7 @@
 #include <string>
 
 #include "chart/chart_list.h"
+#include "chart/chart_model.h"
 
 // A step at level L (its depth plus 2; the title is level 1)
 //   - sets the bar of level L, builds the line (the bars or spaces of levels 2 to L, then "__" and
@@ -22,7 +23,8 @@ constexpr std::string_view kAlreadyExpanded = "   *** Already expanded above";
 
 class TextList {
  public:
-  TextList(const NameInterner& names, ChartOut& out) : names_(names), out_(out) {
+  TextList(const NameInterner& names, ChartOut& out, const ChartGraph* marks_from)
+      : names_(names), out_(out), marks_from_(marks_from) {
     line_.reserve(kChartLineWidth + 40);
   }
   TextList(const TextList&) = delete;
@@ -30,6 +32,7 @@ class TextList {
 
   void Write(const ChartWalk& walk, std::string_view title) {
     out_.WriteLine(title);
+    if (marks_from_ != nullptr && ShowsUndefined(walk)) out_.WriteLine(kUndefinedNote);
     for (const WalkStep& step : walk.steps) {
       const int level = step.depth + 2;
       if (step.mark == WalkMark::kAlreadyExpanded) {
@@ -42,6 +45,7 @@ class TextList {
       StartLine(level);
       line_.append(step.mark == WalkMark::kGoneTo ? "__>> " : "__");
       line_.append(names_.name(step.name));
+      if (marks_from_ != nullptr && !marks_from_->Defined(step.name)) line_.append(kUndefinedMark);
       if (step.last) bar_[level] = false;
       if (step.mark != WalkMark::kDuplicate) Emit();
     }
@@ -61,8 +65,19 @@ class TextList {
     out_.WriteLine(line_);
   }
 
+  bool ShowsUndefined(const ChartWalk& walk) const {
+    for (const WalkStep& step : walk.steps) {
+      if (step.mark != WalkMark::kDuplicate && step.mark != WalkMark::kAlreadyExpanded &&
+          !marks_from_->Defined(step.name)) {
+        return true;
+      }
+    }
+    return false;
+  }
+
   const NameInterner& names_;
   ChartOut& out_;
+  const ChartGraph* marks_from_;
   std::array<bool, kChartDepthLimit + 1> bar_{};  // per level 1 to 100: draw the bar
   std::string line_;
 };
@@ -70,10 +85,12 @@ class TextList {
 class TextChart final : public ChartWriter {
  public:
   bool Write(const ChartModel& model, ChartOut& out, std::string*) const override {
-    WriteTextList(model.top_down, model.names(), kTopDownTitle, out);
+    const ChartGraph* marks =
+        model.graph.level() == ChartLevel::kParagraph ? &model.graph : nullptr;
+    WriteTextList(model.top_down, model.names(), kTopDownTitle, out, marks);
     if (model.has_bottom_up) {
       out.WriteLine("");  // the separator line of 132 spaces
-      WriteTextList(model.bottom_up, model.names(), kBottomUpTitle, out);
+      WriteTextList(model.bottom_up, model.names(), kBottomUpTitle, out, marks);
     }
     return true;
   }
@@ -82,8 +99,8 @@ class TextChart final : public ChartWriter {
 }  // namespace
 
 void WriteTextList(const ChartWalk& walk, const NameInterner& names, std::string_view title,
-                   ChartOut& out) {
-  TextList list(names, out);
+                   ChartOut& out, const ChartGraph* marks_from) {
+  TextList list(names, out, marks_from);
   list.Write(walk, title);
 }
 

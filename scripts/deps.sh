@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need and the machine lacks.
-# Each line of the table below: a package, and a file or command whose presence shows it is installed.
+# Each line of the table below: a package, and a file, command or Python module whose presence shows
+# it is installed.
 # Run by scripts/example.sh and scripts/test.sh; quiet when nothing is missing.
 set -euo pipefail
 
@@ -8,6 +9,7 @@ packages=(
   # package              installed when this exists
   "cmake                 cmd:cmake"
   "g++                   cmd:g++"
+  "libgraphviz-dev       file:/usr/include/graphviz/gvc.h"
 )
 # The test command also needs GoogleTest and Python 3 (the end-to-end cases); the main command
 # needs neither.
@@ -17,6 +19,9 @@ if [ "${1:-}" = "--tests" ]; then
     "python3             cmd:python3"
     # the translated programs are compiled and run by the round-trip tests
     "gnucobol            cmd:cobc"
+    "python3-jsonschema  py:jsonschema"
+    "chromium            cmd:chromium"
+    "chromium-driver     cmd:chromedriver"
   )
 fi
 
@@ -26,6 +31,7 @@ for row in "${packages[@]}"; do
   case $probe in
     cmd:*) command -v "${probe#cmd:}" >/dev/null 2>&1 || missing+=("$pkg") ;;
     file:*) [ -e "${probe#file:}" ] || missing+=("$pkg") ;;
+    py:*) python3 -c "import ${probe#py:}" >/dev/null 2>&1 || missing+=("$pkg") ;;
   esac
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
