@@ -25,7 +25,9 @@ std::string_view NodeKindName(NodeKind kind) {
 }
 
 CallGraph::CallGraph(const ChartModel& model)
-    : model_(model), node_of_(static_cast<size_t>(model.names().size()), -1) {
+    : model_(model),
+      node_of_(static_cast<size_t>(model.names().size()), -1),
+      blank_(model.graph.blank()) {
   const ChartGraph& graph = model.graph;
   const std::vector<ChartRecord>& records = graph.records();
   const bool by_section = graph.level() == ChartLevel::kSection;
@@ -34,7 +36,7 @@ CallGraph::CallGraph(const ChartModel& model)
     CallNode& caller = nodes_[AddNode(graph.Caller(r))];
     caller.records.push_back(i);
     if (r.kind == CallsKind::kDeadCode) caller.dead_code = true;
-    if (r.kind == CallsKind::kPerform || r.kind == CallsKind::kGoto) AddNode(r.target);
+    if (r.kind == CallsKind::kPerform || r.kind == CallsKind::kGoto) AddTarget(r.target);
   }
   // A paragraph that is a node of a section-level chart shows its own records too.
   if (by_section) {
@@ -50,7 +52,7 @@ CallGraph::CallGraph(const ChartModel& model)
     if (r.kind != CallsKind::kPerform && r.kind != CallsKind::kGoto) continue;
     CallEdge e;
     e.from = NodeOf(graph.Caller(r));
-    e.to = NodeOf(r.target);
+    e.to = TargetOf(r.target);
     e.kind = r.kind;
     e.flag = r.flag;
     e.thru = r.thru == graph.blank() ? kNoName : r.thru;
@@ -71,6 +73,18 @@ CallGraph::CallGraph(const ChartModel& model)
 
 int32_t CallGraph::NodeOf(NameId name) const {
   return name >= 0 && static_cast<size_t>(name) < node_of_.size() ? node_of_[name] : -1;
+}
+
+int32_t CallGraph::AddTarget(NameId name) {
+  if (name != blank_) return AddNode(name);
+  if (no_name_ < 0) {
+    CallNode node;
+    node.name = name;
+    node.kind = NodeKind::kUndefined;
+    no_name_ = static_cast<int32_t>(nodes_.size());
+    nodes_.push_back(std::move(node));
+  }
+  return no_name_;
 }
 
 int32_t CallGraph::AddNode(NameId name) {

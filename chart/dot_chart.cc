@@ -40,8 +40,8 @@ std::string NodeLine(const CallGraph& graph, int32_t n) {
     line += ", fillcolor=\"#eeeeee\"";
   }
   if (node.kind == NodeKind::kStart) style += ",bold";
-  line += ", label=" + label + ", style=\"" + style + "\", tooltip=" +
-          DotString(std::string(NodeKindName(node.kind))) + "];\n";
+  line += ", label=" + label + ", style=\"" + style +
+          "\", tooltip=" + DotString(std::string(NodeKindName(node.kind))) + "];\n";
   return line;
 }
 

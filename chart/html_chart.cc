@@ -147,7 +147,8 @@ class Tree {
         if (static_cast<size_t>(depth) < open.size()) items_[open[depth]].expanded_above = true;
         continue;
       }
-      const int32_t node = graph.NodeOf(step.name);
+      const int32_t node =
+          step.mark == WalkMark::kGoneTo ? graph.TargetOf(step.name) : graph.NodeOf(step.name);
       if (node < 0 || static_cast<size_t>(depth) > open.size()) continue;
       open.resize(depth);
       TreeItem item;
@@ -173,9 +174,8 @@ class Tree {
     const TreeItem& item = items_[index];
     const CallNode& node = graph_.nodes()[item.node];
     std::string name = "<span class=\"name" + std::string(item.gone_to ? " goto" : "") +
-                       (node.kind == NodeKind::kUndefined ? " undefined" : "") +
-                       "\" data-node=\"" + std::to_string(item.node) + "\">" +
-                       XmlText(graph_.Label(node)) + "</span>";
+                       (node.kind == NodeKind::kUndefined ? " undefined" : "") + "\" data-node=\"" +
+                       std::to_string(item.node) + "\">" + XmlText(graph_.Label(node)) + "</span>";
     if (item.cycle) name += " <span class=\"note\">(cycle: performed again above)</span>";
     if (item.expanded_above) name += " <span class=\"note\">(already expanded above)</span>";
     if (item.children.empty()) {
@@ -213,8 +213,9 @@ std::string Data(const CallGraph& graph) {
         const int32_t other = out ? edge.to : edge.from;
         std::string text = std::string(edge.kind == CallsKind::kGoto ? "GO TO " : "PERFORM ") +
                            std::string(graph.Label(graph.nodes()[other]));
-        if (!out) text = std::string(graph.Label(graph.nodes()[other])) +
-                         (edge.kind == CallsKind::kGoto ? " (GO TO)" : "");
+        if (!out)
+          text = std::string(graph.Label(graph.nodes()[other])) +
+                 (edge.kind == CallsKind::kGoto ? " (GO TO)" : "");
         if (out && edge.thru != kNoName) text += " THRU " + std::string(g.names().name(edge.thru));
         if (edge.flag == 'C') text += " (CONDITIONAL)";
         items += (first ? "[" : ",[") + std::to_string(other) + "," + JsonString(text) + "]";
@@ -251,8 +252,9 @@ class HtmlChart final : public ChartWriter {
     std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
     page += "<title>" + title + "</title>\n<style>" + std::string(kStyle) + "</style>\n</head>\n";
     page += "<body>\n<header><h1>" + title + "</h1>";
-    page += "<input id=\"search\" type=\"search\" placeholder=\"Find a name\" "
-            "aria-label=\"Find a name\"><span id=\"found\"></span></header>\n<main>\n";
+    page +=
+        "<input id=\"search\" type=\"search\" placeholder=\"Find a name\" "
+        "aria-label=\"Find a name\"><span id=\"found\"></span></header>\n<main>\n";
     page += "<section id=\"picture\">\n" + svg + "</section>\n";
     page += "<section class=\"trees\">\n";
     page += "<details open><summary>Top-down (calls to)</summary>\n" +

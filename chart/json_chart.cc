@@ -39,7 +39,8 @@ class JsonChart final : public ChartWriter {
     const CallGraph graph(model);
     const ChartGraph& g = model.graph;
     auto name = [&g](NameId id) {
-      return id == kNoName || id == g.blank() ? std::string("null") : JsonString(g.names().name(id));
+      return id == kNoName || id == g.blank() ? std::string("null")
+                                              : JsonString(g.names().name(id));
     };
     auto list = [](const std::vector<int32_t>& items) {
       std::string text = "[";
@@ -59,8 +60,8 @@ class JsonChart final : public ChartWriter {
       const CallNode& node = graph.nodes()[n];
       j += n ? ",\n    " : "\n    ";
       j += "{\"id\": " + std::to_string(n) + ", \"name\": " + JsonString(graph.Label(node)) +
-           ", \"kind\": \"" + std::string(NodeKindName(node.kind)) + "\", \"defined\": " +
-           (node.kind == NodeKind::kUndefined ? "false" : "true") +
+           ", \"kind\": \"" + std::string(NodeKindName(node.kind)) +
+           "\", \"defined\": " + (node.kind == NodeKind::kUndefined ? "false" : "true") +
            ", \"dead_code\": " + (node.dead_code ? "true" : "false") +
            ", \"calls\": " + list(node.calls) + ", \"called_by\": " + list(node.called_by) +
            ", \"records\": " + list(node.records) + "}";
@@ -72,10 +73,9 @@ class JsonChart final : public ChartWriter {
       const CallEdge& e = graph.edges()[i];
       j += i ? ",\n    " : "\n    ";
       j += "{\"id\": " + std::to_string(i) + ", \"from\": " + std::to_string(e.from) +
-           ", \"to\": " + std::to_string(e.to) + ", \"kind\": \"" +
-           std::string(KindName(e.kind)) + "\", \"conditional\": " +
-           (e.flag == 'C' ? "true" : "false") + ", \"thru\": " + name(e.thru) +
-           ", \"repeated\": " + (e.repeated ? "true" : "false") +
+           ", \"to\": " + std::to_string(e.to) + ", \"kind\": \"" + std::string(KindName(e.kind)) +
+           "\", \"conditional\": " + (e.flag == 'C' ? "true" : "false") +
+           ", \"thru\": " + name(e.thru) + ", \"repeated\": " + (e.repeated ? "true" : "false") +
            ", \"record\": " + std::to_string(e.record) +
            ", \"line\": " + Line(g.records()[e.record].source_line) + "}";
     }

@@ -17,9 +17,7 @@ extern gvplugin_library_t gvplugin_core_LTX_library;
 // constraints or a cluster (make_aux_edge): a few hundred bytes per picture, taken back when the
 // program ends. The leak checker of the sanitizer builds is told to pass over what Graphviz's
 // allocator (in libgvc) holds, and still checks everything else.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libgvc.so\n";
-}
+extern "C" const char* __lsan_default_suppressions() { return "leak:libgvc.so\n"; }
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 
 namespace kel {
