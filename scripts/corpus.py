@@ -20,9 +20,13 @@ source as the COBOL compiler `cobc` expands it (`cobc -E`, COPY members and REPL
 the copybook folders and the source format options the corpus's index gives), and printed as
 precision and recall per corpus (see reference.py beside this script for what is compared).
 Every DEAD CODE record is listed with --dead-code, for a reader to check by hand.
+With --charts, kelchart also writes every other chart format of every program (DOT, SVG, HTML,
+JSON) and each must end well and be well-formed (tests/charts/check_charts.py: the JSON schema of
+doc/, Graphviz reading the DOT through the test tool dot_check, the SVG as XML naming every node,
+the page self-contained).
 
   python3 scripts/corpus.py --bin build/bin [--corpus DIR] [--only SUBSTRING] [--jobs N] [-v]
-                            [--figures] [--unmatched N] [--dead-code]
+                            [--figures] [--unmatched N] [--dead-code] [--charts]
 
 --figures runs only kelpra and the reference and prints the figures (exit status 0 unless kelpra
 could not be run at all); --unmatched N lists up to N unmatched names per program.
@@ -30,6 +34,7 @@ Exit status 0 when every check passed. Slow (the whole corpus): not part of the 
 """
 import argparse
 import concurrent.futures
+import json
 import os
 import shutil
 import subprocess
@@ -38,6 +43,10 @@ import tempfile
 import time
 
 import corpus_reference
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
+                                "charts"))
+import check_charts  # noqa: E402
 
 # The cobc options of the first three folders (the corpus's README); modern/index.tsv gives its own.
 FOLDER_OPTIONS = {
@@ -76,9 +85,31 @@ def run(bin_dir, work, args, timeout, env=None):
     return p.returncode, p.stdout, p.stderr, time.monotonic() - start
 
 
-def check_program(path, corpus, bin_dir, timeout, reference, copy_dirs=(), kelpra_only=False):
+CHART_FORMATS = ("dot", "svg", "html", "json")
+
+
+def chart_formats(bin_dir, work, timeout, charts):
+    """Problems of the charts of PROG.TXT in every format but the text: each kelchart run ends
+    well and every chart is well-formed. `charts` is (schema, dot_check program)."""
+    problems = []
+    seconds = 0.0
+    for ext in CHART_FORMATS:
+        code, out, err, took = run(bin_dir, work, ["kelchart", "IN=PROG.TXT", "OUT=PROG." + ext],
+                                   timeout)
+        seconds += took
+        if code != 0 or any(m in err.decode("latin-1") for m in SANITIZER_MARKS):
+            tail = [l for l in out.decode("latin-1").splitlines() if l.strip()][-1:] or [""]
+            problems.append("kelchart OUT=PROG.%s: status %s (%s)" % (ext, code, tail[0]))
+    if not problems:
+        problems += check_charts.check(os.path.join(work, "PROG"), *charts)
+    return problems, seconds
+
+
+def check_program(path, corpus, bin_dir, timeout, reference, copy_dirs=(), kelpra_only=False,
+                  charts=None):
     """Returns (problems, notes, seconds, records) for one program. COPY members are sought, as a
-    user would set it up, in the program's own folder and then in `copy_dirs` (COBCPY)."""
+    user would set it up, in the program's own folder and then in `copy_dirs` (COBCPY). With
+    `charts` (see chart_formats), every chart format is written and checked too."""
     problems, notes = [], []
     records = []
     work = tempfile.mkdtemp(prefix="kel-corpus-")
@@ -120,6 +151,10 @@ def check_program(path, corpus, bin_dir, timeout, reference, copy_dirs=(), kelpr
         if not os.path.exists(calls):
             problems.append("no calls file")
             return problems, notes, seconds, records
+        if charts is not None:
+            chart_problems, took = chart_formats(bin_dir, work, timeout, charts)
+            problems += chart_problems
+            seconds += took
         with open(calls, "rb") as f:
             lines = f.read().decode("latin-1").split("\r\n")
         if lines and lines[-1] == "":
@@ -218,6 +253,10 @@ def main():
     ap.add_argument("--unmatched", type=int, default=0, metavar="N",
                     help="list up to N unmatched names per program and kind")
     ap.add_argument("--dead-code", action="store_true", help="list every DEAD CODE record")
+    ap.add_argument("--charts", action="store_true",
+                    help="also write and check every chart format of every program")
+    ap.add_argument("--dot-check", help="the dot_check test tool (default: beside --bin, in "
+                                        "the build's tests folder)")
     ap.add_argument("-v", "--verbose", action="store_true")
     args = ap.parse_args()
     corpus = os.path.abspath(args.corpus)
@@ -225,6 +264,12 @@ def main():
     with_reference = shutil.which("cobc") is not None
     if not with_reference:
         print("cobc is not installed: no figures against the reference")
+
+    charts = None
+    if args.charts:
+        dot_check = args.dot_check or os.path.join(bin_dir, "..", "tests", "dot_check")
+        with open(os.path.join(here, "..", "doc", "chart.schema.json"), encoding="utf-8") as f:
+            charts = (json.load(f), dot_check)
 
     programs = read_programs(corpus, args.only)
     references = {}
@@ -239,7 +284,7 @@ def main():
         program = os.path.splitext(os.path.basename(path))[0].upper()
         copy_dirs = corpus_reference.include_dirs(options, base)
         result = check_program(path, corpus, bin_dir, args.timeout, references.get(program),
-                               copy_dirs, kelpra_only=args.figures)
+                               copy_dirs, kelpra_only=args.figures, charts=charts)
         compared = None
         if with_reference:
             compared = figures(path, corpus, options, base, result[3], args.timeout)

@@ -16,9 +16,13 @@ cd "$work"
 # PAYROLL is plain COBOL-85 (it uses PERFORM ... UNTIL), so it takes the PLAIN keyword table.
 "$bin/kelpra" IN=PAYROLL OUT=PAYROLL.TXT TAB=PLAIN </dev/null
 "$bin/kelchart" IN=PAYROLL OUT=PAYROLL.PRN </dev/null
+# The same chart as a picture and as a page to open in a browser.
+"$bin/kelchart" IN=PAYROLL OUT=PAYROLL.svg </dev/null >/dev/null
+"$bin/kelchart" IN=PAYROLL OUT=PAYROLL.html </dev/null >/dev/null
 "$bin/kelframe" IN=PAYROLL OUT=PAYROLL.BOX </dev/null
 "$bin/kelweave" IN=PAYROLL SRC=PAYROLL OUT=PAYROLL.NEW </dev/null
 echo
-echo "Files in $work: PAYROLL.TXT (calls), PAYROLL.PRN (chart), PAYROLL.BOX (boxes), PAYROLL.NEW (merged)"
+echo "Files in $work: PAYROLL.TXT (calls), PAYROLL.PRN (chart), PAYROLL.svg and PAYROLL.html"
+echo "(the chart as a picture and as a page), PAYROLL.BOX (boxes), PAYROLL.NEW (merged)"
 echo
 cat PAYROLL.PRN
