@@ -1,10 +1,20 @@
 // The chart as an SVG picture: the DOT graph laid out and drawn by the Graphviz library linked
 // in (its dot layout and its SVG renderer, loaded as built-in plugins so that no plugin
 // configuration or font library of the machine changes the picture).
+//
+// The layout runs in a forked copy of this process. Graphviz keeps state in globals between
+// layouts, and after some graphs a later layout can stop on one of its own assertions (seen as
+// "install_in_rank: Assertion ... failed" after many layouts in one process); a copy starts every
+// layout from a process that never ran one, and a copy that dies takes only that picture with it.
 #include "chart/svg_chart.h"
 
 #include <graphviz/gvc.h>
 #include <graphviz/gvplugin.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "chart/dot_chart.h"
 
@@ -41,9 +51,8 @@ class SvgChart final : public ChartWriter {
   }
 };
 
-}  // namespace
-
-bool SvgOf(const std::string& dot, std::string* svg, std::string* error) {
+// Lays out and draws `dot` in this process.
+bool DrawHere(const std::string& dot, std::string* svg, std::string* error) {
   lt_symlist_t builtins[] = {
       {"gvplugin_dot_layout_LTX_library", &gvplugin_dot_layout_LTX_library},
       {"gvplugin_core_LTX_library", &gvplugin_core_LTX_library},
@@ -83,6 +92,71 @@ bool SvgOf(const std::string& dot, std::string* svg, std::string* error) {
     *error += ": " + messages;
   }
   return ok;
+}
+
+// Writes all of `text` to `fd`; false when that fails.
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+// The copy sends one character, "1" for a picture or "0" for an error, then the picture or the
+// reason, and ends without running the exit handlers of this process.
+bool SvgOf(const std::string& dot, std::string* svg, std::string* error) {
+  int fds[2];
+  if (::pipe(fds) != 0) {
+    *error = std::string("cannot start the layout: ") + std::strerror(errno);
+    return false;
+  }
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    *error = std::string("cannot start the layout: ") + std::strerror(errno);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return false;
+  }
+  if (pid == 0) {
+    ::close(fds[0]);
+    std::string picture, reason;
+    const bool ok = DrawHere(dot, &picture, &reason);
+    const bool sent = WriteAll(fds[1], ok ? "1" : "0") && WriteAll(fds[1], ok ? picture : reason);
+    ::_exit(sent ? 0 : 1);
+  }
+  ::close(fds[1]);
+  std::string reply;
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fds[0], buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    reply.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fds[0]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFSIGNALED(status)) {
+    *error = "Graphviz stopped while laying out the graph (signal " +
+             std::to_string(WTERMSIG(status)) + ")";
+    return false;
+  }
+  if (reply.empty() || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    *error = "Graphviz ended without a picture";
+    return false;
+  }
+  if (reply[0] != '1') {
+    *error = reply.substr(1);
+    return false;
+  }
+  svg->assign(reply, 1);
+  return true;
 }
 
 const ChartWriter& SvgChartWriter() {

@@ -4,7 +4,7 @@
 # fuzz/seeds/<target>/. Exits non-zero when any target crashes, leaks, hangs or fails a check;
 # the input that did it is kept in out/fuzz/<target>/ and the command to replay it is printed.
 #   KEL_FUZZ_RUNS   runs per target (default 20000; the kelpra targets 3000, as each run loads the
-#                   whole keyword table)
+#                   whole keyword table, and kelchart 3000, as each run lays out two pictures)
 #   KEL_FUZZ_SEED   random seed (default 1, so that a CI run can be repeated exactly)
 #   KEL_FUZZ_BUILD_DIR  build folder (default build-fuzz)
 # Extra arguments name the targets to run (default: all), e.g. scripts/fuzz.sh commline.
@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${KEL_FUZZ_RUNS:-20000}
 # Runs per target where a run is much slower than the others.
-declare -A slow_runs=([kelpra]=3000 [kelpra_table]=3000)
+declare -A slow_runs=([kelpra]=3000 [kelpra_table]=3000 [kelchart]=3000)
 seed=${KEL_FUZZ_SEED:-1}
 build=${KEL_FUZZ_BUILD_DIR:-build-fuzz}
 generator=()
