@@ -112,20 +112,6 @@ void BM_KelweaveFile(benchmark::State& state) {
 }
 BENCHMARK(BM_KelweaveFile)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-class VectorLines final : public LineSource {
- public:
-  explicit VectorLines(const std::vector<std::string>& lines) : lines_(lines) {}
-  bool Read(std::string* line) override {
-    if (next_ >= lines_.size()) return false;
-    *line = lines_[next_++];
-    return true;
-  }
-
- private:
-  const std::vector<std::string>& lines_;
-  size_t next_ = 0;
-};
-
 class CountingSink final : public LineSink {
  public:
   void Write(std::string_view) override { ++lines; }
@@ -137,7 +123,7 @@ void BM_MergeInMemory(benchmark::State& state) {
   Program p = MakeProgram(state.range(0));
   int64_t written = 0;
   for (auto _ : state) {
-    VectorLines boxes(p.boxes), source(p.source);
+    LinesIn boxes(p.boxes), source(p.source);
     CountingSink out;
     BoxMerge merge(boxes, source, out);
     if (merge.Run() != MergeEnd::kComplete) state.SkipWithError("merge did not complete");
