@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "calls/calls_record.h"
+#include "calls/calls_sink.h"
 #include "platform/field.h"
 
 namespace kel {
@@ -121,6 +122,10 @@ std::vector<std::string> MakeBoxLines(const std::vector<std::string>& calls_line
     WriteBoxes(paragraphs, out);
   }
   return std::move(out.lines);
+}
+
+std::vector<std::string> MakeBoxLines(const std::vector<CallsRecord>& records) {
+  return MakeBoxLines(CallsLines(records));
 }
 
 }  // namespace kel

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "boxes/calls_table.h"
+#include "calls/calls_record.h"
 #include "platform/lines.h"
 
 namespace kel {
@@ -19,9 +20,11 @@ inline constexpr size_t kBoxLineWidth = 80;
 // Writes the boxes of every section group of `table` (Finish() called) to `out`.
 void WriteBoxes(const CallTable& table, LineSink& out);
 
-// The box generator in memory: the lines of a calls file in (CallsRecordList::Lines() gives them
-// from records), the lines of the box file out, by paragraph where no line names a real section.
+// The box generator in memory: the lines of a calls file in, the lines of the box file out, by
+// paragraph where no line names a real section.
 std::vector<std::string> MakeBoxLines(const std::vector<std::string>& calls_lines);
+// The same from calls records (as the flow analyser hands them to a CallsRecordList).
+std::vector<std::string> MakeBoxLines(const std::vector<CallsRecord>& records);
 
 }  // namespace kel
 

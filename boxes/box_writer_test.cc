@@ -133,7 +133,8 @@ TEST(BoxWriter, InMemoryStageTakesTheCallsRecordsLinesAndGivesTheBoxLines) {
           "\n" + "         INIT                           SECTION.\n" + kRule +
           "      *  CALLED BY  :   MAIN                                           *\n" + kMiddle +
           "      *  CALLS      :   NONE                                           *\n" + kRule);
-  EXPECT_TRUE(MakeBoxLines({}).empty());
+  EXPECT_EQ(MakeBoxLines(calls.records()), MakeBoxLines(calls.Lines()));
+  EXPECT_TRUE(MakeBoxLines(std::vector<std::string>{}).empty());
 }
 
 // The CALLED BY and CALLS names of every box, "S: callers / calls", one box a line.

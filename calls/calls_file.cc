@@ -2,17 +2,6 @@
 
 namespace kel {
 
-std::vector<std::string> CallsRecordList::Lines() const {
-  std::vector<std::string> lines;
-  lines.reserve(records_.size());
-  CallsRecord::Line line;
-  for (const CallsRecord& r : records_) {
-    r.Format(&line);
-    lines.emplace_back(CallsRecord::Trimmed(line));
-  }
-  return lines;
-}
-
 bool CallsFileWriter::Open(const std::string& name) {
   name_ = name;
   std::string reason;

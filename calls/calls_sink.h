@@ -30,6 +30,10 @@ class CallsSink {
   virtual bool Close() { return true; }
 };
 
+// The records as the lines of a calls file (without trailing spaces): what a reader of the calls
+// file takes in.
+std::vector<std::string> CallsLines(const std::vector<CallsRecord>& records);
+
 // Keeps the records in memory, in order; never fails. The in-memory form of the calls file for
 // callers that run the stages in-process (and for tests).
 class CallsRecordList final : public CallsSink {
@@ -49,9 +53,8 @@ class CallsRecordList final : public CallsSink {
   // The name Open was given, and whether Close has been called.
   const std::string& name() const { return name_; }
   bool closed() const { return closed_; }
-  // The records as the lines of a calls file (without trailing spaces): what a reader of the
-  // calls file takes in.
-  std::vector<std::string> Lines() const;
+  // The records as the lines of a calls file (CallsLines).
+  std::vector<std::string> Lines() const { return CallsLines(records_); }
 
  private:
   std::vector<CallsRecord> records_;
