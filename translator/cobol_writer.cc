@@ -85,37 +85,6 @@ std::string StructureLabelName(std::string_view label, std::string_view role,
   return named;
 }
 
-void LineText::append(std::string_view text) {
-  size_t n = text.size();
-  Room(n);
-  char* to = data_.get() + size_;
-  const char* from = text.data();
-  // Pieces are mostly words: a few moves, the last one overlapping, rather than a memcpy call.
-  if (n >= 8) {
-    for (size_t i = 0; i + 8 < n; i += 8) std::memcpy(to + i, from + i, 8);
-    std::memcpy(to + n - 8, from + n - 8, 8);
-  } else if (n >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + n - 4, from + n - 4, 4);
-  } else if (n > 0) {
-    to[0] = from[0];
-    to[n / 2] = from[n / 2];
-    to[n - 1] = from[n - 1];
-  }
-  size_ += n;
-}
-
-void LineText::append(size_t n, char c) {
-  // Runs of spaces before a line's first word: filled sixteen at a time, past the end too
-  // (room is made for that), as the run ends where the next piece begins.
-  Room(n + 16);
-  char block[16];
-  std::memset(block, c, sizeof block);
-  char* to = data_.get() + size_;
-  for (size_t i = 0; i < n; i += 16) std::memcpy(to + i, block, 16);
-  size_ += n;
-}
-
 void LineText::Grow(size_t n) {
   size_t capacity = std::max<size_t>({capacity_ * 2, size_ + n, 1 << 16});
   std::unique_ptr<char[]> data(new char[capacity]);
@@ -170,15 +139,14 @@ std::unordered_set<std::string> CobolWriter::program_words() const {
   return words;
 }
 
-void CobolWriter::NoteProgramWord(std::string_view text) {
-  if (text.size() < 3) return;
+void CobolWriter::NoteLabelShapedWord(std::string_view text) {
   if (text.size() == 3) {
     int index = ShortWordIndex(text);
     if (index >= 0) short_words_[static_cast<size_t>(index)] = true;
     return;
   }
   // Longer words matter in the forms a label name can take: the label, "-" and a role word.
-  if (text[3] != '-' || text.size() < 6 || ShortWordIndex(text.substr(0, 3)) < 0) return;
+  if (text.size() < 6 || ShortWordIndex(text.substr(0, 3)) < 0) return;
   switch (std::toupper(static_cast<unsigned char>(text[4]))) {
     case 'W':
     case 'U':
@@ -254,6 +222,33 @@ void CobolWriter::Write(const Item& item) {
   }
 }
 
+bool CobolWriter::PlaceSourceWord(const Item& item) {
+  std::string_view text = TextOf(item);
+  const int length = static_cast<int>(text.size());
+  if (length == 0) return false;
+  if (source_line_ || !line_open_) {
+    if (item.column < kAreaAColumn || item.column + length - 1 > kLastColumn) return false;
+    StartLine(item.column);
+  } else if (prev_source_) {
+    int gap = !pending_space_                                    ? 0
+              : space_column_ > 0 && item.column > space_column_ ? item.column - space_column_
+                                                                 : 1;
+    int col = static_cast<int>(out_.size() - line_start_) + 1 + gap;
+    if (col + length - 1 > kLastColumn) return false;
+    out_.append_spaces(static_cast<size_t>(gap));
+  } else {
+    return false;
+  }
+  NoteProgramWord(text);
+  out_.append(text);
+  prev_source_ = true;
+  source_line_ = false;
+  pending_space_ = false;
+  break_due_ = false;
+  sentence_open_ = true;
+  return true;
+}
+
 void CobolWriter::PlaceHeld() {
   holding_ = false;
   if (held_type_ == ItemType::kAreaAName) {
@@ -266,7 +261,7 @@ void CobolWriter::PlaceHeld() {
 void CobolWriter::StartLine(int col) {
   EndLine();
   line_start_ = out_.size();
-  out_.append(static_cast<size_t>(col - 1), ' ');
+  out_.append_spaces(static_cast<size_t>(col - 1));
   line_open_ = true;
 }
 
@@ -306,7 +301,7 @@ void CobolWriter::PlaceComment(const Item& item) {
   text = end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
   // A blank source line reaches us as the comment "*BLANK": it comes out blank again.
   if (!text.empty() && text != "*BLANK") {
-    to.append(6, ' ');
+    to.append_spaces(6);
     // Any indicator the reader took as a comment is written as one the compiler takes so too.
     to.push_back(text[0] == '/' ? '/' : '*');
     to.append(text.substr(1));
@@ -332,7 +327,7 @@ void CobolWriter::PlaceCode(std::string_view text, ItemType type, ItemClass cls,
                   : 0;
     int col = static_cast<int>(out_.size() - line_start_) + 1 + gap;
     if (col + length - 1 <= kLastColumn) {
-      out_.append(static_cast<size_t>(gap), ' ');
+      out_.append_spaces(static_cast<size_t>(gap));
       out_.append(text);
       pending_space_ = false;
       break_due_ = type == ItemType::kFullStop;
@@ -373,13 +368,13 @@ void CobolWriter::PlaceCode(std::string_view text, ItemType type, ItemClass cls,
       int room_here = kLastColumn - col + 1;
       bool longer_than_a_line = length > kLastColumn - kCarriedColumn + 1;
       if (longer_than_a_line && room_here >= 10) {
-        out_.append(static_cast<size_t>(gap), ' ');
+        out_.append_spaces(static_cast<size_t>(gap));
       } else {
         col = kCarriedColumn;
         StartLine(col);
       }
     } else {
-      out_.append(static_cast<size_t>(gap), ' ');
+      out_.append_spaces(static_cast<size_t>(gap));
     }
   }
   PlaceAt(text, col, type == ItemType::kLiteral);
@@ -416,15 +411,15 @@ void CobolWriter::PlaceAt(std::string_view text, int col, bool literal) {
       --take;
       ++shift;
     }
-    out_.append(shift, ' ');
+    out_.append_spaces(shift);
     if (reopen) out_.push_back('"');
     out_.append(text.substr(0, take));
     text.remove_prefix(take);
     EndLine();
     line_start_ = out_.size();
-    out_.append(6, ' ');
+    out_.append_spaces(6);
     out_.push_back('-');
-    out_.append(static_cast<size_t>(kAreaBColumn - 8), ' ');
+    out_.append_spaces(static_cast<size_t>(kAreaBColumn - 8));
     line_open_ = true;
     col = kAreaBColumn;
     reopen = literal;

@@ -5,6 +5,7 @@
 #define KEL_TRANSLATOR_COBOL_WRITER_H_
 
 #include <bitset>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,8 +55,37 @@ class LineText {
     Room(1);
     data_[size_++] = c;
   }
-  void append(size_t n, char c);
-  void append(std::string_view text);
+  // A run of `n` spaces.
+  void append_spaces(size_t n) {
+    // Filled sixteen at a time, past the end too (room is made for that): the run ends where
+    // the next piece begins.
+    Room(n + 16);
+    static constexpr char kSpaces[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                         ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    char* to = data_.get() + size_;
+    for (size_t i = 0; i < n; i += 16) std::memcpy(to + i, kSpaces, 16);
+    size_ += n;
+  }
+  void append(std::string_view text) {
+    size_t n = text.size();
+    Room(n);
+    char* to = data_.get() + size_;
+    const char* from = text.data();
+    // Pieces are mostly words: a few moves, the last one overlapping, rather than a memcpy
+    // call.
+    if (n >= 8) {
+      for (size_t i = 0; i + 8 < n; i += 8) std::memcpy(to + i, from + i, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    }
+    size_ += n;
+  }
 
  private:
   void Room(size_t n) {
@@ -95,6 +125,11 @@ class CobolWriter final : public ItemTap {
       if (item.column == 1) source_line_ = true;
       return;
     }
+    // Most of the rest are words of the source: they start a line of the source or go on along
+    // one.
+    if (item.type == ItemType::kWord && item.column > 0 && !holding_ && PlaceSourceWord(item)) {
+      return;
+    }
     TakeItem(item);
   }
   void LabelRole(std::string_view label, std::string_view role, bool is_name) override;
@@ -118,6 +153,9 @@ class CobolWriter final : public ItemTap {
   };
 
   void TakeItem(const Item& item);
+  // A source word that starts a line at its own column, or goes on after the source item before
+  // it with the source's spacing; false, with nothing done, for any other case.
+  bool PlaceSourceWord(const Item& item);
   void Write(const Item& item);
   void PlaceHeld();
   // A code item: a word, literal, parenthesis or separator; `source` when it was copied from
@@ -130,7 +168,12 @@ class CobolWriter final : public ItemTap {
   void PlaceAt(std::string_view text, int col, bool literal);
   void StartLine(int col);
   void EndLine();
-  void NoteProgramWord(std::string_view text);
+  // Notes a word of the source that could be the name of a label: three letters or digits,
+  // alone or followed by "-" and a role word.
+  void NoteProgramWord(std::string_view text) {
+    if (text.size() >= 3 && (text.size() == 3 || text[3] == '-')) NoteLabelShapedWord(text);
+  }
+  void NoteLabelShapedWord(std::string_view text);
 
   std::unordered_set<std::string> avoid_;
   std::unordered_set<std::string> program_words_;  // the longer ones
