@@ -20,6 +20,12 @@ that program avoid the words that are structure commands there (UNTIL, SELECT).
 --boxes also writes a box file with one box per procedure-division section, in order, as
 the comment box generator lays it out, so that the box merge can run over the whole source.
 
+--runnable writes a program that also runs to its end: its files are optional (and opened),
+its loops are bounded by a pass counter, jumps go only forward and sections perform only
+sections after them; it ends by showing its counters. With --structured, --native writes the
+same program with each structure written out in plain COBOL (tests and jumps of its own), as a
+second translation to compare the translator's with: both must print the same.
+
 `calls` writes a calls file of N records of 131 columns: per section the ENTRY records of
 its paragraphs, PERFORM (also THRU), GOTO, STOP, DEAD CODE and no-fall-through records.
 
@@ -112,6 +118,9 @@ class Source:
         self.eol = eol
         self.lines = []
         self.seq = 0
+        # Lines written in place of others (the native form of a structure) count as the lines
+        # they replace, so that both forms of a program make the same choices.
+        self.skew = 0
 
     def _raw(self, indicator, text):
         assert len(text) <= 65, text
@@ -120,7 +129,13 @@ class Source:
         self.lines.append(seq + indicator + text.ljust(65) + TAG)
 
     def count(self):
-        return len(self.lines)
+        return len(self.lines) - self.skew
+
+    def instead(self, replaced, emit):
+        """Writes emit()'s lines in place of the statements `replaced` ((words, depth) pairs)."""
+        before = len(self.lines)
+        emit()
+        self.skew += len(self.lines) - before - sum(len(self.wrap(w, d)) for w, d in replaced)
 
     def a(self, text):
         self._raw(" ", text)
@@ -132,23 +147,30 @@ class Source:
         # A truly empty record area: sequence number only, as editors leave them.
         self._raw(" ", "")
 
-    def b(self, words, depth=0, period=False):
-        """A statement in area B, wrapped at column 72; continuation lines indent by 4."""
+    def wrap(self, words, depth=0, period=False):
+        """The lines of a statement in area B, wrapped at column 72; continuation lines indent
+        by 4."""
         indent = 4 + 3 * depth
         if period:
             words = list(words)
             words[-1] = words[-1] + "."
+        lines = []
         line = " " * indent
         first = True
         for w in words:
             piece = w if first else " " + w
             if len(line) + len(piece) > 65:
-                self._raw(" ", line)
+                lines.append(line)
                 line = " " * (indent + 4) + w
             else:
                 line += piece
             first = False
-        self._raw(" ", line)
+        lines.append(line)
+        return lines
+
+    def b(self, words, depth=0, period=False):
+        for line in self.wrap(words, depth, period):
+            self._raw(" ", line)
 
     def continued(self, head, literal, tail, depth=0):
         """head "literal" tail, the literal running to column 72 and continued with "-"."""
@@ -217,6 +239,13 @@ def write_data_division(src, rng, data, n_records, structured):
     src.a("INPUT-OUTPUT SECTION.")
     src.a("FILE-CONTROL.")
     for f in range(1, FILES + 1):
+        if RUNNABLE:
+            # Optional files with a status: a missing file reads as empty, a read past its end
+            # sets the status instead of stopping the run.
+            src.b(["SELECT", "OPTIONAL", "IN-FILE-%02d" % f, "ASSIGN", "TO", '"IN%02d.DAT"' % f])
+            src.b(["ORGANIZATION", "IS", "LINE", "SEQUENTIAL"], depth=1)
+            src.b(["FILE", "STATUS", "IS", "WS-FS-%02d." % f], depth=1)
+            continue
         src.b(["SELECT", "IN-FILE-%02d" % f, "ASSIGN", "TO", '"IN%02d.DAT"' % f])
         src.b(["ORGANIZATION", "IS", "LINE", "SEQUENTIAL."], depth=1)
     src.a("DATA DIVISION.")
@@ -235,6 +264,10 @@ def write_data_division(src, rng, data, n_records, structured):
         src.b(["88  EOF-%02d-REACHED" % f, "VALUE", '"Y".'])
     for name in data.indexes:
         src.a("01  %-24s PIC 9(4) COMP VALUE 1." % name)
+    if RUNNABLE:
+        for f in range(1, FILES + 1):
+            src.a("01  WS-FS-%02d                 PIC XX." % f)
+        src.a("01  WS-PASSES                PIC 9(5) VALUE 0.")
     counters = list(data.counters)
     amounts = list(data.amounts)
     texts = list(data.texts)
@@ -320,6 +353,10 @@ def gen_statements(src, rng, data, model, sec, par_index, budget, depth, structu
             kind = "move"  # UNTIL is a structure word there; a procedure has no own paragraphs
         if NO_UNTIL and kind in ("until", "inline"):
             kind = "arith"
+        if RUNNABLE and kind in ("goto", "depending", "thru", "until", "inline"):
+            kind = "move"  # a jump back could loop for ever
+        if RUNNABLE and kind == "util" and sec.index >= model.n_tree:
+            kind = "arith"  # utilities performing utilities could perform themselves
         if kind == "move":
             if rng.chance(50):
                 src.b(["MOVE", rng.pick(data.counters), "TO", rng.pick(data.counters)], depth, True)
@@ -353,7 +390,7 @@ def gen_statements(src, rng, data, model, sec, par_index, budget, depth, structu
             f = rng.between(1, FILES)
             src.b(["READ", "IN-FILE-%02d" % f], depth)
             src.b(["AT", "END", "MOVE", '"Y"', "TO", "WS-EOF-%02d" % f], depth + 1)
-            if par_index > 0 and not structured:
+            if par_index > 0 and not structured and not RUNNABLE:
                 src.b(["GO", "TO", exit_par], depth + 1, True)
             else:
                 src.b(["ADD", "1", "TO", rng.pick(data.counters)], depth + 1, True)
@@ -417,10 +454,10 @@ def gen_branch(src, rng, data, model, sec, par_index, depth, nest, structured):
         kind = rng.below(6)
         if kind == 0 and nest < 2:
             gen_if(src, rng, data, model, sec, par_index, depth, nest + 1, structured)
-        elif kind == 1 and par_index > 0 and not structured:
+        elif kind == 1 and par_index > 0 and not structured and not RUNNABLE:
             src.b(["GO", "TO", sec.paragraphs[-1]], depth)
             return  # nothing after a jump in the same branch
-        elif kind == 2 and par_index + 1 < len(sec.paragraphs) - 1 and not structured:
+        elif kind == 2 and par_index + 1 < len(sec.paragraphs) - 1 and not structured and not RUNNABLE:
             target = sec.paragraphs[rng.between(par_index + 1, len(sec.paragraphs) - 2)]
             sec.performs.append(target)
             src.b(["PERFORM", target], depth)
@@ -446,23 +483,29 @@ def gen_section(src, rng, data, model, sec, lines_per_par, structured_proc):
             src.b(["EXIT"], 0, True)
             continue
         if p == 0:
+            if sec.index == 0 and RUNNABLE:
+                src.b(["OPEN", "INPUT"] + ["IN-FILE-%02d" % f for f in range(1, FILES + 1)], 0, True)
             for c in model.children(sec.index):
                 name = model.sections[c].name
                 sec.performs.append(name)
                 src.b(["PERFORM", name], 0, True)
             if sec.index == 0:
                 gen_statements(src, rng, data, model, sec, p, 3, 0, False)
+                if RUNNABLE:
+                    src.b(["DISPLAY", '"PASSES "', "WS-PASSES"], 0, True)
+                    for name in data.counters[:8] + data.amounts[:8] + data.texts[:4]:
+                        src.b(["DISPLAY", '"%s "' % name, name], 0, True)
                 src.b(["STOP", "RUN"], 0, True)
                 continue
         gen_statements(src, rng, data, model, sec, p, rng.between(lines_per_par // 2, lines_per_par * 3 // 2),
                        0, False)
-        if p == 0 and len(pars) > 2:
+        if p == 0 and len(pars) > 2 and not RUNNABLE:
             src.b(["GO", "TO", pars[-1]], 0, True)
 
 
 def gen_procedure(src, rng, data, model, sec, budget):
     """PROC name SECTION. body with nested structures; EPROC."""
-    src.a("PROC %s SECTION." % sec.name)
+    src.a(("%s SECTION." if NATIVE else "PROC %s SECTION.") % sec.name)
     for c in model.children(sec.index):
         name = model.sections[c].name
         sec.performs.append(name)
@@ -476,7 +519,10 @@ def gen_procedure(src, rng, data, model, sec, budget):
             gen_structure(src, rng, data, model, sec, 2, 0, per_top, begun)
         else:
             gen_statements(src, rng, data, model, sec, 0, per_top, 0, True)
-    src.a("EPROC")
+    if NATIVE:
+        src.skew -= 1  # in place of EPROC
+    else:
+        src.a("EPROC")
 
 
 def gen_structure(src, rng, data, model, sec, level, depth, budget, begun):
@@ -491,38 +537,76 @@ def gen_structure(src, rng, data, model, sec, level, depth, budget, begun):
         gen_statements(src, rng, data, model, sec, 0, body // 2, d, True)
 
     kind = rng.below(4)
+    # The native form: the structure's own plain COBOL, its paragraphs named N<number>-...,
+    # written in place of the structure's command lines.
+    global NATIVE_LABELS
+    NATIVE_LABELS += 1
+    n = "N%05d" % NATIVE_LABELS
+
+    def command(words, d, native):
+        if NATIVE:
+            src.instead([(words, d)], native)
+        else:
+            src.b(words, d)
+
+    def test_not(cond, target):
+        return lambda: src.b(["IF", "NOT", "("] + cond + [")", "GO", "TO", target], depth, True)
+
+    def lines(*steps):
+        def emit():
+            for step in steps:
+                step()
+        return emit
+
+    def para(name):
+        return lambda: src.a(name + ".")
+
+    def go(target, d=depth):
+        return lambda: src.b(["GO", "TO", target], d, True)
+
     if kind == 0:
-        src.b(["WHILE"] + data.condition() + ["BEGIN"], depth)
+        cond = data.condition() + (["AND", "WS-PASSES", "<", "400"] if RUNNABLE else [])
+        command(["WHILE"] + cond + ["BEGIN"], depth, lines(para(n + "-TOP"), test_not(cond, n + "-END")))
+        if RUNNABLE:
+            src.b(["ADD", "1", "TO", "WS-PASSES"], depth + 1, True)
         inner(depth + 1)
-        src.b(["ENDITER"], depth)
+        command(["ENDITER"], depth, lines(go(n + "-TOP"), para(n + "-END")))
     elif kind == 1:
-        src.b(["SELECT", "CASE"] + data.condition() + ["BEGIN"], depth)
+        cond = data.condition()
+        command(["SELECT", "CASE"] + cond + ["BEGIN"], depth, test_not(cond, n + "-T1"))
         inner(depth + 1)
-        for _ in range(rng.between(1, 3)):
-            src.b(["CASE"] + data.condition() + ["BEGIN"], depth)
+        cases = rng.between(1, 3)
+        for k in range(cases):
+            cond = data.condition()
+            command(["CASE"] + cond + ["BEGIN"], depth,
+                    lines(go(n + "-END"), para("%s-T%d" % (n, k + 1)),
+                          test_not(cond, "%s-T%d" % (n, k + 2))))
             gen_statements(src, rng, data, model, sec, 0, body // 2 + 1, depth + 1, True)
-        src.b(["OTHERWISE"], depth)
+        command(["OTHERWISE"], depth, lines(go(n + "-END"), para("%s-T%d" % (n, cases + 1))))
         gen_statements(src, rng, data, model, sec, 0, 2, depth + 1, True)
-        src.b(["ENDSELECT"], depth)
+        command(["ENDSELECT"], depth, para(n + "-END"))
     elif kind == 2:
-        src.b(["POSIT"], depth)
+        command(["POSIT"], depth, lines())
         gen_statements(src, rng, data, model, sec, 0, body // 2 + 1, depth + 1, True)
         src.b(["IF"] + data.condition(), depth + 1)
-        src.b(["QUIT"], depth + 2)
+        command(["QUIT"], depth + 2, go(n + "-ADMIT", depth + 2))
         inner(depth + 1)
-        src.b(["ADMIT"], depth)
+        command(["ADMIT"], depth, lines(go(n + "-END"), para(n + "-ADMIT")))
         gen_statements(src, rng, data, model, sec, 0, body // 2 + 1, depth + 1, True)
-        src.b(["ENDPOSIT"], depth)
+        command(["ENDPOSIT"], depth, para(n + "-END"))
     else:
-        src.b(["SEQUENCE"], depth)
+        command(["SEQUENCE"], depth, lines())
         inner(depth + 1)
-        src.b(["ENDSEQ"], depth)
-
+        command(["ENDSEQ"], depth, lines())
 
 LINES_PER_PAR = 9
 # True while a structured program is generated: UNTIL is then a structure command word, so
 # its plain sections write no PERFORM ... UNTIL.
 NO_UNTIL = False
+# --runnable and --native (see the top of the file), and the count behind the native labels.
+RUNNABLE = False
+NATIVE = False
+NATIVE_LABELS = 0
 
 
 def build_source(target, structured, seed):
@@ -540,8 +624,9 @@ def build_source(target, structured, seed):
 
 
 def build_once(target, n_sections, structured, seed, eol="\r\n"):
-    global NO_UNTIL
+    global NO_UNTIL, NATIVE_LABELS
     NO_UNTIL = structured
+    NATIVE_LABELS = 0
     rng = Rng(seed)
     src = Source(eol)
     model = ProgramModel(seed + 1, n_sections)
@@ -668,7 +753,12 @@ def main(argv):
     parser.add_argument("--boxes")
     parser.add_argument("--seed", type=int, default=1988)
     parser.add_argument("--lf", action="store_true", help="end lines with LF only")
+    parser.add_argument("--runnable", action="store_true")
+    parser.add_argument("--native", action="store_true")
     args = parser.parse_args(argv)
+    global RUNNABLE, NATIVE
+    RUNNABLE = args.runnable
+    NATIVE = args.native and args.structured
     eol = "\n" if args.lf else "\r\n"
 
     def source(path, structured, boxes):

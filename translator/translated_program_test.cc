@@ -182,5 +182,25 @@ TEST(TranslatedProgram, GeneratedStructuredProgramCompiles) {
   EXPECT_EQ(std::system(cobc.c_str()), 0) << ReadFile(dir.Path("cobc.log"));
 }
 
+// The generator's runnable structured program (loops bounded, files optional) prints, once
+// translated, exactly what the generator's own plain form of the same program prints, with
+// each structure written out in plain COBOL independently of the translator.
+TEST(TranslatedProgram, GeneratedStructuredProgramRunsAsItsPlainForm) {
+  if (!HaveCobc()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed: translated program not run";
+  ScratchDir dir;
+  std::string gen = "python3 '" + std::string(KEL_BENCH_GENERATOR) +
+                    "' source --structured --runnable --lines 4000 --out ";
+  ASSERT_EQ(std::system((gen + "'" + dir.Path("S.CBL") + "'").c_str()), 0);
+  ASSERT_EQ(std::system((gen + "'" + dir.Path("N.CBL") + "' --native").c_str()), 0);
+  std::string translated_output;
+  std::string native_output;
+  std::string log;
+  ASSERT_TRUE(CompileAndRun(Translate(ReadFile(dir.Path("S.CBL"))), &translated_output, &log))
+      << log;
+  ASSERT_TRUE(CompileAndRun(ReadFile(dir.Path("N.CBL")), &native_output, &log)) << log;
+  EXPECT_EQ(translated_output, native_output);
+  EXPECT_NE(native_output.find("PASSES "), std::string::npos) << native_output;
+}
+
 }  // namespace
 }  // namespace kel
