@@ -26,6 +26,17 @@ constexpr std::string_view kStartName = "(START)";
 constexpr size_t kAreaAStart = 7;
 constexpr size_t kAreaAEnd = 10;
 
+// The name a paragraph header gives, when `line` (prepared) is one: its first word starts in
+// area A, and a full stop after it is dropped; empty when the line is none. A comment or a
+// continuation line has its mark in column 7 and is none.
+std::string_view AreaAName(const std::string& line, const LineWords& w) {
+  const size_t start = line.find_first_not_of(' ');
+  if (start < kAreaAStart || start > kAreaAEnd) return {};
+  std::string_view first = w.first.trimmed();
+  if (first.size() > 1 && first.back() == '.') first.remove_suffix(1);
+  return first;
+}
+
 bool IsRule(std::string_view line) {
   return line.substr(kRuleColumn, kRuleWidth).find_first_not_of('*') == std::string_view::npos;
 }
@@ -79,6 +90,9 @@ bool BoxMerge::Step() {
       break;
     case Phase::kSeekParagraph:
       StepSeekParagraph();
+      break;
+    case Phase::kSkipBox:
+      StepSkipBox();
       break;
     case Phase::kInsertBox:
       StepInsertBox();
@@ -192,14 +206,8 @@ bool BoxMerge::IsHeaderOfBox() const {
   const LineWords& w = source_.words;
   if (box_.words.first == kStartName) return IsProcedureHeader(w);
   // A paragraph header: its name in area A, with or without its full stop (which may stand on a
-  // later line, or be preceded by what kelpra took for a header there, such as COPY 'X'). A
-  // comment or continuation line has its mark in column 7 and is none.
-  const size_t start = source_.line.find_first_not_of(' ');
-  if (start < kAreaAStart || start > kAreaAEnd) return false;
-  const std::string_view name = box_.words.first.trimmed();
-  std::string_view first = w.first.trimmed();
-  if (first.size() == name.size() + 1 && first.back() == '.') first.remove_suffix(1);
-  return first == name;
+  // later line, or be preceded by what kelpra took for a header there, such as COPY 'X').
+  return AreaAName(source_.line, w) == box_.words.first.trimmed();
 }
 
 void BoxMerge::StepSeekParagraph() {
@@ -210,12 +218,27 @@ void BoxMerge::StepSeekParagraph() {
   }
   // A box left when the source has ended belongs to a paragraph the source lacks.
   if (source_.ended) return End(MergeEnd::kNameMismatch);
+  if (source_paragraphs_ != nullptr && !(box_.words.first == kStartName) &&
+      !source_paragraphs_->contains(std::string(box_.words.first.trimmed()))) {
+    if (unboxed_ != nullptr) unboxed_->LeftOut(box_.words.first);
+    Read(&box_);  // past the box's header line
+    phase_ = Phase::kSkipBox;
+    return;
+  }
   if (IsHeaderOfBox()) {
     Copy(&source_);  // the paragraph header (or the procedure division header)
     Read(&box_);     // the box's own header line is not written
     phase_ = Phase::kInsertBox;
   } else {
     Copy(&source_);
+  }
+}
+
+void BoxMerge::StepSkipBox() {
+  if (box_.ended || IsBoxHeader(box_.words)) {
+    phase_ = Phase::kSeekParagraph;
+  } else {
+    Read(&box_);
   }
 }
 
@@ -272,11 +295,45 @@ void BoxMerge::StepCopySection() {
   }
 }
 
+std::unordered_set<std::string> ParagraphHeaderNames(LineSource& source) {
+  std::unordered_set<std::string> names;
+  std::string line;
+  bool procedure = false;
+  while (source.Read(&line)) {
+    const LineWords words = PrepareLine(&line);
+    if (!procedure) {
+      procedure = IsProcedureHeader(words);
+      continue;
+    }
+    const std::string_view name = AreaAName(line, words);
+    if (!name.empty()) names.emplace(name);
+  }
+  return names;
+}
+
+bool HoldsParagraphBoxes(LineSource& boxes) {
+  std::string line;
+  while (boxes.Read(&line)) {
+    const LineWords words = PrepareLine(&line);
+    if (IsSectionHeader(words)) return false;
+    if (IsParagraphBoxHeader(words)) return true;
+  }
+  return false;
+}
+
 MergeEnd MergeBoxes(const std::vector<std::string>& boxes, const std::vector<std::string>& source,
                     std::vector<std::string>* merged) {
   LinesIn box_lines(boxes), source_lines(source);
   LinesOut out;
   BoxMerge merge(box_lines, source_lines, out);
+  // As kelweave does: boxes of paragraphs the source does not hold are left out.
+  std::unordered_set<std::string> paragraphs;
+  LinesIn peek(boxes);
+  if (HoldsParagraphBoxes(peek)) {
+    LinesIn scan(source);
+    paragraphs = ParagraphHeaderNames(scan);
+    merge.set_source_paragraphs(&paragraphs);
+  }
   const MergeEnd end = merge.Run();
   *merged = std::move(out.lines);
   return end;

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/field.h"
@@ -32,12 +33,22 @@ struct LineWords {
 // first two words.
 LineWords PrepareLine(std::string* line);
 
-// Told of each section of the source that the merge copies without a box.
+// Told of each section of the source that the merge copies without a box, and of each box of a
+// paragraph that the source does not hold, which the merge leaves out.
 class UnboxedSections {
  public:
   virtual ~UnboxedSections() = default;
   virtual void Unboxed(const LineWord& section) = 0;
+  virtual void LeftOut(const LineWord& paragraph) = 0;
 };
+
+// The names of the paragraph headers a source holds after its first procedure division header
+// (names in area A, a full stop after them dropped). A box of a paragraph the source lacks (one
+// that kelpra found in a copied member, say) is left out instead of waiting to the source's end.
+std::unordered_set<std::string> ParagraphHeaderNames(LineSource& source);
+
+// True when the first box header of `boxes` (a box file) is a paragraph's.
+bool HoldsParagraphBoxes(LineSource& boxes);
 
 // How a merge ended. Every end but kComplete is a failure of the run; all keep what was written.
 enum class MergeEnd {
@@ -59,6 +70,13 @@ class BoxMerge {
   BoxMerge(const BoxMerge&) = delete;
   BoxMerge& operator=(const BoxMerge&) = delete;
 
+  // For boxes of paragraphs: the paragraph headers the source holds (ParagraphHeaderNames); a
+  // box of another paragraph is left out. The set must outlive the merge. Without it, such a
+  // box ends the merge at the source's end with kNameMismatch.
+  void set_source_paragraphs(const std::unordered_set<std::string>* names) {
+    source_paragraphs_ = names;
+  }
+
   // Takes the next step (about one line); returns false once the merge has ended.
   bool Step();
   // Steps to the end and returns how the merge ended.
@@ -79,6 +97,7 @@ class BoxMerge {
     kToFirstSection,  // copy the source up to its first section header
     kPair,            // pair the next box with the next section of its name
     kSeekParagraph,   // copy the source up to the header of the next box's paragraph
+    kSkipBox,         // leave out the box of a paragraph the source does not hold
     kInsertBox,       // write the box's lines after the header
     kAfterHeader,     // look at the line after the header: an old box?
     kOldBoxStart,     // a rule was set aside: does an old box follow?
@@ -106,6 +125,7 @@ class BoxMerge {
   void StepToBoxHeader();
   void StepPair();
   void StepSeekParagraph();
+  void StepSkipBox();
   // A box header of this box file: "NAME SECTION." or, for boxes of paragraphs, "NAME PARAGRAPH.".
   bool IsBoxHeader(const LineWords& w) const;
   // Whether the current source line is the header the current box goes after.
@@ -122,6 +142,7 @@ class BoxMerge {
   Input source_;
   LineSink& out_;
   UnboxedSections* unboxed_;
+  const std::unordered_set<std::string>* source_paragraphs_ = nullptr;
   std::string set_aside_;
   bool paragraphs_ = false;  // the box file holds boxes of paragraphs
   Phase phase_ = Phase::kStart;

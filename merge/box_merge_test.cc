@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace kel {
@@ -23,7 +24,7 @@ struct Result {
   MergeEnd end;
   Lines out;
   std::string names;    // the two words compared last
-  std::string unboxed;  // the sections copied without a box, one a line
+  std::string unboxed;  // the sections copied without a box, one a line; "-NAME" a box left out
 };
 
 class UnboxedList final : public UnboxedSections {
@@ -32,14 +33,22 @@ class UnboxedList final : public UnboxedSections {
     names.append(section.trimmed());
     names.push_back('\n');
   }
+  void LeftOut(const LineWord& paragraph) override {
+    names.push_back('-');
+    names.append(paragraph.trimmed());
+    names.push_back('\n');
+  }
   std::string names;
 };
 
-Result Merge(const Lines& boxes, const Lines& source) {
+// Runs the merge; given `paragraphs`, the merge knows the source's paragraph headers.
+Result Merge(const Lines& boxes, const Lines& source,
+             const std::unordered_set<std::string>* paragraphs = nullptr) {
   LinesIn b(boxes), s(source);
   VectorSink out;
   UnboxedList unboxed;
   BoxMerge merge(b, s, out, &unboxed);
+  merge.set_source_paragraphs(paragraphs);
   Result r;
   r.end = merge.Run();
   EXPECT_FALSE(merge.Step());  // an ended merge stays ended
@@ -430,6 +439,41 @@ TEST(BoxMerge, PutsParagraphBoxesAfterTheirHeaders) {
     if (twice[i] == kRule && ++rules % 2 == 0 && rules < 6) twice.insert(twice.begin() + i + 1, "");
   }
   EXPECT_EQ(Join(again.out), Join(twice));
+}
+
+TEST(BoxMerge, LeavesOutTheBoxOfAParagraphTheSourceDoesNotHold) {
+  // kelpra reads copied members: a paragraph of one has a box but no header in the source.
+  const Lines source = {"       PROCEDURE DIVISION.", "           PERFORM A.",
+                        "       COPY PFKEYS.", "       A.", "           EXIT."};
+  LinesIn scan(source);
+  const std::unordered_set<std::string> paragraphs = ParagraphHeaderNames(scan);
+  EXPECT_EQ(paragraphs, (std::unordered_set<std::string>{"COPY", "A"}));
+
+  const Lines boxes =
+      Concat({ParagraphBox("(START)", "NONE", "A"), ParagraphBox("STORE-PFKEY", "NONE", "NONE"),
+              ParagraphBox("A", "(START)", "NONE")});
+  Result r = Merge(boxes, source, &paragraphs);
+  EXPECT_EQ(r.end, MergeEnd::kComplete);
+  EXPECT_EQ(r.unboxed, "-STORE-PFKEY\n");
+  EXPECT_EQ(Join(r.out),
+            Join(Concat({{"       PROCEDURE DIVISION."},
+                         Inserted(ParagraphBox("(START)", "NONE", "A")),
+                         {"", "           PERFORM A.", "       COPY PFKEYS.", "       A."},
+                         Inserted(ParagraphBox("A", "(START)", "NONE")),
+                         {"           EXIT."}})));
+  // Without the names the box waits for its paragraph to the source's end; MergeBoxes, as
+  // kelweave, looks at the source first.
+  EXPECT_EQ(Merge(boxes, source).end, MergeEnd::kNameMismatch);
+  std::vector<std::string> merged;
+  EXPECT_EQ(MergeBoxes(boxes, source, &merged), MergeEnd::kComplete);
+  for (std::string& line : merged) line = std::string(TrimRight(line));
+  EXPECT_EQ(Join(merged), Join(r.out));
+
+  const Lines empty;
+  LinesIn section_boxes(kDemoBoxes), paragraph_boxes(boxes), none(empty);
+  EXPECT_FALSE(HoldsParagraphBoxes(section_boxes));
+  EXPECT_TRUE(HoldsParagraphBoxes(paragraph_boxes));
+  EXPECT_FALSE(HoldsParagraphBoxes(none));
 }
 
 TEST(BoxMerge, PrepareLineBlanksTheSequenceAreaAndTakesTwoWords) {

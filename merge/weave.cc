@@ -3,12 +3,14 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <unordered_set>
 
 #include "commline/commline.h"
 #include "merge/box_merge.h"
 #include "platform/dialogue.h"
 #include "platform/field.h"
 #include "platform/file_name.h"
+#include "platform/lines.h"
 #include "platform/process.h"
 #include "platform/text_file.h"
 
@@ -102,6 +104,10 @@ class UnboxedWarnings final : public UnboxedSections {
     console_.WriteLine("WARNING - NO BOX FOR SECTION " + std::string(section.trimmed()) +
                        ": COPIED WITHOUT ONE");
   }
+  void LeftOut(const LineWord& paragraph) override {
+    console_.WriteLine("WARNING - NO PARAGRAPH " + std::string(paragraph.trimmed()) +
+                       " IN THE SOURCE: ITS BOX IS LEFT OUT");
+  }
 
  private:
   Console& console_;
@@ -158,6 +164,19 @@ int Merge(Console& console, const Names& names, bool output_existed) {
   MergedLines out(writer, source);
   UnboxedWarnings warnings(console);
   BoxMerge merge(boxes, source, out, &warnings);
+  // For boxes of paragraphs, the paragraphs the source holds, from a reading of its own: the
+  // box of a paragraph that stands in a copied member, not in the source, is left out. (A read
+  // failure here shows in the merge's own reading.)
+  std::unordered_set<std::string> paragraphs;
+  TextReader peek_boxes, scan_source;
+  if (peek_boxes.Open(names.boxes) == kStatusOk) {
+    TextReaderLines peek(peek_boxes, kMergeLineWidth);
+    if (HoldsParagraphBoxes(peek) && scan_source.Open(names.source) == kStatusOk) {
+      TextReaderLines scan(scan_source, kMergeLineWidth);
+      paragraphs = ParagraphHeaderNames(scan);
+      merge.set_source_paragraphs(&paragraphs);
+    }
+  }
   merge.Run();
 
   // A read error looks like an early end of the file; what was merged would look complete.

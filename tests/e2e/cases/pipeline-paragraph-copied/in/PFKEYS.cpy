@@ -1,0 +1,2 @@
+       KEYS-PARA.
+           DISPLAY 'K'.

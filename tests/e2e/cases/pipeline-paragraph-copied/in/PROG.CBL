@@ -1,0 +1,9 @@
+       IDENTIFICATION DIVISION.
+       PROGRAM-ID. PROG.
+       PROCEDURE DIVISION.
+           PERFORM KEYS-PARA.
+           PERFORM LAST-PARA.
+           STOP RUN.
+       COPY PFKEYS.
+       LAST-PARA.
+           DISPLAY 'L'.
