@@ -153,7 +153,14 @@ void FlowAnalyser::FirstBody() {
       scan_.Write(CallsKind::kEntry);
       break;
     case Header::Kind::kNone:
-      // Code before the first paragraph of an unsectioned program is not analysed.
+      // The first sentence of code before the first paragraph of an unsectioned program is not
+      // analysed in the plain mode. Modern programs often start their main line there, so with
+      // COBOL-85 scope it is analysed as the sentences after it are, under blank names.
+      if (scan_.options().cobol85_scope) {
+        phase_ = Phase::kBody;
+        BodySentence();
+        return;
+      }
       break;
     case Header::Kind::kProgram:
       ProgramBoundary();

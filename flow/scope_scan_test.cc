@@ -208,6 +208,21 @@ TEST(ScopeScanTest, BlankFlagOnlyRightAfterAnUnconditionalTransfer) {
                        }));
 }
 
+// The main line before the first paragraph of an unsectioned program is analysed from its first
+// sentence on, under blank names.
+TEST(ScopeScanTest, CodeBeforeTheFirstParagraphIsAnalysedFromItsFirstSentence) {
+  RunResult r = RunSentences({"@PROCEDURE DIVISION", "PERFORM INIT-PARA", "PERFORM MAIN-PARA",
+                              "STOP RUN", "@INIT-PARA", "@MAIN-PARA"},
+                             FlowOptions::RealWorld());
+  EXPECT_EQ(r.records, (Records{
+                           "||U|PERFORM|INIT-PARA|",
+                           "||U|PERFORM|MAIN-PARA|",
+                           "||U|STOP|STOP RUN|",
+                           "|INIT-PARA|_|ENTRY||",
+                           "|MAIN-PARA|_|ENTRY||",
+                       }));
+}
+
 // A dead sentence stays dead whatever it holds; the next paragraph ends the run.
 TEST(ScopeScanTest, SentenceAfterAnAlwaysJumpingOneIsDeadWhateverItHolds) {
   RunResult r = RunSentences({"@PROCEDURE DIVISION", "@P", "IF A GO TO X ELSE GO TO Y END-IF",

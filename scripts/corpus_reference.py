@@ -6,7 +6,7 @@ writes the text in one free form, whatever the source format. Read from that tex
   - procedures: in a PROCEDURE DIVISION, a sentence made of one name that is not a reserved word
     ("name ." is a paragraph, "name SECTION [number] ." a section);
   - targets: PERFORM name [THRU|THROUGH name] (not an in-line PERFORM: a reserved word, a literal
-    or "x TIMES" after PERFORM), GO [TO] name, and every name of GO TO ... DEPENDING ON.
+    or "x TIMES" after PERFORM; not EXIT PERFORM), GO [TO] name, and every name of GO TO ... DEPENDING ON.
 Each is keyed by the section and paragraph where it stands, so that a name found under the wrong
 procedure counts as a miss and a false find. Names are compared in upper case, cut to 30
 characters. Words between EXEC and END-EXEC are not COBOL and are passed over.
@@ -181,6 +181,9 @@ def read_reference(text):
                 i += 3 if is_stop(i + 2) else 4
                 continue
         sentence_start = is_stop(i)
+        if w == "EXIT" and word(i + 1) == "PERFORM":  # EXIT PERFORM [CYCLE] leaves a loop
+            i += 3 if word(i + 2) == "CYCLE" else 2
+            continue
         if w == "PERFORM":
             i = perform(toks, i, name, word, ref, section, paragraph, show)
             continue
