@@ -105,11 +105,37 @@ def chart_formats(bin_dir, work, timeout, charts):
     return problems, seconds
 
 
+def merged_compiles(path, corpus, work, cobc, timeout):
+    """For a program boxed by paragraph whose merge completed: a note whether cobc
+    -fsyntax-only accepts the original and the merged source, or None. `cobc` is (options,
+    folder the options are relative to)."""
+    with open(os.path.join(work, "PROG.BOX"), "rb") as f:
+        if b" PARAGRAPH." not in f.read():
+            return None
+    options, base = cobc
+    original = os.path.join(corpus, path)
+
+    def accepts(source):
+        cmd = (["cobc", "-fsyntax-only"] + list(options)
+               + ["-I", os.path.dirname(original), source])
+        try:
+            return subprocess.run(cmd, cwd=base, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL,
+                                  timeout=timeout).returncode == 0
+        except subprocess.TimeoutExpired:
+            return False
+
+    return "paragraph merge: cobc original %s, merged %s" % (
+        "yes" if accepts(original) else "no",
+        "yes" if accepts(os.path.join(work, "PROG.NEW")) else "no")
+
+
 def check_program(path, corpus, bin_dir, timeout, reference, copy_dirs=(), kelpra_only=False,
-                  charts=None):
+                  charts=None, cobc=None):
     """Returns (problems, notes, seconds, records) for one program. COPY members are sought, as a
     user would set it up, in the program's own folder and then in `copy_dirs` (COBCPY). With
-    `charts` (see chart_formats), every chart format is written and checked too."""
+    `charts` (see chart_formats), every chart format is written and checked too. With `cobc`
+    (options and their folder), a source merged with paragraph boxes is given to cobc."""
     problems, notes = [], []
     records = []
     work = tempfile.mkdtemp(prefix="kel-corpus-")
@@ -147,6 +173,10 @@ def check_program(path, corpus, bin_dir, timeout, reference, copy_dirs=(), kelpr
                 problems.append("%s: sanitizer report: %s" % (args[0], text.strip()[:300]))
             if code != 0 and args[0] != "kelweave":
                 break
+            if args[0] == "kelweave" and code == 0 and cobc is not None:
+                note = merged_compiles(path, corpus, work, cobc, timeout)
+                if note:
+                    notes.append(note)
         calls = os.path.join(work, "PROG.TXT")
         if not os.path.exists(calls):
             problems.append("no calls file")
@@ -257,6 +287,9 @@ def main():
                     help="also write and check every chart format of every program")
     ap.add_argument("--dot-check", help="the dot_check test tool (default: beside --bin, in "
                                         "the build's tests folder)")
+    ap.add_argument("--merged-cobc", action="store_true",
+                    help="give cobc -fsyntax-only the original and the merged source of every "
+                         "program boxed by paragraph")
     ap.add_argument("-v", "--verbose", action="store_true")
     args = ap.parse_args()
     corpus = os.path.abspath(args.corpus)
@@ -284,7 +317,8 @@ def main():
         program = os.path.splitext(os.path.basename(path))[0].upper()
         copy_dirs = corpus_reference.include_dirs(options, base)
         result = check_program(path, corpus, bin_dir, args.timeout, references.get(program),
-                               copy_dirs, kelpra_only=args.figures, charts=charts)
+                               copy_dirs, kelpra_only=args.figures, charts=charts,
+                               cobc=(options, base) if args.merged_cobc else None)
         compared = None
         if with_reference:
             compared = figures(path, corpus, options, base, result[3], args.timeout)
@@ -292,6 +326,8 @@ def main():
 
     failed = 0
     merge_errors = {}
+    paragraph_merges = {}  # (original accepted, merged accepted) -> programs
+    merged_rejected = []
     with_undefined = 0
     checked_refs = 0
     total = 0.0
@@ -313,6 +349,11 @@ def main():
                     merge_errors[kind] = merge_errors.get(kind, 0) + 1
                 if "not defined in the calls file" in note:
                     with_undefined += 1
+                if note.startswith("paragraph merge: "):
+                    key = ("original yes" in note, "merged yes" in note)
+                    paragraph_merges[key] = paragraph_merges.get(key, 0) + 1
+                    if key == (True, False):
+                        merged_rejected.append(path)
             if problems:
                 failed += 1
                 print("FAIL %s: %s" % (path, "; ".join(problems)))
@@ -341,6 +382,13 @@ def main():
             print("kelweave %s: %d programs" % (kind, n))
         print("%d programs with PERFORM / GO TO targets their calls file does not define"
               % with_undefined)
+    if args.merged_cobc:
+        accepted = paragraph_merges.get((True, True), 0) + len(merged_rejected)
+        print("%d merges with paragraph boxes; cobc accepts the original of %d, and of those the "
+              "merged source of %d" % (sum(paragraph_merges.values()), accepted,
+                                       paragraph_merges.get((True, True), 0)))
+        if merged_rejected:
+            print("  merged source rejected: %s" % " ".join(merged_rejected))
     if with_reference:
         print("Against cobc -E (precision, recall; matched/found/reference):")
         for top in CORPORA:
