@@ -166,6 +166,39 @@ INSTANTIATE_TEST_SUITE_P(Examples, StructuredExample, testing::ValuesIn(ExampleN
                            return info.param;
                          });
 
+// The file holds the program as the text call gives it, in CR LF lines, also when the labels had
+// to be written a second time clear of the program's names; a file that cannot be read is
+// reported, and no output is left.
+TEST(TranslatedProgram, WrittenToAFile) {
+  ScratchDir dir;
+  const std::string source =
+      "       DATA DIVISION.\n"
+      "       WORKING-STORAGE SECTION.\n"
+      "       01  ABA                     PIC 9 VALUE 0.\n"
+      "       PROCEDURE DIVISION.\n"
+      "       PROC P\n"
+      "           WHILE ABA < 2 BEGIN\n"
+      "              ADD 1 TO ABA\n"
+      "           ENDITER\n"
+      "       EPROC\n";
+  std::ofstream(dir.Path("P.CBL"), std::ios::binary) << source;
+  MemoryConsole console;
+  std::string reason;
+  ASSERT_TRUE(WriteTranslatedProgram(dir.Path("P.CBL"), std::string(KEL_TABLE_DIR) + "COBTABLE.TXT",
+                                     dir.Path("P.cob"), console, &reason))
+      << reason;
+  std::string expected;
+  for (const std::string& line : Lines(Translate(source))) expected += line + "\r\n";
+  EXPECT_EQ(ReadFile(dir.Path("P.cob")), expected);
+  EXPECT_NE(expected.find("       ABA-WHILE.\r\n"), std::string::npos) << expected;
+
+  EXPECT_FALSE(WriteTranslatedProgram(dir.Path("NONE.CBL"),
+                                      std::string(KEL_TABLE_DIR) + "COBTABLE.TXT",
+                                      dir.Path("NONE.cob"), console, &reason));
+  EXPECT_NE(reason.find("NONE.CBL"), std::string::npos) << reason;
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("NONE.cob")));
+}
+
 // The structured program of the benchmark generator (every structure nested in many
 // procedures, continued literals, comments) translates into a program the compiler accepts.
 TEST(TranslatedProgram, GeneratedStructuredProgramCompiles) {
