@@ -40,6 +40,11 @@ ChartTable::ChartTable() : own_names_(std::make_unique<NameInterner>()), names_(
 
 ChartTable::ChartTable(NameInterner* names) : names_(names) { entries_.emplace_back(); }
 
+void ChartTable::Reserve(size_t edges) {
+  // Real programs have a root or a few; an eighth more covers unusual ones without a copy.
+  entries_.reserve(1 + edges + edges / 8 + 2);
+}
+
 void ChartTable::AddEdge(NameId from, NameId to, ChartEntryKind kind) {
   ChartEntry e;
   e.from = from;

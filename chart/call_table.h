@@ -53,6 +53,9 @@ class ChartTable {
   ChartTable(const ChartTable&) = delete;
   ChartTable& operator=(const ChartTable&) = delete;
 
+  // Makes room for `edges` edges and the entries Prepare() adds, so that a large table is not
+  // copied as it grows.
+  void Reserve(size_t edges);
   // Adds an edge. Only valid before Prepare().
   void AddEdge(NameId from, NameId to, ChartEntryKind kind);
   // Adds an edge by its names (cut to 30 characters, trailing spaces dropped).

@@ -78,6 +78,11 @@ void ChartGraph::AddRecord(std::string_view record) {
 }
 
 void ChartGraph::FillTable(ChartPass pass, ChartTable* table) const {
+  size_t edges = 0;
+  for (const ChartRecord& r : records_) {
+    edges += r.kind == CallsKind::kPerform || r.kind == CallsKind::kGoto;
+  }
+  table->Reserve(edges);
   for (const ChartRecord& r : records_) {
     ChartEntryKind kind;
     if (r.kind == CallsKind::kPerform) {

@@ -92,6 +92,29 @@ TEST_F(ChartPassesTest, CallsFileGoneInTheSecondPassKeepsTheTopDownList) {
             "           |__>> C\r\n");
 }
 
+// The output's extension chooses the writer; without the second pass it draws the top-down list
+// alone and says so.
+TEST_F(ChartPassesTest, OtherFormatsAndTheSecondPassGone) {
+  out_ = Path("PROG.json");
+  EXPECT_EQ(Run(source_), kExitOk);
+  const std::string whole = Get(out_);
+  EXPECT_NE(whole.find("\"complete\": true"), std::string::npos) << whole;
+  EXPECT_NE(whole.find("\"bottom_up_roots\": [2]"), std::string::npos) << whole;
+  MemoryCallsSource gone({Record("A", "PERFORM", "B")});
+  gone.fail_open_ = 2;
+  console_.clear_output();
+  EXPECT_EQ(Run(gone), kExitFailed);
+  EXPECT_EQ(console_.output(),
+            "FILE STATUS <35> OPENING INPUT FILE PROG.TXT\nSPECIFIED FILE DOES NOT EXIST\n");
+  const std::string half = Get(out_);
+  EXPECT_NE(half.find("\"complete\": false"), std::string::npos) << half;
+  EXPECT_NE(half.find("\"bottom_up_roots\": null"), std::string::npos) << half;
+  out_ = Path("PROG.DOT");
+  MemoryCallsSource again({Record("A", "PERFORM", "B")});
+  EXPECT_EQ(Run(again), kExitOk);
+  EXPECT_EQ(Get(out_).rfind("digraph chart {\n", 0), 0u);
+}
+
 TEST_F(ChartPassesTest, FirstPassFailuresWriteNoChart) {
   std::ofstream(out_) << "an earlier chart\n";
   source_.fail_open_ = 1;
