@@ -3,7 +3,9 @@
 # large inputs (10k, 100k and 1M lines) into a temporary folder, measures the four programs and
 # the references (wc -l, cobc -fsyntax-only) as whole processes, prints the ratios against the
 # targets, and runs the in-process Google Benchmark binaries briefly. Then the translated program
-# of the structured source (100k lines): what writing it adds to kelpra, and cobc -x on it.
+# of the structured source (100k lines): what writing it adds to kelpra, and cobc -x on it. Last,
+# kel over the whole corpus of real programs (../shared/corpus) with -j 1 and -j N and a second,
+# unchanged run.
 #
 #   bash bench/run.sh [--sizes 10000,100000,1000000] [--keep] [--work DIR] [--no-build] [--head]
 #                     [--profile]
@@ -122,6 +124,9 @@ if [ -x "$build/bench/translate_cost" ]; then
 else
   echo "translate_cost was not built"
 fi
+
+# kel over the whole real corpus: -j 1 against -j N, and the second (unchanged) run.
+python3 bench/kel_corpus.py --bin "$build/bin" --work "$work/kel-corpus"
 
 if [ "$profile" = 1 ]; then
   if ! command -v valgrind >/dev/null; then

@@ -19,6 +19,17 @@
 namespace kel {
 namespace {
 
+// The file-creation mask, read once: umask() can only be read by setting it, and setting it while
+// other threads create files would give their files the wrong permissions.
+mode_t ProcessUmask() {
+  static const mode_t mask = [] {
+    mode_t m = ::umask(0);
+    ::umask(m);
+    return m;
+  }();
+  return mask;
+}
+
 constexpr size_t kBufferSize = 1 << 16;
 
 bool Exists(const std::string& name) {
@@ -219,9 +230,7 @@ bool TextWriter::Open(const std::string& name, std::string* reason) {
   if (exists) {
     mode = st.st_mode & 07777;
   } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
+    mode = 0666 & ~ProcessUmask();
   }
   ::fchmod(fd_, mode);
   buf_.clear();

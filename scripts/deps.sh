@@ -9,6 +9,8 @@ packages=(
   # package              installed when this exists
   "cmake                 cmd:cmake"
   "g++                   cmd:g++"
+  "libcli11-dev          file:/usr/include/CLI/CLI.hpp"
+  "nlohmann-json3-dev    file:/usr/include/nlohmann/json.hpp"
   "libgraphviz-dev       file:/usr/include/graphviz/gvc.h"
 )
 # The test command also needs GoogleTest and Python 3 (the end-to-end cases); the main command

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the four programs and runs the whole pipeline on the bundled example program:
-# kelpra -> calls file, kelchart -> chart, kelframe -> boxes, kelweave -> merged source.
+# Builds the programs and runs kel on the bundled example folder: every program's calls file,
+# chart and boxes, and the code-base view (index.html, call graph, summary, SARIF), then the same
+# pipeline one program at a time with the four classic programs. Opens nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -11,7 +12,15 @@ cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING
 cmake --build build -j "$(nproc)" >/dev/null
 bin=$PWD/build/bin
 work=out/example
-rm -rf "$work" && mkdir -p "$work" && cp examples/PAYROLL.CBL "$work/"
+rm -rf "$work" && mkdir -p "$work"
+
+# kel: one command for a whole folder of programs.
+"$bin/kel" examples -o "$work/kel-out"
+echo "Open $work/kel-out/index.html in a browser for the list of programs and the call graph."
+echo
+
+# The classic programs, one program at a time.
+cp examples/PAYROLL.CBL "$work/"
 cd "$work"
 # PAYROLL is plain COBOL-85 (it uses PERFORM ... UNTIL), so it takes the PLAIN keyword table.
 "$bin/kelpra" IN=PAYROLL OUT=PAYROLL.TXT TAB=PLAIN </dev/null

@@ -1,5 +1,7 @@
 #include "translator/source_records.h"
 
+#include <algorithm>
+
 #include "platform/field.h"
 #include "translator/messages.h"
 
@@ -14,10 +16,20 @@ std::string SourceRecords::Open(const std::string& name, bool real_world,
   if (!real_world) return fixed_.Open(name);
   std::string status = physical_.Open(name);
   if (status != kStatusOk) return status;
-  library_ =
-      std::make_unique<FolderMemberLibrary>(CopyFolders(physical_.path(), options.copy_folders));
+  library_ = std::make_unique<NotingLibrary>(CopyFolders(physical_.path(), options.copy_folders),
+                                             &members_read_);
   pre_ = std::make_unique<Preprocessor>(physical_, options, *library_, *this);
   return status;
+}
+
+std::unique_ptr<PhysicalLines> SourceRecords::NotingLibrary::Open(std::string_view name,
+                                                                  std::string_view library,
+                                                                  std::string* path) {
+  std::unique_ptr<PhysicalLines> member = folders_.Open(name, library, path);
+  if (member != nullptr && std::find(read_->begin(), read_->end(), *path) == read_->end()) {
+    read_->push_back(*path);
+  }
+  return member;
 }
 
 bool SourceRecords::Read(std::string* record) {

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "source/preprocessor.h"
@@ -37,13 +38,29 @@ class SourceRecords final : public RecordSource, public CopyEvents {
 
   // COPY problems: numbered warnings naming the member and the main source's line.
   void Problem(CopyProblem problem, std::string_view name, int64_t line) override;
+  // The paths of the COPY members read so far, each once, in the order first read: what the
+  // records depend on besides the source.
+  const std::vector<std::string>& members_read() const { return members_read_; }
 
  private:
   Console& console_;
   FileRecordSource fixed_;
   RealWorldHint hint_;
   FilePhysicalLines physical_;
-  std::unique_ptr<FolderMemberLibrary> library_;
+  // Notes the path of every member the folders give.
+  class NotingLibrary final : public MemberLibrary {
+   public:
+    NotingLibrary(std::vector<std::string> folders, std::vector<std::string>* read)
+        : folders_(std::move(folders)), read_(read) {}
+    std::unique_ptr<PhysicalLines> Open(std::string_view name, std::string_view library,
+                                        std::string* path) override;
+
+   private:
+    FolderMemberLibrary folders_;
+    std::vector<std::string>* read_;
+  };
+  std::vector<std::string> members_read_;
+  std::unique_ptr<NotingLibrary> library_;
   std::unique_ptr<Preprocessor> pre_;
 };
 
