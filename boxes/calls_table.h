@@ -27,9 +27,7 @@ enum class EntryKind : char { kPerform = 'P', kEntry = 'E', kSection = 'S' };
 // sections (no record names one but blank or "UNNAMED SECTION").
 enum class BoxLevel : char { kSection, kParagraph };
 
-// The name under which paragraph-level boxes show the code before the first paragraph. No COBOL
-// name can hold parentheses, so it never stands for one of the program's own names.
-inline constexpr std::string_view kStartName = "(START)";
+// Paragraph-level boxes show the code before the first paragraph under kStartName (calls/).
 
 // An entry names its two names by number (CallTable::name gives the text): twelve bytes, so
 // that a table of a million entries stays small.

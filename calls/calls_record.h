@@ -61,6 +61,11 @@ enum class CallsFlag : char {
 
 inline char CallsFlagChar(CallsFlag flag) { return static_cast<char>(flag); }
 
+// The name under which paragraph-level charts and boxes show the code before the first
+// paragraph. No COBOL name can hold parentheses, so it never stands for one of the program's own
+// names. One definition for both, so that a program using the two stages sees one constant.
+inline constexpr std::string_view kStartName = "(START)";
+
 struct CallsRecord {
   static constexpr size_t kWidth = kCallsRecordWidth;
   using Line = std::array<char, kWidth>;

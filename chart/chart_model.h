@@ -36,9 +36,7 @@ struct ChartRecord {
 // names a real section (every section field blank or "UNNAMED SECTION").
 enum class ChartLevel : uint8_t { kSection, kParagraph };
 
-// The name under which a paragraph-level chart shows the code before the first paragraph. No
-// COBOL name can hold parentheses, so it never stands for one of the program's own names.
-inline constexpr std::string_view kStartName = "(START)";
+// A paragraph-level chart shows the code before the first paragraph under kStartName (calls/).
 
 // The records of one pass over a calls file, in file order, and the names they use. A second
 // pass reads into the same names (ids stay valid), so walks of both passes share one table.

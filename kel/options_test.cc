@@ -39,24 +39,31 @@ TEST(KelCommandLine, Options) {
   const Case cases[] = {
       {{"src", "-j", "3"},
        nullptr,
-       "paths=src out=kel-out copy= table=auto source=auto formats=text ext=.cbl,.cob,.cobol "
+       "paths=src out=kel-out copy= table=auto source=auto formats=text,dot,svg,html,json "
+       "ext=.cbl,.cob,.cobol "
        "jobs=3"},
       {{"-o", "out dir", "a b.cbl", "lib", "-j2", "--weave", "-q", "--fail-on-warning", "--force"},
        nullptr,
-       "paths=a b.cbl,lib out=out dir copy= table=auto source=auto formats=text "
+       "paths=a b.cbl,lib out=out dir copy= table=auto source=auto formats=text,dot,svg,html,json "
        "ext=.cbl,.cob,.cobol jobs=2 weave quiet fail-on-warning force"},
       {{"src", "-I", "cpy", "--copy-dir=more", "-j", "1"},
        "/usr/cpy:/opt/cpy",
-       "paths=src out=kel-out copy=cpy,more+/usr/cpy,/opt/cpy table=auto source=auto formats=text "
+       "paths=src out=kel-out copy=cpy,more+/usr/cpy,/opt/cpy table=auto source=auto "
+       "formats=text,dot,svg,html,json "
        "ext=.cbl,.cob,.cobol jobs=1"},
       {{"src", "--table", "PLAIN", "--source-format", "Free", "--format", "text,all", "--ext",
         "CBL, pco", "-j", "1"},
        nullptr,
-       "paths=src out=kel-out copy= table=plain source=free formats=text ext=.cbl,.pco jobs=1"},
+       "paths=src out=kel-out copy= table=plain source=free formats=text,dot,svg,html,json "
+       "ext=.cbl,.pco jobs=1"},
       {{"src", "--table", "my/Table.tbl", "-j", "1"},
        nullptr,
-       "paths=src out=kel-out copy= table=my/Table.tbl source=auto formats=text "
+       "paths=src out=kel-out copy= table=my/Table.tbl source=auto formats=text,dot,svg,html,json "
        "ext=.cbl,.cob,.cobol jobs=1"},
+      {{"src", "--format", "SVG, text,svg", "-j", "1"},
+       nullptr,
+       "paths=src out=kel-out copy= table=auto source=auto formats=svg,text ext=.cbl,.cob,.cobol "
+       "jobs=1"},
   };
   for (const Case& c : cases) {
     ParsedCommandLine p = Parse(c.args, c.cobcpy);

@@ -19,6 +19,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "chart/svg_chart.h"
 #include "kel/hash.h"
 #include "kel/program.h"
 #include "kel/site.h"
@@ -497,7 +498,7 @@ bool Runner::WriteSite(const std::vector<ProgramEntry>& entries, const RunTotals
   put("kel.sarif", SarifJson(entries, root_uri));
   put("call-graph.json", CallGraphJson(graph));
   std::string svg;
-  bool has_svg = RenderSvg(CallGraphDot(graph, entries), &svg, &why);
+  bool has_svg = SvgOf(CallGraphDot(graph, entries), &svg, &why);
   if (has_svg) {
     put("call-graph.svg", svg);
   } else {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -114,30 +115,19 @@ TEST(KelRun, TreeOfProgramsWithOneBadFile) {
   EXPECT_EQ(r.out.rfind("kel: 4 programs, 1 failed, 0 unchanged; ", 0), 0u) << r.out;
 
   std::vector<std::string> expected = {
-      ".kel-state.json",
-      "bad/BINARY.cbl.kel.json",
-      "bad/BINARY.cbl.log",
-      "call-graph.json",
-      "call-graph.svg",
-      "index.html",
+      ".kel-state.json", "bad/BINARY.cbl.kel.json", "bad/BINARY.cbl.log",
+      "call-graph.json", "call-graph.svg",          "index.html",
       "kel.sarif",
-      "main/PROGA.cbl.boxes.txt",
-      "main/PROGA.cbl.calls.txt",
-      "main/PROGA.cbl.chart.txt",
-      "main/PROGA.cbl.kel.json",
-      "main/PROGA.cbl.log",
-      "sub dir/deeper/PROGC.CBL.boxes.txt",
-      "sub dir/deeper/PROGC.CBL.calls.txt",
-      "sub dir/deeper/PROGC.CBL.chart.txt",
-      "sub dir/deeper/PROGC.CBL.kel.json",
-      "sub dir/deeper/PROGC.CBL.log",
-      "sub dir/prog b.cob.boxes.txt",
-      "sub dir/prog b.cob.calls.txt",
-      "sub dir/prog b.cob.chart.txt",
-      "sub dir/prog b.cob.kel.json",
-      "sub dir/prog b.cob.log",
-      "summary.json",
   };
+  for (std::string program : {"main/PROGA.cbl", "sub dir/deeper/PROGC.CBL", "sub dir/prog b.cob"}) {
+    for (std::string_view suffix :
+         {".boxes.txt", ".calls.txt", ".chart.dot", ".chart.html", ".chart.json", ".chart.svg",
+          ".chart.txt", ".kel.json", ".log"}) {
+      expected.push_back(program + std::string(suffix));
+    }
+  }
+  expected.push_back("summary.json");
+  std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Names(Stamps(t.out())), expected);
 
   json summary = ReadJson(t.out() + "/summary.json");
@@ -176,10 +166,10 @@ TEST(KelRun, TreeOfProgramsWithOneBadFile) {
   std::string svg = t.dir.Get("out/call-graph.svg");
   EXPECT_NE(svg.find("<svg"), std::string::npos);
   EXPECT_NE(svg.find("not in the code base"), std::string::npos);
-  EXPECT_NE(svg.find("main/PROGA.cbl.chart.txt"), std::string::npos);
+  EXPECT_NE(svg.find("main/PROGA.cbl.chart.html"), std::string::npos);
 
   std::string index = t.dir.Get("out/index.html");
-  EXPECT_NE(index.find("href=\"sub%20dir/prog%20b.cob.chart.txt\""), std::string::npos);
+  EXPECT_NE(index.find("href=\"sub%20dir/prog%20b.cob.chart.html\""), std::string::npos);
   EXPECT_NE(index.find("href=\"call-graph.svg\""), std::string::npos);
 
   json sarif = ReadJson(t.out() + "/kel.sarif");
@@ -221,11 +211,14 @@ TEST(KelRun, SecondRunRewritesNothingAndAChangeRedoesOneProgram) {
   for (const auto& [name, stamp] : after) {
     if (before[name] != stamp) changed.push_back(name);
   }
-  EXPECT_EQ(changed, (std::vector<std::string>{
-                         ".kel-state.json", "call-graph.json", "call-graph.svg", "index.html",
-                         "sub dir/deeper/PROGC.CBL.boxes.txt", "sub dir/deeper/PROGC.CBL.calls.txt",
-                         "sub dir/deeper/PROGC.CBL.chart.txt", "sub dir/deeper/PROGC.CBL.kel.json",
-                         "summary.json"}));
+  EXPECT_EQ(changed,
+            (std::vector<std::string>{
+                ".kel-state.json", "call-graph.json", "call-graph.svg", "index.html",
+                "sub dir/deeper/PROGC.CBL.boxes.txt", "sub dir/deeper/PROGC.CBL.calls.txt",
+                "sub dir/deeper/PROGC.CBL.chart.dot", "sub dir/deeper/PROGC.CBL.chart.html",
+                "sub dir/deeper/PROGC.CBL.chart.json", "sub dir/deeper/PROGC.CBL.chart.svg",
+                "sub dir/deeper/PROGC.CBL.chart.txt", "sub dir/deeper/PROGC.CBL.kel.json",
+                "summary.json"}));
 
   // A changed copybook redoes the program that copies it.
   t.dir.Put("src/copy/COMMON.cpy", "       01  COMMON-AREA PIC X(2).\n");

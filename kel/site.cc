@@ -1,28 +1,11 @@
 #include "kel/site.h"
 
-#include <graphviz/gvc.h>
-#include <graphviz/gvplugin.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <map>
-#include <mutex>
 #include <sstream>
 
 #include "kel/options.h"
-
-// The dot layout and the SVG renderer of Graphviz, linked in as built-in plugins: no plugin
-// configuration or font library of the machine changes the picture.
-extern "C" {
-extern gvplugin_library_t gvplugin_dot_layout_LTX_library;
-extern gvplugin_library_t gvplugin_core_LTX_library;
-}
-
-// The dot layout of Graphviz 2.42 loses the auxiliary edges it makes to rank a graph with a
-// cluster: a few hundred bytes per picture, taken back when the program ends. The leak checker of
-// the sanitizer builds passes over what Graphviz's allocator holds and checks everything else.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libgvc.so\n"; }
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 
 namespace kel {
 namespace {
@@ -303,44 +286,6 @@ std::string CallGraphDot(const CallGraph& g, const std::vector<ProgramEntry>& pr
   }
   dot << "}\n";
   return dot.str();
-}
-
-bool RenderSvg(const std::string& dot, std::string* svg, std::string* why) {
-  // The Graphviz library keeps global state: one layout at a time in the process.
-  static std::mutex graphviz;
-  std::lock_guard<std::mutex> lock(graphviz);
-  lt_symlist_t builtins[] = {
-      {"gvplugin_dot_layout_LTX_library", &gvplugin_dot_layout_LTX_library},
-      {"gvplugin_core_LTX_library", &gvplugin_core_LTX_library},
-      {nullptr, nullptr},
-  };
-  agseterr(AGERR);  // warnings are not failures
-  GVC_t* gvc = gvContextPlugins(builtins, 0);
-  if (gvc == nullptr) {
-    *why = "the Graphviz library could not start";
-    return false;
-  }
-  bool ok = false;
-  Agraph_t* g = agmemread(dot.c_str());
-  if (g == nullptr) {
-    *why = "the Graphviz library could not read the graph";
-  } else if (gvLayout(gvc, g, "dot") != 0) {
-    *why = "the Graphviz library could not lay out the graph";
-  } else {
-    char* data = nullptr;
-    unsigned int length = 0;
-    if (gvRenderData(gvc, g, "svg", &data, &length) == 0 && data != nullptr) {
-      svg->assign(data, length);
-      ok = true;
-    } else {
-      *why = "the Graphviz library could not draw the graph";
-    }
-    if (data != nullptr) gvFreeRenderData(data);
-    gvFreeLayout(gvc, g);
-  }
-  if (g != nullptr) agclose(g);
-  gvFreeContext(gvc);
-  return ok;
 }
 
 std::string SummaryJson(const std::vector<ProgramEntry>& programs, const RunTotals& totals) {

@@ -60,8 +60,6 @@ std::string CallGraphJson(const CallGraph& g);
 // The graph in the DOT language: the programs that take part in a CALL, those outside the code
 // base grouped apart, dynamic CALLs dashed; each node links to the program's chart page.
 std::string CallGraphDot(const CallGraph& g, const std::vector<ProgramEntry>& programs);
-// The DOT text laid out and drawn as SVG with the Graphviz library; false (with `*why`) on failure.
-bool RenderSvg(const std::string& dot, std::string* svg, std::string* why);
 
 struct RunTotals {
   size_t programs = 0;
