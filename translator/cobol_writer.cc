@@ -239,13 +239,13 @@ bool CobolWriter::PlaceSourceWord(const Item& item) {
   } else {
     return false;
   }
-  NoteProgramWord(text);
+  if (item.type == ItemType::kWord) NoteProgramWord(text);
   out_.append(text);
   prev_source_ = true;
   source_line_ = false;
   pending_space_ = false;
-  break_due_ = false;
-  sentence_open_ = true;
+  break_due_ = item.type == ItemType::kFullStop;
+  sentence_open_ = !break_due_;
   return true;
 }
 

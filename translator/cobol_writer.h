@@ -125,11 +125,9 @@ class CobolWriter final : public ItemTap {
       if (item.column == 1) source_line_ = true;
       return;
     }
-    // Most of the rest are words of the source: they start a line of the source or go on along
-    // one.
-    if (item.type == ItemType::kWord && item.column > 0 && !holding_ && PlaceSourceWord(item)) {
-      return;
-    }
+    // Most of the rest are words and separators of the source: they start a line of the source
+    // or go on along one.
+    if (item.column > 0 && !holding_ && IsPlainCode(item.type) && PlaceSourceWord(item)) return;
     TakeItem(item);
   }
   void LabelRole(std::string_view label, std::string_view role, bool is_name) override;
@@ -153,7 +151,31 @@ class CobolWriter final : public ItemTap {
   };
 
   void TakeItem(const Item& item);
-  // A source word that starts a line at its own column, or goes on after the source item before
+  // The items laid out as they stand: words, separators, parentheses (not literals, which may
+  // have to be continued).
+  static bool IsPlainCode(ItemType type) {
+    switch (type) {
+      case ItemType::kWord:
+      case ItemType::kFullStop:
+      case ItemType::kComma:
+      case ItemType::kSemicolon:
+      case ItemType::kOpenParen:
+      case ItemType::kCloseParen:
+      case ItemType::kEquals:
+        return true;
+      case ItemType::kAreaAName:
+      case ItemType::kLiteral:
+      case ItemType::kSpace:
+      case ItemType::kMarker:
+      case ItemType::kComment:
+      case ItemType::kEnd:
+      case ItemType::kTab:
+      case ItemType::kZ:
+        return false;
+    }
+    return false;
+  }
+  // A source item that starts a line at its own column, or goes on after the source item before
   // it with the source's spacing; false, with nothing done, for any other case.
   bool PlaceSourceWord(const Item& item);
   void Write(const Item& item);
