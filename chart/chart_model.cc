@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "calls/calls_sink.h"
+
 namespace kel {
 
 ChartGraph::ChartGraph() {
@@ -108,13 +110,20 @@ ChartWalk WalkGraph(ChartGraph& graph, ChartPass pass) {
   return WalkChart(table);
 }
 
-std::unique_ptr<ChartModel> BuildChartModel(const std::vector<std::string>& records) {
+std::unique_ptr<ChartModel> BuildChartModel(const std::vector<std::string>& records,
+                                            std::string title) {
   auto model = std::make_unique<ChartModel>();
+  model->title = std::move(title);
   for (const std::string& r : records) model->graph.AddRecord(r);
   model->top_down = WalkGraph(model->graph, ChartPass::kTopDown);
   model->bottom_up = WalkGraph(model->graph, ChartPass::kBottomUp);
   model->has_bottom_up = true;
   return model;
+}
+
+std::unique_ptr<ChartModel> BuildChartModel(const std::vector<CallsRecord>& records,
+                                            std::string title) {
+  return BuildChartModel(CallsLines(records), std::move(title));
 }
 
 }  // namespace kel

@@ -125,8 +125,12 @@ struct ChartModel {
 ChartWalk WalkGraph(ChartGraph& graph, ChartPass pass);
 
 // The whole model of a calls file held in memory (each record one line of the file), for callers
-// that run kelchart's stages in-process.
-std::unique_ptr<ChartModel> BuildChartModel(const std::vector<std::string>& records);
+// that run kelchart's stages in-process; `title` names what is charted.
+std::unique_ptr<ChartModel> BuildChartModel(const std::vector<std::string>& records,
+                                            std::string title = "");
+// The same from the records themselves (as a CallsRecordList holds them).
+std::unique_ptr<ChartModel> BuildChartModel(const std::vector<CallsRecord>& records,
+                                            std::string title = "");
 
 }  // namespace kel
 

@@ -87,6 +87,16 @@ TEST(ChartModelTest, BuildsBothWalks) {
   EXPECT_EQ(model->top_down.Dump(model->names()), "0 P MAIN last\n1 P INIT\n1 G FIN last\n");
   EXPECT_EQ(model->bottom_up.Dump(model->names()),
             "0 P INIT\n1 P MAIN last\n0 P FIN last\n1 G MAIN last\n");
+  EXPECT_TRUE(model->title.empty());
+
+  // From the records as the flow analyser hands them on, with a title.
+  const std::vector<CallsRecord> records = {
+      CallsRecord::Parse(Record("MAIN", "M", "U", "PERFORM", "INIT")),
+      CallsRecord::Parse(Record("MAIN", "M", "C", "GOTO", "FIN")),
+  };
+  model = BuildChartModel(records, "PROG.CBL");
+  EXPECT_EQ(model->title, "PROG.CBL");
+  EXPECT_EQ(model->top_down.Dump(model->names()), "0 P MAIN last\n1 P INIT\n1 G FIN last\n");
 }
 
 }  // namespace

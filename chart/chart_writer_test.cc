@@ -30,7 +30,7 @@ TEST(ChartWriterTest, ChosenByTheExtension) {
 }
 
 TEST(ChartWriterTest, TextChartOfAModel) {
-  std::unique_ptr<ChartModel> model = BuildChartModel({});
+  std::unique_ptr<ChartModel> model = BuildChartModel(std::vector<std::string>{});
   StringChartOut out;
   std::string error;
   ASSERT_TRUE(TextChartWriter().Write(*model, out, &error));

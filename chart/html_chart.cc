@@ -29,7 +29,8 @@ main { display: grid; grid-template-columns: minmax(0, 3fr) minmax(16em, 2fr); g
   padding: 1em; }
 #picture { overflow: auto; border: 1px solid #d0d7de; border-radius: 6px; padding: .5em;
   max-height: 80vh; }
-#picture svg { max-width: 100%; height: auto; }
+#picture.fit svg { max-width: 100%; height: auto; }
+header button { font: inherit; padding: .2em .6em; }
 #picture g.node { cursor: pointer; }
 #picture g.node.hit polygon, #picture g.node.hit path { fill: #ffe066; }
 #picture g.node.chosen polygon, #picture g.node.chosen path { stroke: #0b57d0;
@@ -116,6 +117,12 @@ constexpr std::string_view kScript = R"(
     mark('chosen', (j) => j === i);
   }
   search.addEventListener('input', find);
+  // A large graph is drawn at its own size and scrolls; the button fits it to the width instead.
+  const fit = document.getElementById('fit');
+  fit.addEventListener('click', () => {
+    const on = document.getElementById('picture').classList.toggle('fit');
+    fit.textContent = on ? 'Actual size' : 'Fit to width';
+  });
   // A name opens its panel; the triangle beside it opens and closes its subtree.
   for (const el of treeNames) {
     el.addEventListener('click', (event) => { event.preventDefault(); show(nodeOf(el)); });
@@ -254,7 +261,8 @@ class HtmlChart final : public ChartWriter {
     page += "<body>\n<header><h1>" + title + "</h1>";
     page +=
         "<input id=\"search\" type=\"search\" placeholder=\"Find a name\" "
-        "aria-label=\"Find a name\"><span id=\"found\"></span></header>\n<main>\n";
+        "aria-label=\"Find a name\"><span id=\"found\"></span>"
+        "<button id=\"fit\" type=\"button\">Fit to width</button></header>\n<main>\n";
     page += "<section id=\"picture\">\n" + svg + "</section>\n";
     page += "<section class=\"trees\">\n";
     page += "<details open><summary>Top-down (calls to)</summary>\n" +

@@ -274,9 +274,23 @@ def main():
         })()""" % busiest)
         check(other[1] == nodes[int(other[0])]["name"], "clicking a tree name opens its panel")
 
+        # The picture is drawn at its own size; the button fits it to the width and back.
+        fitted = ev("""(() => {
+            const button = document.getElementById('fit'), box = document.getElementById('picture');
+            const widths = [box.querySelector('svg').getBoundingClientRect().width];
+            button.click();
+            widths.push(box.querySelector('svg').getBoundingClientRect().width);
+            const fitted = box.classList.contains('fit') && button.textContent === 'Actual size';
+            button.click();
+            return {fitted: fitted, back: !box.classList.contains('fit'), widths: widths,
+                    room: box.clientWidth};
+        })()""")
+        check(fitted["fitted"] and fitted["back"] and fitted["widths"][1] <= fitted["room"],
+              "the fit button fits the picture to the width and back (%s)" % fitted["widths"])
+
         if args.screenshot:
             ev("document.getElementById('n%d').dispatchEvent(new Event('click'));"
-               "window.scrollTo(0, 0)" % busiest)
+               "document.getElementById('fit').click(); window.scrollTo(0, 0)" % busiest)
             shot = browser.call("Page.captureScreenshot", {"format": "png"})
             with open(args.screenshot, "wb") as f:
                 f.write(base64.b64decode(shot["data"]))
