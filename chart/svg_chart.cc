@@ -105,11 +105,31 @@ bool WriteAll(int fd, std::string_view text) {
   return true;
 }
 
+// Lays out and draws `dot` in a forked copy of this process.
+bool DrawForked(const std::string& dot, std::string* svg, std::string* error);
+
 }  // namespace
+
+bool SvgOf(const std::string& dot, std::string* svg, std::string* error) {
+  // The SVG and the HTML chart of one program draw the same graph one after the other: the last
+  // picture of each thread is kept, so that the graph is laid out once.
+  thread_local std::string last_dot;
+  thread_local std::string last_svg;
+  if (!last_dot.empty() && dot == last_dot) {
+    *svg = last_svg;
+    return true;
+  }
+  if (!DrawForked(dot, svg, error)) return false;
+  last_dot = dot;
+  last_svg = *svg;
+  return true;
+}
+
+namespace {
 
 // The copy sends one character, "1" for a picture or "0" for an error, then the picture or the
 // reason, and ends without running the exit handlers of this process.
-bool SvgOf(const std::string& dot, std::string* svg, std::string* error) {
+bool DrawForked(const std::string& dot, std::string* svg, std::string* error) {
   int fds[2];
   if (::pipe(fds) != 0) {
     *error = std::string("cannot start the layout: ") + std::strerror(errno);
@@ -158,6 +178,8 @@ bool SvgOf(const std::string& dot, std::string* svg, std::string* error) {
   svg->assign(reply, 1);
   return true;
 }
+
+}  // namespace
 
 const ChartWriter& SvgChartWriter() {
   static const SvgChart writer;
