@@ -4,8 +4,21 @@
 #include "platform/console.h"
 #include "platform/process.h"
 
+namespace {
+
+constexpr kel::ProgramHelp kHelp = {
+    "kelframe", "1.01",
+    "Usage: kelframe [IN=]calls [OUT=]boxes\n"
+    "Writes a COBOL comment box (CALLED BY / CALLS) for every section of a calls file.\n"
+    "  IN   the calls file (extension .TXT when none is given)\n"
+    "  OUT  the box file (default: the calls file's name with .BOX)\n"
+    "Keys are case-blind; a comma leaves a positional parameter at its default.\n"};
+
+}  // namespace
+
 int main(int argc, char** argv) {
   kel::StdConsole console;
+  if (kel::AnswerHelpOrVersion(argc, argv, kHelp, console)) return kel::kExitOk;
   if (!kel::ParametersFit(console, 2, kel::ArgumentLine(argc, argv))) return kel::kExitFailed;
   return kel::RunKelframe(console, kel::CommandTail(argc, argv));
 }

@@ -1,6 +1,7 @@
 #include "commline/commline.h"
 
 #include <string>
+#include <vector>
 
 namespace kel {
 namespace {
@@ -41,6 +42,8 @@ class Scanner {
   // The first cut parameter as written on the whole command line, up to its next space or
   // comma; empty when no value was cut.
   const std::string& cut() const { return cut_; }
+  // The keys given that the program does not know, as written (in upper case), in order.
+  const std::vector<std::string>& unknown() const { return unknown_; }
 
  private:
   char At(int p) const { return p < kTailWidth ? line_[p] : ' '; }
@@ -80,11 +83,20 @@ class Scanner {
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
     entry->key.Assign(key);
+    bool known = false;
     for (int i = 0; i < kParamTableSize; ++i) {
       if (table_[i].key == entry->key) {
         index_ = i + 1;
+        known = i < count_;
         break;
       }
+    }
+    if (!known && !name.empty()) {
+      std::string written(name);
+      for (char& c : written) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      }
+      unknown_.push_back(written);
     }
     ++pos_;  // the '='
     std::string value;
@@ -108,6 +120,7 @@ class Scanner {
   const std::string line_;
   const std::string_view whole_;
   std::string cut_;
+  std::vector<std::string> unknown_;
   int start_ = 0;  // where the parameter being read begins
   int pos_ = 0;
   int used_ = 0;
@@ -129,6 +142,11 @@ int Commline(int count, ParamTable& table, std::string_view command_tail, Consol
         break;
       }
     }
+  }
+  // A key the program does not know would silently leave its parameter at the default
+  // (TABLE=PLAIN runs with the default table): each gets a line before the confirmation.
+  for (const std::string& key : scanner.unknown()) {
+    console.WriteLine("WARNING - UNKNOWN KEY " + key + " IGNORED");
   }
   console.WriteLine("Parameter confirmation");
   for (int i = 0; i < count; ++i) {

@@ -127,6 +127,28 @@ TEST(Commline, FindsTheParametersItsScanWouldCut) {
   }
 }
 
+TEST(Commline, WarnsOfUnknownKeysBeforeTheConfirmation) {
+  struct Warned {
+    const char* tail;
+    const char* warnings;  // the lines before "Parameter confirmation"
+  };
+  const Warned cases[] = {
+      {"TABLE=PLAIN IN=PROG", "WARNING - UNKNOWN KEY TABLE IGNORED\n"},
+      {"in=PROG tab=PLAIN", ""},
+      {"src=X NONE=1 A", "WARNING - UNKNOWN KEY SRC IGNORED\nWARNING - UNKNOWN KEY NONE IGNORED\n"},
+      {"OUTPUTFILE=X", "WARNING - UNKNOWN KEY OUTPUTFILE IGNORED\n"},
+      {"=X Y", ""},  // no key to name
+      {"A B C", ""},
+  };
+  for (const Warned& c : cases) {
+    ParamTable t = KelpraTable();
+    MemoryConsole console;
+    Commline(3, t, c.tail, console);
+    const std::string& out = console.output();
+    EXPECT_EQ(out.substr(0, out.find("Parameter confirmation")), c.warnings) << c.tail;
+  }
+}
+
 TEST(Commline, ConfirmsEveryParameter) {
   ParamTable t = KelpraTable();
   MemoryConsole console;
