@@ -67,10 +67,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(table[i].value == before[i].value || scanned.find(v) != std::string_view::npos);
   }
   // The confirmation: a title line and one line of 51 characters per parameter (a value may
-  // hold a line feed of its own, so the lines are measured, not split).
+  // hold a line feed of its own, so the lines are measured, not split). Before it, only the
+  // warnings of unknown keys.
   const std::string& out = console.output();
-  Check(out.size() == 23 + static_cast<size_t>(count) * 52);
-  Check(out.compare(0, 23, "Parameter confirmation\n") == 0);
-  for (int i = 0; i < count; ++i) Check(out[23 + i * 52 + 51] == '\n');
+  const size_t confirmation = 23 + static_cast<size_t>(count) * 52;
+  Check(out.size() >= confirmation);
+  const std::string_view warnings = std::string_view(out).substr(0, out.size() - confirmation);
+  Check(warnings.empty() ||
+        (warnings.rfind("WARNING - UNKNOWN KEY ", 0) == 0 && warnings.size() >= 9 &&
+         warnings.substr(warnings.size() - 9) == " IGNORED\n"));
+  const std::string_view confirm = std::string_view(out).substr(warnings.size());
+  Check(confirm.compare(0, 23, "Parameter confirmation\n") == 0);
+  for (int i = 0; i < count; ++i) Check(confirm[23 + i * 52 + 51] == '\n');
   return 0;
 }
