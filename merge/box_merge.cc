@@ -7,12 +7,47 @@ namespace {
 
 constexpr size_t kAreaWidth = 6;  // columns 1-6: the sequence area, blanked in every line read
 constexpr size_t kRuleColumn = 6;
-constexpr size_t kRuleWidth = 40;  // a box rule: columns 7-46 all asterisks
+constexpr size_t kRuleWidth = 40;       // a box rule: columns 7-46 all asterisks
+constexpr size_t kFixedTextWidth = 65;  // columns 8-72: what a fixed-format line holds as code
 
-bool IsSectionHeader(const LineWords& w) { return w.second == "SECTION" || w.second == "SECTION."; }
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// True when `text` is `upper` in any letter case: COBOL words and names are the same in either.
+bool EqualsUpper(std::string_view text, std::string_view upper) {
+  if (text.size() != upper.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (Upper(text[i]) != upper[i]) return false;
+  }
+  return true;
+}
+
+std::string UpperCase(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = Upper(c);
+  return upper;
+}
+
+bool IsSectionHeader(const LineWords& w) {
+  return EqualsUpper(w.second.trimmed(), "SECTION") || EqualsUpper(w.second.trimmed(), "SECTION.");
+}
+
+bool IsDivisionWord(const LineWord& w) {
+  return EqualsUpper(w.trimmed(), "DIVISION.") || EqualsUpper(w.trimmed(), "DIVISION");
+}
 
 bool IsProcedureHeader(const LineWords& w) {
-  return w.first == "PROCEDURE" && (w.second == "DIVISION." || w.second == "DIVISION");
+  return EqualsUpper(w.first.trimmed(), "PROCEDURE") && IsDivisionWord(w.second);
+}
+
+// PROCEDURE alone on its line: the header goes on over the next lines, as compilers take it.
+bool IsProcedureWordAlone(const LineWords& w) {
+  return EqualsUpper(w.first.trimmed(), "PROCEDURE") && w.second.trimmed().empty();
+}
+
+// The line that ends a header split over lines: a word after DIVISION (USING ..., the full stop)
+// or a full stop after it. DIVISION alone leaves the full stop to a later line.
+bool EndsSplitHeader(const LineWords& w) {
+  return !EqualsUpper(w.first.trimmed(), "DIVISION") || !w.second.trimmed().empty();
 }
 
 // A box header of a paragraph-level box file: "NAME PARAGRAPH.".
@@ -37,18 +72,61 @@ std::string_view AreaAName(const std::string& line, const LineWords& w) {
   return first;
 }
 
-bool IsRule(std::string_view line) {
+// In free format there is no area A: a paragraph header is a name that starts a sentence and
+// its line, followed directly by its full stop (a full stop that opens the next line is seen
+// there). A statement that goes on over lines never has a name first on a line that starts a
+// sentence.
+std::string_view FreeName(const LineWords& w) {
+  std::string_view first = w.first.trimmed();
+  if (first.size() > 1 && first.back() == '.') {
+    first.remove_suffix(1);
+    return first;
+  }
+  if (w.second.trimmed().starts_with('.')) return first;
+  return {};
+}
+
+// A free-format box is a block of `*>` comments: the asterisk of column 7 followed by `>`.
+constexpr size_t kFreeMarkColumn = 7;
+
+bool IsRule(std::string_view line, SourceFormat format) {
+  if (line.size() < kRuleColumn + kRuleWidth) return false;
+  if (format == SourceFormat::kFree) {
+    return line.substr(kRuleColumn, 2) == "*>" &&
+           line.substr(kRuleColumn + 2, kRuleWidth - 2).find_first_not_of('*') ==
+               std::string_view::npos;
+  }
   return line.substr(kRuleColumn, kRuleWidth).find_first_not_of('*') == std::string_view::npos;
 }
 
-// The next run of non-space characters at or after `*pos`; `*pos` moves past it.
+// True when the line holds no code: blank, a comment or a directive.
+bool HoldsNoCode(const std::string& line, const LineWords& w, SourceFormat format) {
+  std::string_view first = w.first.trimmed();
+  if (first.empty() || first.starts_with("*>") || first.starts_with(">>")) return true;
+  if (format == SourceFormat::kFree) return false;
+  const char indicator = line.size() > kAreaWidth ? line[kAreaWidth] : ' ';
+  return indicator != ' ' && indicator != '-';
+}
+
+// Whether the code of the line ends with a full stop (a `*>` comment after it left out).
+bool EndsSentence(const std::string& line, SourceFormat format) {
+  std::string_view code(line);
+  if (format != SourceFormat::kFree) code = code.substr(std::min(code.size(), kAreaWidth + 1));
+  if (format == SourceFormat::kFixed) code = code.substr(0, kFixedTextWidth);
+  code = code.substr(0, FindInlineComment(code));
+  const size_t last = code.find_last_not_of(" \t");
+  return last != std::string_view::npos && code[last] == '.';
+}
+
+// The next run of characters other than spaces and tabs at or after `*pos`; `*pos` moves past
+// it.
 std::string_view NextWord(std::string_view line, size_t* pos) {
-  size_t start = line.find_first_not_of(' ', *pos);
+  size_t start = line.find_first_not_of(" \t", *pos);
   if (start == std::string_view::npos) {
     *pos = line.size();
     return {};
   }
-  size_t end = line.find(' ', start);
+  size_t end = line.find_first_of(" \t", start);
   if (end == std::string_view::npos) end = line.size();
   *pos = end;
   return line.substr(start, end - start);
@@ -56,18 +134,111 @@ std::string_view NextWord(std::string_view line, size_t* pos) {
 
 }  // namespace
 
-LineWords PrepareLine(std::string* line) {
-  line->resize(kMergeLineWidth, ' ');
-  line->replace(0, kAreaWidth, kAreaWidth, ' ');
+namespace {
+
+LineWords TwoWords(std::string_view line) {
   LineWords words;
   size_t pos = 0;
-  words.first.Assign(NextWord(*line, &pos));
-  words.second.Assign(NextWord(*line, &pos));
+  words.first.Assign(NextWord(line, &pos));
+  words.second.Assign(NextWord(line, &pos));
   return words;
 }
 
+}  // namespace
+
+LineWords PrepareLine(std::string* line) {
+  line->resize(kMergeLineWidth, ' ');
+  line->replace(0, kAreaWidth, kAreaWidth, ' ');
+  return TwoWords(*line);
+}
+
+LineWords PrepareSourceLine(std::string* line, SourceFormat format) {
+  if (format == SourceFormat::kFree) return TwoWords(*line);
+  // A tab in the sequence area would take the text after it into the blanking.
+  if (line->substr(0, kAreaWidth).find('\t') != std::string::npos) ExpandTabs(line);
+  if (format != SourceFormat::kVariable) return PrepareLine(line);
+  if (line->size() < kMergeLineWidth) line->resize(kMergeLineWidth, ' ');
+  line->replace(0, kAreaWidth, kAreaWidth, ' ');
+  return TwoWords(*line);
+}
+
+SourceLine SourceReading::Prepare(std::string* line) {
+  SourceLine read;
+  read.format = formats_.Next(*line);
+  read.words = PrepareSourceLine(line, read.format);
+  read.code_words =
+      read.format == SourceFormat::kFixed
+          ? TwoWords(std::string_view(*line).substr(0, kAreaWidth + 1 + kFixedTextWidth))
+          : read.words;
+  read.starts_sentence = sentence_ended_;
+  // Any line whose second word is SECTION is a section header, a comment line too (whose
+  // mark stands before the name): an old merge may have left one.
+  if (IsSectionHeader(read.words)) read.section = read.words.first;
+  if (HoldsNoCode(*line, read.words, read.format)) return read;
+  sentence_ended_ = EndsSentence(*line, read.format);
+  const std::string_view first = read.code_words.first.trimmed();
+  if (read.section.trimmed().empty() && !lone_word_.trimmed().empty() &&
+      (EqualsUpper(first, "SECTION") || EqualsUpper(first, "SECTION."))) {
+    read.section = lone_word_;
+  }
+  if (read.format != SourceFormat::kFree) {
+    read.paragraph.Assign(AreaAName(*line, read.words));
+  } else if (read.starts_sentence) {
+    read.paragraph.Assign(FreeName(read.words));
+  } else if (lone_starts_sentence_ && first.starts_with('.')) {
+    read.paragraph = lone_word_;
+  }
+  const bool lone = read.code_words.second.trimmed().empty() && !first.ends_with('.');
+  lone_word_.Assign(lone ? first : std::string_view());
+  lone_starts_sentence_ = lone && read.starts_sentence;
+  return read;
+}
+
+ProcedureHeaderSeek::Step ProcedureHeaderSeek::Take(const std::string& line,
+                                                    const SourceLine& read) {
+  const bool code = !HoldsNoCode(line, read.words, read.format);
+  if (awaiting_stop_) {
+    if (!code || !EndsSentence(line, read.format)) return Step::kInside;
+    awaiting_stop_ = false;
+    return Step::kLast;
+  }
+  if (IsProcedureHeader(read.words)) return Step::kLast;
+  if (procedure_word_ && code) {
+    procedure_word_ = false;
+    if (IsDivisionWord(read.code_words.first)) {
+      if (EndsSplitHeader(read.code_words)) return Step::kLast;
+      awaiting_stop_ = true;
+      return Step::kInside;
+    }
+  }
+  if (code) procedure_word_ = IsProcedureWordAlone(read.code_words);
+  return procedure_word_ ? Step::kInside : Step::kBefore;
+}
+
+bool SourceFormats::HeldLine::Read(std::string* out) {
+  if (!held) return false;
+  held = false;
+  *out = line;
+  return true;
+}
+
+SourceFormat SourceFormats::Next(const std::string& line) {
+  const SourceFormat before = state_.format;
+  held_.line = line;
+  held_.held = true;
+  reader_.Next(&read_);
+  // A line that changes the format is a directive or the first line found to be free format:
+  // either is left as it stands (a directive may start in the sequence area, where blanking
+  // would cut it). Otherwise a directive takes effect from the next line on.
+  if (state_.format != before) return SourceFormat::kFree;
+  return before == SourceFormat::kAuto ? SourceFormat::kFixed : before;
+}
+
 BoxMerge::BoxMerge(LineSource& boxes, LineSource& source, LineSink& out, UnboxedSections* unboxed)
-    : box_{&boxes, {}, {}, false}, source_{&source, {}, {}, false}, out_(out), unboxed_(unboxed) {}
+    : box_{&boxes, {}, {}, false, {}},
+      source_{&source, {}, {}, false, {}},
+      out_(out),
+      unboxed_(unboxed) {}
 
 bool BoxMerge::Step() {
   switch (phase_) {
@@ -128,7 +299,12 @@ void BoxMerge::Read(Input* in) {
     in->ended = true;
     return;
   }
-  in->words = PrepareLine(&in->line);
+  if (in == &source_) {
+    in->read = reading_.Prepare(&in->line);
+    in->words = in->read.words;
+  } else {
+    in->words = PrepareLine(&in->line);
+  }
 }
 
 void BoxMerge::Copy(Input* in) {
@@ -142,11 +318,26 @@ void BoxMerge::End(MergeEnd end) {
   phase_ = Phase::kEnded;
 }
 
+void BoxMerge::CopyBoxLine() {
+  if (box_.ended) return;
+  if (header_format_ != SourceFormat::kFree || box_.line.size() <= kFreeMarkColumn ||
+      box_.line[kRuleColumn] != '*') {
+    return Copy(&box_);
+  }
+  // In free format a comment is `*>`: the box keeps its shape, its column 8 taking the `>`.
+  std::string line = box_.line;
+  line[kFreeMarkColumn] = '>';
+  out_.Write(line);
+  Read(&box_);
+}
+
 void BoxMerge::StepToProcedure() {
   if (source_.ended) return End(MergeEnd::kNoProcedureDivision);
-  bool header = IsProcedureHeader(source_.words);
+  const bool last = seek_.Take(source_.line, source_.read) == ProcedureHeaderSeek::Step::kLast;
+  header_format_ = source_.read.format;
+  if (last) reading_.Settle();
   Copy(&source_);
-  if (header) phase_ = Phase::kToBoxHeader;
+  if (last) phase_ = Phase::kToBoxHeader;
 }
 
 void BoxMerge::StepToBoxHeader() {
@@ -171,7 +362,7 @@ void BoxMerge::StepToBoxHeader() {
 
 void BoxMerge::StepToFirstSection() {
   if (source_.ended) return End(MergeEnd::kNoSection);
-  if (IsSectionHeader(source_.words)) {
+  if (!source_.read.section.trimmed().empty()) {
     if (box_.ended) return End(MergeEnd::kNoBoxHeader);
     phase_ = Phase::kPair;
   } else {
@@ -184,15 +375,16 @@ void BoxMerge::StepPair() {
   // A box left when the source has ended belongs to a section the source lacks. (Comparing the
   // words the source's last line left behind could pair the box with a line that is no header.)
   if (source_.ended) return End(MergeEnd::kNameMismatch);
-  if (box_.ended || !(box_.words.first == source_.words.first)) {
+  if (box_.ended || !EqualsUpper(source_.read.section.trimmed(), box_.words.first.trimmed())) {
     // A section without a box (the box file has none left, or the next box is another
     // section's) is copied as it stands, an old box included; the box waits for the next
     // section of its own name. Stopping here would leave every later section unboxed.
-    if (unboxed_ != nullptr) unboxed_->Unboxed(source_.words.first);
+    if (unboxed_ != nullptr) unboxed_->Unboxed(source_.read.section);
     Copy(&source_);  // the section header
     phase_ = Phase::kCopySection;
     return;
   }
+  header_format_ = source_.read.format;
   Copy(&source_);  // the section header
   Read(&box_);     // the box's own header line is not written
   phase_ = Phase::kInsertBox;
@@ -205,9 +397,10 @@ bool BoxMerge::IsBoxHeader(const LineWords& w) const {
 bool BoxMerge::IsHeaderOfBox() const {
   const LineWords& w = source_.words;
   if (box_.words.first == kStartName) return IsProcedureHeader(w);
-  // A paragraph header: its name in area A, with or without its full stop (which may stand on a
-  // later line, or be preceded by what kelpra took for a header there, such as COPY 'X').
-  return AreaAName(source_.line, w) == box_.words.first.trimmed();
+  // A paragraph header: its name in area A (in free format: first in a sentence), with or
+  // without its full stop (which may stand on a later line, or be preceded by what kelpra took
+  // for a header there, such as COPY 'X'). Names are the same in any letter case.
+  return EqualsUpper(source_.read.paragraph.trimmed(), box_.words.first.trimmed());
 }
 
 void BoxMerge::StepSeekParagraph() {
@@ -219,14 +412,15 @@ void BoxMerge::StepSeekParagraph() {
   // A box left when the source has ended belongs to a paragraph the source lacks.
   if (source_.ended) return End(MergeEnd::kNameMismatch);
   if (source_paragraphs_ != nullptr && !(box_.words.first == kStartName) &&
-      !source_paragraphs_->contains(std::string(box_.words.first.trimmed()))) {
+      !source_paragraphs_->contains(UpperCase(box_.words.first.trimmed()))) {
     if (unboxed_ != nullptr) unboxed_->LeftOut(box_.words.first);
     Read(&box_);  // past the box's header line
     phase_ = Phase::kSkipBox;
     return;
   }
   if (IsHeaderOfBox()) {
-    Copy(&source_);  // the paragraph header (or the procedure division header)
+    header_format_ = source_.read.format;
+    Copy(&source_);  // the paragraph header
     Read(&box_);     // the box's own header line is not written
     phase_ = Phase::kInsertBox;
   } else {
@@ -248,7 +442,7 @@ void BoxMerge::StepInsertBox() {
   if (box_.ended || IsBoxHeader(box_.words)) {
     phase_ = Phase::kAfterHeader;
   } else {
-    Copy(&box_);
+    CopyBoxLine();
   }
 }
 
@@ -256,9 +450,10 @@ void BoxMerge::StepAfterHeader() {
   // A section header right after this one starts the next pairing: copying it here would leave
   // its section without its box and every later box out of step. The same holds for any line
   // after a paragraph header, which may be the next paragraph's header.
-  if (source_.ended || IsSectionHeader(source_.words) || (paragraphs_ && !IsRule(source_.line))) {
+  if (source_.ended || !source_.read.section.trimmed().empty() ||
+      (paragraphs_ && !IsRule(source_.line, source_.read.format))) {
     phase_ = AfterBox();
-  } else if (IsRule(source_.line)) {
+  } else if (IsRule(source_.line, source_.read.format)) {
     set_aside_ = source_.line;
     Read(&source_);
     phase_ = Phase::kOldBoxStart;
@@ -281,14 +476,14 @@ void BoxMerge::StepOldBoxStart() {
 void BoxMerge::StepSkipOldBox() {
   Read(&source_);
   if (source_.ended) return End(MergeEnd::kOldBoxOpen);
-  if (IsRule(source_.line)) {
+  if (IsRule(source_.line, source_.read.format)) {
     Read(&source_);  // past the bottom rule
     phase_ = AfterBox();
   }
 }
 
 void BoxMerge::StepCopySection() {
-  if (source_.ended || IsSectionHeader(source_.words)) {
+  if (source_.ended || !source_.read.section.trimmed().empty()) {
     phase_ = Phase::kPair;
   } else {
     Copy(&source_);
@@ -299,14 +494,16 @@ std::unordered_set<std::string> ParagraphHeaderNames(LineSource& source) {
   std::unordered_set<std::string> names;
   std::string line;
   bool procedure = false;
+  SourceReading reading;
+  ProcedureHeaderSeek seek;
   while (source.Read(&line)) {
-    const LineWords words = PrepareLine(&line);
+    const SourceLine read = reading.Prepare(&line);
     if (!procedure) {
-      procedure = IsProcedureHeader(words);
+      procedure = seek.Take(line, read) == ProcedureHeaderSeek::Step::kLast;
+      if (procedure) reading.Settle();
       continue;
     }
-    const std::string_view name = AreaAName(line, words);
-    if (!name.empty()) names.emplace(name);
+    if (!read.paragraph.trimmed().empty()) names.emplace(UpperCase(read.paragraph.trimmed()));
   }
   return names;
 }

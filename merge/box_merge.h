@@ -13,6 +13,7 @@
 
 #include "platform/field.h"
 #include "platform/lines.h"
+#include "source/format_reader.h"
 
 namespace kel {
 
@@ -33,6 +34,91 @@ struct LineWords {
 // first two words.
 LineWords PrepareLine(std::string* line);
 
+// The source format of each line of a source, found as kelpra's real-world reading finds it: a
+// `>>SOURCE` or `$SET SOURCEFORMAT` directive switches it from the next line on; a line that no
+// fixed-format program can hold switches to free format from that line on.
+class SourceFormats {
+ public:
+  SourceFormats() : reader_(held_, state_) {}
+  SourceFormats(const SourceFormats&) = delete;
+  SourceFormats& operator=(const SourceFormats&) = delete;
+  // The format `line` is read in, given the lines before it: kFixed, kVariable or kFree.
+  SourceFormat Next(const std::string& line);
+  // Ends the search for free format without a directive: a program shows its format before its
+  // procedure division, and a line further on that no fixed-format program holds is damage
+  // (such as binary bytes) more likely than a change of format, which a directive would make.
+  void Settle() {
+    if (state_.format == SourceFormat::kAuto) state_.format = SourceFormat::kFixed;
+  }
+
+ private:
+  // Hands the reader the one line it is given.
+  class HeldLine final : public PhysicalLines {
+   public:
+    bool Read(std::string* line) override;
+    std::string line;
+    bool held = false;
+  };
+  HeldLine held_;
+  FormatState state_;
+  FormatReader reader_;
+  ProgramLine read_;
+};
+
+// Prepares a source line read in `format`: fixed and variable format as PrepareLine, but
+// variable-format lines keep what stands beyond column 80, and a tab in columns 1-6 is first
+// expanded so that the text after it survives the blanking; a free-format line is left as it is
+// (no columns to blank, no width). Tabs separate words.
+LineWords PrepareSourceLine(std::string* line, SourceFormat format);
+
+// A source line as the merge reads it: prepared by its format, with its words and whether it
+// starts a sentence (the last line with code before it ended with a full stop).
+struct SourceLine {
+  LineWords words;
+  LineWords code_words;  // the words of the code area only (fixed format: not columns 73-80)
+  // The section header the line is, or ends (a name alone on the line before, SECTION on
+  // this one): the section's name; blank when none.
+  LineWord section;
+  // The paragraph header the line is, or ends: its name; blank when none. Fixed and variable
+  // format: a name in area A. Free format: a name that starts a sentence and its line, with its
+  // full stop after it or opening the next line with code.
+  LineWord paragraph;
+  SourceFormat format = SourceFormat::kFixed;
+  bool starts_sentence = true;
+};
+
+// Prepares the lines of one source in order (the merge's own reading, and the scan for
+// paragraph headers).
+class SourceReading {
+ public:
+  SourceLine Prepare(std::string* line);
+  // Once the procedure division header is read (SourceFormats::Settle).
+  void Settle() { formats_.Settle(); }
+
+ private:
+  SourceFormats formats_;
+  bool sentence_ended_ = true;
+  LineWord lone_word_;  // the last line with code held this word alone (no full stop)
+  bool lone_starts_sentence_ = false;
+};
+
+// Finds the procedure division header, in any letter case and wherever it starts in its line,
+// also when split over lines as compilers take it (PROCEDURE / DIVISION / . on lines of their
+// own, comments between).
+class ProcedureHeaderSeek {
+ public:
+  enum class Step {
+    kBefore,  // the header is not reached
+    kInside,  // the line is part of a header that goes on
+    kLast,    // the line ends the header
+  };
+  Step Take(const std::string& line, const SourceLine& read);
+
+ private:
+  bool procedure_word_ = false;  // the last code line was PROCEDURE alone
+  bool awaiting_stop_ = false;   // DIVISION was reached without its full stop
+};
+
 // Told of each section of the source that the merge copies without a box, and of each box of a
 // paragraph that the source does not hold, which the merge leaves out.
 class UnboxedSections {
@@ -43,8 +129,10 @@ class UnboxedSections {
 };
 
 // The names of the paragraph headers a source holds after its first procedure division header
-// (names in area A, a full stop after them dropped). A box of a paragraph the source lacks (one
-// that kelpra found in a copied member, say) is left out instead of waiting to the source's end.
+// (in upper case; in fixed and variable format names in area A, in free format a name that starts
+// a sentence and the line; a full stop after them dropped). A box of a paragraph the source lacks
+// (one that kelpra found in a copied member, say) is left out instead of waiting to the source's
+// end.
 std::unordered_set<std::string> ParagraphHeaderNames(LineSource& source);
 
 // True when the first box header of `boxes` (a box file) is a paragraph's.
@@ -87,7 +175,10 @@ class BoxMerge {
   bool paragraphs() const { return paragraphs_; }
   // The two names compared last: the box's section name and the source line's first word.
   const LineWord& box_word() const { return box_.words.first; }
-  const LineWord& source_word() const { return source_.words.first; }
+  // (A section header split over lines gives the name of the line before its SECTION.)
+  const LineWord& source_word() const {
+    return source_.read.section.trimmed().empty() ? source_.words.first : source_.read.section;
+  }
 
  private:
   enum class Phase {
@@ -107,17 +198,22 @@ class BoxMerge {
   };
 
   // One input: its current line, the line's words and whether the input has ended. After the
-  // end the words keep the values of the last line read; there is no current line.
+  // end the words keep the values of the last line read; there is no current line. For the
+  // source, also the format the line is read in and whether it starts a sentence.
   struct Input {
     LineSource* source;
     std::string line;
     LineWords words;
     bool ended = false;
+    SourceLine read;  // the source's current line as read (for the box file: unused)
   };
 
   void Read(Input* in);
   // Writes the current line of `in` and reads the next one.
   void Copy(Input* in);
+  // Writes the current box line as a comment line of the format of the header the box follows,
+  // and reads the next one.
+  void CopyBoxLine();
   void End(MergeEnd end);
 
   void StepToProcedure();
@@ -144,7 +240,10 @@ class BoxMerge {
   UnboxedSections* unboxed_;
   const std::unordered_set<std::string>* source_paragraphs_ = nullptr;
   std::string set_aside_;
-  bool paragraphs_ = false;  // the box file holds boxes of paragraphs
+  SourceReading reading_;
+  ProcedureHeaderSeek seek_;
+  SourceFormat header_format_ = SourceFormat::kFixed;  // the format of the header boxed last
+  bool paragraphs_ = false;                            // the box file holds boxes of paragraphs
   Phase phase_ = Phase::kStart;
   MergeEnd end_ = MergeEnd::kComplete;
 };

@@ -11,10 +11,17 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+// Keeps the lines written, trailing spaces cut. A fixed-format line is written 80 columns wide;
+// a free-format source line as it stands.
 class VectorSink final : public LineSink {
  public:
   void Write(std::string_view line) override {
-    EXPECT_EQ(line.size(), kMergeLineWidth);
+    if (line.size() < kMergeLineWidth) {
+      EXPECT_EQ(line, TrimRight(line)) << "padded short";
+    }
+    if (line.size() > kMergeLineWidth) {
+      EXPECT_NE(line.back(), ' ') << "padded long";
+    }
     lines.emplace_back(TrimRight(line));
   }
   Lines lines;
@@ -496,6 +503,152 @@ TEST(BoxMerge, PrepareLineBlanksTheSequenceAreaAndTakesTwoWords) {
     EXPECT_EQ(w.second.trimmed(), c.second) << c.line;
     EXPECT_EQ(line.size(), 80u);
     EXPECT_EQ(line.substr(0, 6), "      ");
+  }
+}
+
+// A box as merged into a free-format source: `*>` comments.
+Lines FreeInserted(const Lines& box) {
+  Lines lines = Inserted(box);
+  for (std::string& l : lines) {
+    if (l.size() > 7) l[7] = '>';
+  }
+  return lines;
+}
+
+TEST(BoxMerge, FindsHeadersInAnyLetterCaseFormatAndSplitOverLines) {
+  const Lines start = ParagraphBox("(START)", "NONE", "SUB-PARA");
+  const Lines sub = ParagraphBox("SUB-PARA", "(START)", "NONE");
+  const Lines main_box = Box("MAIN", "NONE", "INIT"), init_box = Box("INIT", "MAIN", "NONE");
+  const std::string long_line = "    display \"" + std::string(90, 'x') + "\".";
+  struct Case {
+    const char* what;
+    Lines boxes;
+    Lines source;
+    Lines out;
+  } cases[] = {
+      {"lower case, fixed format: the boxes stay comments of column 7",
+       Concat({main_box, init_box}),
+       {"000100 procedure division.", "000200 Main Section.", "000300     perform init.",
+        "000400 init section."},
+       Concat({{"       procedure division.", "       Main Section."},
+               Inserted(main_box),
+               {"", "           perform init.", "       init section."},
+               Inserted(init_box)})},
+      // The header over three lines, in column 11, identification area filled: the box of the
+      // code before the first paragraph goes after its full stop.
+      {"a procedure division header split over lines",
+       Concat({start, sub}),
+       {"011900    PROCEDURE                                                     NC1134.2",
+        "012000      DIVISION                                                    NC1134.2",
+        "012050*    a comment between", "012100               .", "012200    sub-para.",
+        "012300     STOP RUN."},
+       Concat({{"          PROCEDURE                                                     NC1134.2",
+                "            DIVISION                                                    NC1134.2",
+                "      *    a comment between", "                     ."},
+               Inserted(start),
+               {"", "          sub-para."},
+               Inserted(sub),
+               {"           STOP RUN."}})},
+      // No columns: nothing blanked or cut, boxes of `*>` comments. A name first on a line
+      // that goes on with a statement is no header; a line that starts a sentence is.
+      {"free format by directive, paragraphs",
+       Concat({start, sub}),
+       {"       >>SOURCE FORMAT IS FREE", "procedure division.", "    perform", "        sub-para.",
+        "*> sub-para.", "sub-para. *> here", long_line},
+       Concat({{"       >>SOURCE FORMAT IS FREE", "procedure division."},
+               FreeInserted(start),
+               {"", "    perform", "        sub-para.", "*> sub-para.", "sub-para. *> here"},
+               FreeInserted(sub),
+               {long_line}})},
+      {"free format found without a directive, sections",
+       Concat({main_box, init_box}),
+       {"identification division.", "PROCEDURE DIVISION.", "  main section.", "perform init.",
+        "init", "  section."},
+       Concat({{"identification division.", "PROCEDURE DIVISION.", "  main section."},
+               FreeInserted(main_box),
+               {"", "perform init.", "init", "  section."},
+               FreeInserted(init_box)})},
+      {"variable format: columns 1-6 blanked, nothing cut",
+       Concat({main_box, init_box}),
+       {"      $SET SOURCEFORMAT\"VARIABLE\"", "000100 PROCEDURE DIVISION.", "000200 MAIN SECTION.",
+        "000300" + long_line, "000400 INIT SECTION."},
+       Concat({{"      $SET SOURCEFORMAT\"VARIABLE\"", "       PROCEDURE DIVISION.",
+                "       MAIN SECTION."},
+               Inserted(main_box),
+               {"", "      " + long_line, "       INIT SECTION."},
+               Inserted(init_box)})},
+      // A tab in columns 1-6 is expanded before the blanking, which would take the text after it.
+      {"a tab in the sequence area",
+       Concat({main_box, init_box}),
+       {"\tPROCEDURE DIVISION.", "\tMAIN SECTION.", "\tINIT SECTION."},
+       Concat({{"        PROCEDURE DIVISION.", "        MAIN SECTION."},
+               Inserted(main_box),
+               {"", "        INIT SECTION."},
+               Inserted(init_box)})},
+  };
+  for (const Case& c : cases) {
+    Result r = Merge(c.boxes, c.source);
+    EXPECT_EQ(r.end, MergeEnd::kComplete) << c.what;
+    EXPECT_EQ(Join(r.out), Join(c.out)) << c.what;
+    // A second merge replaces the boxes of the first: the `*>` boxes too.
+    Result again = Merge(c.boxes, r.out);
+    EXPECT_EQ(again.end, MergeEnd::kComplete) << c.what;
+    Lines twice = r.out;
+    for (size_t i = 0, rules = 0; i + 1 < twice.size(); ++i) {
+      if (twice[i].find("*****") != std::string::npos && ++rules == 2) {
+        twice.insert(twice.begin() + i + 1, "");
+      }
+    }
+    EXPECT_EQ(Join(again.out), Join(twice)) << c.what;
+  }
+
+  // The paragraph names the source holds, in upper case, as the merge finds them.
+  struct Names {
+    Lines source;
+    std::unordered_set<std::string> names;
+  } names[] = {
+      {cases[2].source, {"SUB-PARA"}},
+      {{"procedure division.", "  first-one", "  .", "    perform", "      other", "    .",
+        "second. stop run."},
+       {"FIRST-ONE", "SECOND"}},
+      {{"       PROCEDURE DIVISION.", "       a-1.", "           STOP RUN.", "       B-2"},
+       {"A-1", "B-2"}},
+  };
+  for (const Names& n : names) {
+    LinesIn scan(n.source);
+    EXPECT_EQ(ParagraphHeaderNames(scan), n.names) << n.source[1];
+  }
+}
+
+TEST(BoxMerge, SourceFormatsFollowDirectivesAndFindFreeFormat) {
+  // Each line's format: x fixed, v variable, f free. A line that changes the format is left as
+  // it stands (f).
+  struct Case {
+    Lines lines;
+    const char* formats;
+  } cases[] = {
+      {{"000100 IDENTIFICATION DIVISION.", "      * COMMENT", "      -    \"X\".", "      D  X."},
+       "xxxx"},
+      {{"       ID DIVISION.", "       >>SOURCE FREE", "procedure division.",
+        ">>SOURCE FORMAT FIXED", "       STOP RUN."},
+       "xfffx"},
+      {{"      $SET SOURCEFORMAT\"FREE\"", "move 1 to x.", "      $SET SOURCEFORMAT(VARIABLE)",
+        "      X"},
+       "fffv"},
+      // A directive starting in columns 1-6 is no directive of fixed format (a compiler
+      // rejects it); the line is blanked as any other.
+      {{">>SOURCE FREE", "       ID DIVISION."}, "xx"},
+      {{"      *> comment", "*> comment", "display 1."}, "xff"},
+      {{"       program-id. p.", "procedure division.", "           stop run."}, "xff"},
+  };
+  for (const Case& c : cases) {
+    SourceFormats formats;
+    std::string got;
+    for (const std::string& line : c.lines) {
+      const SourceFormat f = formats.Next(line);
+      got.push_back(f == SourceFormat::kFree ? 'f' : f == SourceFormat::kVariable ? 'v' : 'x');
+    }
+    EXPECT_EQ(got, c.formats) << c.lines[0];
   }
 }
 

@@ -57,12 +57,18 @@ bool OpenInput(Console& console, TextReader* reader, std::string_view what,
   return false;
 }
 
+// How the merge reads a file: the box file in records of 80 columns; the source line by line as
+// it stands, since a free-format or variable-format line may hold code beyond column 80 (the
+// merge cuts a fixed-format line itself).
+enum class FileWidth { kRecords, kWholeLines };
+
 // A text file as the merge's line source; remembers how its first line ended.
 class FileLines final : public LineSource {
  public:
-  explicit FileLines(TextReader& reader) : reader_(reader) {}
+  FileLines(TextReader& reader, FileWidth width) : reader_(reader), width_(width) {}
   bool Read(std::string* line) override {
-    bool ok = reader_.ReadRecord(kMergeLineWidth, line);
+    bool ok = width_ == FileWidth::kRecords ? reader_.ReadRecord(kMergeLineWidth, line)
+                                            : reader_.ReadLine(kPhysicalLineLimit, line);
     if (lines_++ == 0) first_crlf_ = ok && reader_.last_line_crlf();
     return ok;
   }
@@ -70,6 +76,7 @@ class FileLines final : public LineSource {
 
  private:
   TextReader& reader_;
+  FileWidth width_;
   size_t lines_ = 0;
   bool first_crlf_ = false;
 };
@@ -160,7 +167,7 @@ int Merge(Console& console, const Names& names, bool output_existed) {
     return kExitFailed;
   }
 
-  FileLines boxes(box_file), source(source_file);
+  FileLines boxes(box_file, FileWidth::kRecords), source(source_file, FileWidth::kWholeLines);
   MergedLines out(writer, source);
   UnboxedWarnings warnings(console);
   BoxMerge merge(boxes, source, out, &warnings);
@@ -172,7 +179,7 @@ int Merge(Console& console, const Names& names, bool output_existed) {
   if (peek_boxes.Open(names.boxes) == kStatusOk) {
     TextReaderLines peek(peek_boxes, kMergeLineWidth);
     if (HoldsParagraphBoxes(peek) && scan_source.Open(names.source) == kStatusOk) {
-      TextReaderLines scan(scan_source, kMergeLineWidth);
+      FileLines scan(scan_source, FileWidth::kWholeLines);
       paragraphs = ParagraphHeaderNames(scan);
       merge.set_source_paragraphs(&paragraphs);
     }

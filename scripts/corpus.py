@@ -27,9 +27,13 @@ the page self-contained).
 
   python3 scripts/corpus.py --bin build/bin [--corpus DIR] [--only SUBSTRING] [--jobs N] [-v]
                             [--figures] [--unmatched N] [--dead-code] [--charts]
+                            [--merged-cobc] [--keep-merged DIR]
 
 --figures runs only kelpra and the reference and prints the figures (exit status 0 unless kelpra
 could not be run at all); --unmatched N lists up to N unmatched names per program.
+--merged-cobc gives cobc -fsyntax-only the original and the merged source of every completed merge
+(boxes of sections and of paragraphs); --keep-merged DIR keeps every merged source, so that two
+builds' merges can be compared file by file.
 Exit status 0 when every check passed. Slow (the whole corpus): not part of the fast tests.
 """
 import argparse
@@ -106,12 +110,11 @@ def chart_formats(bin_dir, work, timeout, charts):
 
 
 def merged_compiles(path, corpus, work, cobc, timeout):
-    """For a program boxed by paragraph whose merge completed: a note whether cobc
-    -fsyntax-only accepts the original and the merged source, or None. `cobc` is (options,
-    folder the options are relative to)."""
+    """For a program whose merge completed: a note whether cobc -fsyntax-only accepts the
+    original and the merged source, and whether the boxes were of paragraphs or sections.
+    `cobc` is (options, folder the options are relative to)."""
     with open(os.path.join(work, "PROG.BOX"), "rb") as f:
-        if b" PARAGRAPH." not in f.read():
-            return None
+        kind = "paragraph" if b" PARAGRAPH." in f.read() else "section"
     options, base = cobc
     original = os.path.join(corpus, path)
 
@@ -125,13 +128,13 @@ def merged_compiles(path, corpus, work, cobc, timeout):
         except subprocess.TimeoutExpired:
             return False
 
-    return "paragraph merge: cobc original %s, merged %s" % (
-        "yes" if accepts(original) else "no",
+    return "%s merge: cobc original %s, merged %s" % (
+        kind, "yes" if accepts(original) else "no",
         "yes" if accepts(os.path.join(work, "PROG.NEW")) else "no")
 
 
 def check_program(path, corpus, bin_dir, timeout, reference, copy_dirs=(), kelpra_only=False,
-                  charts=None, cobc=None):
+                  charts=None, cobc=None, keep_merged=None):
     """Returns (problems, notes, seconds, records) for one program. COPY members are sought, as a
     user would set it up, in the program's own folder and then in `copy_dirs` (COBCPY). With
     `charts` (see chart_formats), every chart format is written and checked too. With `cobc`
@@ -173,6 +176,11 @@ def check_program(path, corpus, bin_dir, timeout, reference, copy_dirs=(), kelpr
                 problems.append("%s: sanitizer report: %s" % (args[0], text.strip()[:300]))
             if code != 0 and args[0] != "kelweave":
                 break
+            if args[0] == "kelweave" and keep_merged is not None:
+                kept = os.path.join(keep_merged, path)
+                os.makedirs(os.path.dirname(kept), exist_ok=True)
+                if os.path.exists(os.path.join(work, "PROG.NEW")):
+                    shutil.copyfile(os.path.join(work, "PROG.NEW"), kept)
             if args[0] == "kelweave" and code == 0 and cobc is not None:
                 note = merged_compiles(path, corpus, work, cobc, timeout)
                 if note:
@@ -289,7 +297,9 @@ def main():
                                         "the build's tests folder)")
     ap.add_argument("--merged-cobc", action="store_true",
                     help="give cobc -fsyntax-only the original and the merged source of every "
-                         "program boxed by paragraph")
+                         "program whose merge completed")
+    ap.add_argument("--keep-merged", metavar="DIR",
+                    help="keep every merged source as DIR/<path of the program>")
     ap.add_argument("-v", "--verbose", action="store_true")
     args = ap.parse_args()
     corpus = os.path.abspath(args.corpus)
@@ -318,7 +328,8 @@ def main():
         copy_dirs = corpus_reference.include_dirs(options, base)
         result = check_program(path, corpus, bin_dir, args.timeout, references.get(program),
                                copy_dirs, kelpra_only=args.figures, charts=charts,
-                               cobc=(options, base) if args.merged_cobc else None)
+                               cobc=(options, base) if args.merged_cobc else None,
+                               keep_merged=args.keep_merged)
         compared = None
         if with_reference:
             compared = figures(path, corpus, options, base, result[3], args.timeout)
@@ -326,7 +337,7 @@ def main():
 
     failed = 0
     merge_errors = {}
-    paragraph_merges = {}  # (original accepted, merged accepted) -> programs
+    merges = {}  # (kind, original accepted, merged accepted) -> programs
     merged_rejected = []
     with_undefined = 0
     checked_refs = 0
@@ -349,10 +360,10 @@ def main():
                     merge_errors[kind] = merge_errors.get(kind, 0) + 1
                 if "not defined in the calls file" in note:
                     with_undefined += 1
-                if note.startswith("paragraph merge: "):
-                    key = ("original yes" in note, "merged yes" in note)
-                    paragraph_merges[key] = paragraph_merges.get(key, 0) + 1
-                    if key == (True, False):
+                if " merge: cobc " in note:
+                    key = (note.split()[0], "original yes" in note, "merged yes" in note)
+                    merges[key] = merges.get(key, 0) + 1
+                    if key[1:] == (True, False):
                         merged_rejected.append(path)
             if problems:
                 failed += 1
@@ -383,10 +394,11 @@ def main():
         print("%d programs with PERFORM / GO TO targets their calls file does not define"
               % with_undefined)
     if args.merged_cobc:
-        accepted = paragraph_merges.get((True, True), 0) + len(merged_rejected)
-        print("%d merges with paragraph boxes; cobc accepts the original of %d, and of those the "
-              "merged source of %d" % (sum(paragraph_merges.values()), accepted,
-                                       paragraph_merges.get((True, True), 0)))
+        for kind in ("section", "paragraph"):
+            done = sum(n for k, n in merges.items() if k[0] == kind)
+            accepted = sum(n for k, n in merges.items() if k[0] == kind and k[1])
+            print("%d merges with %s boxes; cobc accepts the original of %d, and of those the "
+                  "merged source of %d" % (done, kind, accepted, merges.get((kind, True, True), 0)))
         if merged_rejected:
             print("  merged source rejected: %s" % " ".join(merged_rejected))
     if with_reference:
