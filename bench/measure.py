@@ -39,6 +39,19 @@ WC_FACTOR = 25.0
 LINEAR_FACTOR = 12.0
 MIN_THROUGHPUT = 1_000_000
 FLAT_RSS_KB = 1024  # growth of kelpra's peak RSS from the smallest to the largest size
+# Against the kelpra of an earlier commit (--base-bin), on the plain and the structured source of
+# the largest size: at least this many times faster; at most this many instructions per source
+# line (callgrind); peak memory under this many KB at the largest size.
+BASE_FACTOR = 3.0
+MAX_INSTRUCTIONS_PER_LINE = 1000
+MAX_RSS_KB = 8 * 1024
+# The largest real programs of the corpus's modern/ folder, each timed and counted as the
+# generated sources are (short names: kelpra takes names of at most 40 characters).
+CORPUS_PROGRAMS = [
+    ("GCIC.CBL", "gnucobol-contrib/tools/GCic/v2.01-4/gcic.cbl"),
+    ("AGAR.CBL", "gnucobol-contrib/tools/cobweb/cobweb-agar/cobweb-agar.cob"),
+    ("FLIGHT.CBL", "gnucobol-contrib/tools/flightlog/flightlog.cbl"),
+]
 
 
 def load_warning(load, at_end=False):
@@ -90,27 +103,38 @@ class Job:
         self.rss_kb = None
         self.status = None
         self.note = ""
+        self.cwd = None          # the folder to run in, when not the work folder
+        self.env = None          # extra environment variables
 
 
-def run_once(argv, cwd, console):
+def environment(extra):
+    if not extra:
+        return None
+    env = dict(os.environ)
+    env.update(extra)
+    return env
+
+
+def run_once(argv, cwd, console, env=None):
     """Runs argv once; returns (wall seconds, CPU seconds (user + system), exit status)."""
     with open(console, "wb") as out:
         start = time.perf_counter()
         proc = subprocess.Popen(argv, cwd=cwd, stdin=subprocess.DEVNULL, stdout=out,
-                                stderr=subprocess.STDOUT)
+                                stderr=subprocess.STDOUT, env=environment(env))
         _, status, usage = os.wait4(proc.pid, 0)
         wall = time.perf_counter() - start
         proc.returncode = os.waitstatus_to_exitcode(status)
         return wall, usage.ru_utime + usage.ru_stime, proc.returncode
 
 
-def run_timed_v(argv, cwd, console):
+def run_timed_v(argv, cwd, console, env=None):
     """Runs argv under /usr/bin/time -v; returns (wall seconds, exit status, peak RSS in KB)."""
     report = console + ".time"
     with open(console, "wb") as out:
         start = time.perf_counter()
         proc = subprocess.run(["/usr/bin/time", "-v", "-o", report] + argv, cwd=cwd,
-                              stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT)
+                              stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT,
+                              env=environment(env))
         wall = time.perf_counter() - start
     rss = None
     status = proc.returncode
@@ -128,15 +152,16 @@ def measure(job, cwd, console, use_hyperfine):
     """The warm-up run under /usr/bin/time -v gives the exit status, the peak memory and an
     estimate; a run longer than the time budget is its own measurement, shorter ones are timed
     again as often as the budget allows. Returns (walls, status, peak RSS in KB)."""
-    first, status, rss = run_timed_v(job.argv, cwd, console)
+    cwd = job.cwd or cwd
+    first, status, rss = run_timed_v(job.argv, cwd, console, job.env)
     if status != 0:
         return [first], [first], status, rss
     if first > TIME_BUDGET:
         # One long run is its own measurement: repeat it without the wrapper for the CPU time.
-        wall, cpu, status = run_once(job.argv, cwd, console)
+        wall, cpu, status = run_once(job.argv, cwd, console, job.env)
         return [wall], [cpu], status, rss
     runs = max(1, min(MAX_RUNS, int(TIME_BUDGET / max(first, 1e-4))))
-    if use_hyperfine:
+    if use_hyperfine and not job.env:
         export = console + ".json"
         cmd = ["hyperfine", "-N", "--style", "none", "--runs", str(runs), "--export-json", export,
                " ".join(job.argv)]
@@ -148,7 +173,7 @@ def measure(job, cwd, console, use_hyperfine):
             return r["times"], [r["user"] + r["system"]], 0, rss
     walls, cpus = [], []
     for _ in range(runs):
-        wall, cpu, status = run_once(job.argv, cwd, console)
+        wall, cpu, status = run_once(job.argv, cwd, console, job.env)
         if status != 0:
             return [wall], [cpu], status, rss
         walls.append(wall)
@@ -167,6 +192,82 @@ def find_tables(bin_dir, work, repo):
             if os.path.exists(p):
                 shutil.copy(p, os.path.join(work, name))
                 break
+
+
+def base_folder(work, base_tables):
+    """The folder the earlier kelpra runs in: the same inputs (links), its own keyword tables."""
+    d = os.path.join(work, "base")
+    os.makedirs(d, exist_ok=True)
+    for name in ("COBTABLE.TXT", "PLAIN.TBL"):
+        p = os.path.join(base_tables, name)
+        if os.path.exists(p):
+            shutil.copy(p, os.path.join(d, name))
+    return d
+
+
+def link_into(folder, work, name):
+    link = os.path.join(folder, name)
+    if not os.path.lexists(link):
+        os.symlink(os.path.join(work, name), link)
+
+
+def base_jobs(n, base_bin, base_dir, work):
+    """The earlier kelpra on the plain and the structured source of size n."""
+    t = tag(n)
+    p, s = "P%s.CBL" % t, "S%s.CBL" % t
+    jobs = []
+    for name in (p, s):
+        if os.path.exists(os.path.join(work, name)):
+            link_into(base_dir, work, name)
+    exe = os.path.join(base_bin, "kelpra")
+    jobs.append(Job("kelpra-base", "kelpra base (plain)", [exe, "IN=" + p, "OUT=P%s.TXT" % t,
+                    "TAB=PLAIN"], [p], [p]))
+    jobs.append(Job("kelpra-base-s", "kelpra base (structured)", [exe, "IN=" + s,
+                    "OUT=S%s.TXT" % t], [s], [s]))
+    for j in jobs:
+        j.cwd = base_dir
+    return jobs
+
+
+def corpus_jobs(corpus, bin_dir, base_bin, base_dir, work):
+    """kelpra (and the earlier one) on the largest real programs, with their COPY folders."""
+    jobs = []
+    for short, path in CORPUS_PROGRAMS:
+        src = os.path.join(corpus, path)
+        if not os.path.exists(src):
+            continue
+        shutil.copyfile(src, os.path.join(work, short))
+        env = {"COBCPY": os.path.dirname(src)}
+        out = short.split(".")[0] + ".TXT"
+        j = Job("kelpra:" + short, "kelpra %s" % short, [os.path.join(bin_dir, "kelpra"),
+                "IN=" + short, "OUT=" + out, "TAB=PLAIN"], [short], [short])
+        j.env = env
+        jobs.append(j)
+        if base_bin:
+            link_into(base_dir, work, short)
+            b = Job("kelpra-base:" + short, "kelpra base %s" % short,
+                    [os.path.join(base_bin, "kelpra"), "IN=" + short, "OUT=" + out, "TAB=PLAIN"],
+                    [short], [short])
+            b.env = env
+            b.cwd = base_dir
+            jobs.append(b)
+    return jobs
+
+
+def callgrind_instructions(job, cwd, console):
+    """The instructions the job executes, counted by callgrind; None when that fails."""
+    out = console + ".callgrind"
+    argv = ["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out] + job.argv
+    with open(console, "wb") as log:
+        proc = subprocess.run(argv, cwd=job.cwd or cwd, stdin=subprocess.DEVNULL, stdout=log,
+                              stderr=subprocess.STDOUT, env=environment(job.env))
+    if proc.returncode != 0 or not os.path.exists(out):
+        return None
+    with open(out) as f:
+        for line in f:
+            if line.startswith("summary:") or line.startswith("totals:"):
+                return int(line.split()[1])
+    return None
 
 
 def jobs_for(n, bin_dir, have_cobc):
@@ -201,6 +302,14 @@ def main(argv):
     ap.add_argument("--bench-dir")
     ap.add_argument("--no-hyperfine", action="store_true")
     ap.add_argument("--json", help="write the figures to this file")
+    ap.add_argument("--base-bin", help="the programs of an earlier commit: kelpra is timed against"
+                    " its kelpra on the same files")
+    ap.add_argument("--base-tables", help="the keyword tables of that commit")
+    ap.add_argument("--base-label", default="base", help="the name of that commit, for the report")
+    ap.add_argument("--corpus", help="the modern/ folder of the corpus: its largest programs are"
+                    " measured too")
+    ap.add_argument("--count-size", type=int, help="the size whose sources callgrind counts the"
+                    " instructions of (default: 100000 when asked for, else the smallest)")
     args = ap.parse_args(argv)
 
     bin_dir = os.path.abspath(args.bin)
@@ -220,10 +329,25 @@ def main(argv):
         print("cobc is not installed: the cobc reference and its ratio are skipped.")
     skipped = set()
     results = {}  # (program, size) -> Job
-    for n in sizes:
-        jobs = jobs_for(n, bin_dir, have_cobc)
-        print()
-        print("== size %s (%s lines asked for)" % (tag(n), format(n, ",")))
+    base_bin = os.path.abspath(args.base_bin) if args.base_bin else None
+    base_dir = base_folder(work, args.base_tables or os.path.join(base_bin, "..", "share", "kel")) \
+        if base_bin else None
+    if base_bin:
+        print("kelpra base: the kelpra of %s (%s), with its own keyword tables" % (args.base_label,
+              base_bin))
+    corpus = args.corpus if args.corpus and os.path.isdir(args.corpus) else None
+    for n in sizes + (["corpus"] if corpus else []):
+        if n == "corpus":
+            jobs = corpus_jobs(corpus, bin_dir, base_bin, base_dir, work)
+            print()
+            print("== the largest real programs of %s (real-world mode through PLAIN.TBL)" % corpus)
+        else:
+            jobs = jobs_for(n, bin_dir, have_cobc)
+            if base_bin:
+                at = next(i for i, j in enumerate(jobs) if j.program == "kelpra-s") + 1
+                jobs[at:at] = base_jobs(n, base_bin, base_dir, work)
+            print()
+            print("== size %s (%s lines asked for)" % (tag(n), format(n, ",")))
         print("%-28s %12s %10s %10s %10s %11s  %s" % ("command", "input lines", "wall ms", "CPU ms",
                                                       "lines/s", "peak RSS MB", "runs"))
         for job in jobs:
@@ -238,7 +362,8 @@ def main(argv):
                 print("%-28s skipped: no input %s" % (job.label, ", ".join(missing)))
                 continue
             job.lines = sum(count_lines(os.path.join(work, f)) for f in job.lines_of)
-            console = os.path.join(logs, "%s-%s.out" % (job.program.replace(" ", ""), tag(n)))
+            console = os.path.join(logs, "%s-%s.out" % (job.program.replace(" ", "").replace(":", "-"),
+                                                         tag(n) if n != "corpus" else "corpus"))
             walls, cpus, status, rss = measure(job, work, console, use_hyperfine)
             job.status = status
             job.walls = walls
@@ -339,10 +464,81 @@ def main(argv):
             print("%-28s %s" % (results[(prog, done[0])].label,
                                 "   ".join("%s: %.1f MB" % (tag(n), kb / 1024) for n, kb in rss)))
 
+    # Against the earlier kelpra, same files, same run.
+    if base_bin:
+        print()
+        print("== kelpra against the kelpra of %s (same files, same run; ratio = earlier / now)"
+              % args.base_label)
+        print("%-8s %-12s %12s %12s %12s %12s" % ("size", "source", "base ms", "now ms", "wall ratio",
+                                                 "CPU ratio"))
+        for n in sizes:
+            for now, base, what in (("kelpra", "kelpra-base", "plain"),
+                                    ("kelpra-s", "kelpra-base-s", "structured")):
+                if ok(now, n) and ok(base, n):
+                    a, b = results[(now, n)], results[(base, n)]
+                    print("%-8s %-12s %12.1f %12.1f %11.2fx %11.2fx" % (
+                        tag(n), what, b.wall * 1000, a.wall * 1000, b.wall / a.wall,
+                        b.cpu / max(a.cpu, 1e-6)))
+        largest = max(sizes)
+        for now, base, what in (("kelpra", "kelpra-base", "plain"),
+                                ("kelpra-s", "kelpra-base-s", "structured")):
+            if ok(now, largest) and ok(base, largest):
+                r = results[(base, largest)].wall / results[(now, largest)].wall
+                verdicts.append(("kelpra >= %gx faster than %s (%s, %s)" % (
+                    BASE_FACTOR, args.base_label, what, tag(largest)), r >= BASE_FACTOR, "%.2fx" % r))
+    if corpus:
+        print()
+        print("== the largest real programs: kelpra now and base (wall ms, lines/s)")
+        for short, path in CORPUS_PROGRAMS:
+            a = results.get(("kelpra:" + short, "corpus"))
+            b = results.get(("kelpra-base:" + short, "corpus"))
+            if a and a.status == 0:
+                line = "%-12s %7s lines  now %7.1f ms (%s lines/s)" % (
+                    short, format(a.lines, ","), a.wall * 1000, human(a.lines / a.wall))
+                if b and b.status == 0:
+                    line += "  base %7.1f ms  ratio %.2fx" % (b.wall * 1000, b.wall / a.wall)
+                print(line)
+
+    # Instructions per source line, counted by callgrind (the machine's load does not change them).
+    count_size = args.count_size or (100_000 if 100_000 in sizes else min(sizes))
+    if shutil.which("valgrind") and count_size in sizes:
+        print()
+        print("== instructions per source line (callgrind, whole process, %s sources)"
+              % tag(count_size))
+        counted = [(p, count_size) for p in ("kelpra", "kelpra-s", "kelpra-base", "kelpra-base-s")]
+        if corpus:
+            counted += [(p + short, "corpus") for short, _ in CORPUS_PROGRAMS
+                        for p in ("kelpra:", "kelpra-base:")]
+        for key in counted:
+            if key not in results or results[key].status != 0:
+                continue
+            j = results[key]
+            console = os.path.join(logs, "count-%s-%s.out" % (
+                key[0].replace(":", "-"), tag(key[1]) if key[1] != "corpus" else "corpus"))
+            ir = callgrind_instructions(j, work, console)
+            if ir is None:
+                print("%-32s callgrind failed (%s)" % (j.label, console))
+                continue
+            per_line = ir / max(j.lines, 1)
+            print("%-32s %14s instructions  %8.0f per line" % (j.label, format(ir, ","), per_line))
+            if key[0] in ("kelpra", "kelpra-s"):
+                verdicts.append(("%s <= %d instructions per line (%s)" % (
+                    j.label, MAX_INSTRUCTIONS_PER_LINE, tag(count_size)),
+                    per_line <= MAX_INSTRUCTIONS_PER_LINE, "%.0f" % per_line))
+    elif not shutil.which("valgrind"):
+        print("valgrind is not installed: no instruction counts")
+
+    largest = max(sizes)
+    for prog in ("kelpra", "kelpra-s"):
+        if ok(prog, largest) and results[(prog, largest)].rss_kb:
+            kb = results[(prog, largest)].rss_kb
+            verdicts.append(("%s peak memory < %d MB (%s)" % (results[(prog, largest)].label,
+                             MAX_RSS_KB // 1024, tag(largest)), kb < MAX_RSS_KB, "%.1f MB" % (kb / 1024)))
+
     if skipped:
         print()
         print("Not built yet, skipped: %s" % ", ".join(sorted(skipped)))
-    failed = sorted({"%s (%s)" % (j.label, tag(n)) for (p, n), j in results.items() if j.status})
+    failed = sorted({"%s (%s)" % (j.label, tag(n) if n != "corpus" else n) for (p, n), j in results.items() if j.status})
     if failed:
         print("Failed runs (console in %s): %s" % (logs, ", ".join(failed)))
 

@@ -6,15 +6,20 @@
 # of the structured source (100k lines): what writing it adds to kelpra, and cobc -x on it. Last,
 # kel over the whole corpus of real programs (../shared/corpus) with -j 1 and -j N and a second,
 # unchanged run.
+# kelpra is also timed against the kelpra of an earlier commit (a7c443f unless --base names
+# another), built beside this one from a clean export, on the same files in the same run, and on
+# the largest real programs of the corpus (its modern/ folder; KEL_CORPUS overrides where it is
+# sought); callgrind counts its instructions per source line.
 #
 #   bash bench/run.sh [--sizes 10000,100000,1000000] [--keep] [--work DIR] [--no-build] [--head]
-#                     [--profile]
+#                     [--profile] [--base COMMIT | --no-base]
 #
 # The build goes to build-bench/ (KEL_BENCH_BUILD overrides it). --keep leaves the inputs and
 # outputs in the temporary folder; --work DIR uses DIR and keeps it (inputs already there are
 # reused). --head builds the last commit from a clean export instead of the working tree (into
 # build-bench-head/), so that unfinished edits in the tree do not get in the way. Never part of
-# the tests. --profile then runs each program under callgrind on the inputs of the second size
+# the tests. The earlier kelpra is built into build-bench-base/ (its exported source in src/),
+# once per commit. --profile then runs each program under callgrind on the inputs of the second size
 # (100k lines) and prints its most expensive functions: instruction counts do not depend on how
 # busy the machine is.
 set -euo pipefail
@@ -27,6 +32,7 @@ work=
 do_build=1
 head=0
 profile=0
+base=a7c443f
 while [ $# -gt 0 ]; do
   case $1 in
     --sizes) sizes=$2; shift 2 ;;
@@ -35,8 +41,10 @@ while [ $# -gt 0 ]; do
     --no-build) do_build=0; shift ;;
     --head) head=1; shift ;;
     --profile) profile=1; shift ;;
+    --base) base=$2; shift 2 ;;
+    --no-base) base=; shift ;;
     *) echo "usage: bash bench/run.sh [--sizes LIST] [--keep] [--work DIR] [--no-build] [--head]" \
-         "[--profile]" >&2
+         "[--profile] [--base COMMIT | --no-base]" >&2
        exit 2 ;;
   esac
 done
@@ -66,6 +74,45 @@ if [ "$do_build" = 1 ]; then
     echo "Some targets did not build (see $log); the others are measured."
   fi
 fi
+
+# The earlier kelpra, built once per commit from a clean export of it.
+base_args=()
+if [ -n "$base" ]; then
+  base_root=${KEL_BENCH_BASE:-$repo/build-bench-base}
+  base_commit=$(git rev-parse --verify --quiet "$base^{commit}" || true)
+  if [ -z "$base_commit" ]; then
+    echo "No commit $base in this repository: kelpra is not timed against an earlier one."
+  else
+    if [ "$(cat "$base_root/commit" 2>/dev/null)" != "$base_commit" ] ||
+       [ ! -x "$base_root/build/bin/kelpra" ]; then
+      echo "Building the kelpra of $base in $base_root ..."
+      rm -rf "$base_root" && mkdir -p "$base_root/src"
+      git archive "$base_commit" | tar -x -C "$base_root/src"
+      generator=()
+      if command -v ninja >/dev/null; then generator=(-G Ninja); fi
+      if cmake -S "$base_root/src" -B "$base_root/build" "${generator[@]}" \
+           -DCMAKE_BUILD_TYPE=Release -DKEL_SANITIZE=OFF >"$base_root/build.log" 2>&1 &&
+         cmake --build "$base_root/build" -j "$(nproc)" --target kelpra >>"$base_root/build.log" 2>&1
+      then
+        echo "$base_commit" >"$base_root/commit"
+      else
+        echo "The kelpra of $base did not build (see $base_root/build.log)."
+      fi
+    fi
+    if [ -x "$base_root/build/bin/kelpra" ]; then
+      base_args=(--base-bin "$base_root/build/bin" --base-tables "$base_root/src/translator/data"
+                 --base-label "$base")
+    fi
+  fi
+fi
+corpus=${KEL_CORPUS:-}
+if [ -z "$corpus" ]; then
+  for d in "$repo/../shared/corpus/modern" "$repo/../../shared/corpus/modern"; do
+    if [ -d "$d" ]; then corpus=$(cd "$d" && pwd); break; fi
+  done
+fi
+corpus_args=()
+if [ -n "$corpus" ] && [ -d "$corpus" ]; then corpus_args=(--corpus "$corpus"); fi
 
 if [ -z "$work" ]; then
   work=$(mktemp -d "${TMPDIR:-/tmp}/kel-bench.XXXXXX")
@@ -99,7 +146,7 @@ if command -v cobc >/dev/null; then
 fi
 
 python3 bench/measure.py --bin "$build/bin" --work "$work" --sizes "$sizes" \
-  --bench-dir "$build/bench" --json "$work/figures.json"
+  --bench-dir "$build/bench" --json "$work/figures.json" "${base_args[@]}" "${corpus_args[@]}"
 
 # The translated program, on the structured source of the second size (100k lines unless other
 # sizes are given): what writing it costs kelpra beside the calls file (translate_cost leaves the
@@ -141,10 +188,10 @@ if [ "$profile" = 1 ]; then
   profile_one() {
     local name=$1; shift
     [ -x "$build/bin/$name" ] || { echo "-- $name: not built"; return; }
-    (cd "$work" && valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.$name.$t" \
-      "$build/bin/$name" "$@" </dev/null >/dev/null 2>"$work/callgrind.$name.$t.log")
+    (cd "$work" && env ${profile_env:-} valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.$name.${1#IN=}" \
+      "$build/bin/$name" "$@" </dev/null >/dev/null 2>"$work/callgrind.$name.${1#IN=}.log")
     echo "-- $name $*"
-    callgrind_annotate "$work/callgrind.$name.$t" 2>/dev/null |
+    callgrind_annotate "$work/callgrind.$name.${1#IN=}" 2>/dev/null |
       awk '/PROGRAM TOTALS/ {print "   " $1 " instructions in all"} /file:function/ {on=1; next}
            on && match($0, /\( *[0-9.]+%\)/) && n < 12 {
              pct = substr($0, RSTART, RLENGTH); rest = substr($0, RSTART + RLENGTH)
@@ -152,6 +199,16 @@ if [ "$profile" = 1 ]; then
              printf "  %14s %9s  %s\n", $1, pct, substr(rest, 1, 100); n++ }'
   }
   profile_one kelpra "IN=P$t.CBL" "OUT=P$t.CG" TAB=PLAIN
+  profile_one kelpra "IN=S$t.CBL" "OUT=S$t.CG"
+  if [ -n "$corpus" ]; then
+    # The largest real programs (measure.py copied them under short names).
+    for pair in GCIC.CBL:GCic/v2.01-4 AGAR.CBL:cobweb/cobweb-agar FLIGHT.CBL:flightlog; do
+      short=${pair%%:*}
+      [ -s "$work/$short" ] || continue
+      profile_env="COBCPY=$corpus/gnucobol-contrib/tools/${pair#*:}" \
+        profile_one kelpra "IN=$short" "OUT=${short%.CBL}.CG" TAB=PLAIN
+    done
+  fi
   profile_one kelchart "IN=C$t.TXT" "OUT=C$t.CGP"
   profile_one kelframe "IN=C$t.TXT" "OUT=C$t.CGB"
   profile_one kelweave "IN=P$t.BOX" "SRC=P$t.CBL" "OUT=P$t.CGN"
