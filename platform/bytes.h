@@ -1,6 +1,7 @@
 // Loads of four or eight characters as one integer, the first character in the lowest byte on
 // every machine, for the word compares of the hot paths (keyword lookups, the flow analyser's
-// word codes). Tested through keywords_test.cc and statement_scan_test.cc.
+// word codes), and tests of eight characters at once for the scans of whole lines. Tested by
+// bytes_test.cc and through keywords_test.cc and statement_scan_test.cc.
 #ifndef KEL_PLATFORM_BYTES_H_
 #define KEL_PLATFORM_BYTES_H_
 
@@ -22,6 +23,25 @@ inline uint64_t LoadEight(const char* at) {
   std::memcpy(&v, at, sizeof v);
   if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
   return v;
+}
+
+inline constexpr uint64_t kEachByte = 0x0101010101010101ULL;
+inline constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+
+// True when one of the eight characters of `v` is `c`.
+inline bool HasByte(uint64_t v, char c) {
+  uint64_t x = v ^ (kEachByte * static_cast<unsigned char>(c));
+  return ((x - kEachByte) & ~x & kHighBits) != 0;
+}
+
+// The eight characters of `v` with the letters a-z in upper case; every other character as it
+// was (also those of 128 and above).
+inline uint64_t UpperLetters(uint64_t v) {
+  uint64_t seven = v & ~kHighBits;
+  uint64_t from_a = seven + kEachByte * (0x80 - 'a');      // high bit: at least 'a'
+  uint64_t past_z = seven + kEachByte * (0x80 - 'z' - 1);  // high bit: past 'z'
+  uint64_t lower = from_a & ~past_z & ~v & kHighBits;
+  return v ^ (lower >> 2);  // 0x80 >> 2 is the bit between the two cases
 }
 
 }  // namespace kel

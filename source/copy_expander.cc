@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+
+#include "platform/bytes.h"
 
 namespace kel {
 namespace {
@@ -96,22 +99,31 @@ std::vector<Token> Tokens(std::string_view text, bool pseudo_marks) {
   return tokens;
 }
 
-// True when `text` holds `upper` (upper case letters and hyphens) in any letter case.
-bool ContainsFolded(std::string_view text, std::string_view upper) {
-  if (text.size() < upper.size()) return false;
-  const char first = upper[0];
-  for (size_t i = 0; i + upper.size() <= text.size(); ++i) {
-    if ((text[i] & ~0x20) != first) continue;
-    if (EqualsUpper(text.substr(i, upper.size()), upper)) return true;
+// True when `text` holds COPY or REPLACE in any letter case (as part of any word): the lines
+// that cannot hold either statement are passed by one scan, eight characters at a time.
+bool MayHoldStatementWord(std::string_view text) {
+  auto at = [&](size_t i) {
+    char c = static_cast<char>(text[i] & ~0x20);
+    return (c == 'C' && EqualsUpper(text.substr(i, 4), "COPY")) ||
+           (c == 'R' && EqualsUpper(text.substr(i, 7), "REPLACE"));
+  };
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t v = LoadEight(text.data() + i) & ~(kEachByte * 0x20);
+    if (!HasByte(v, 'C') && !HasByte(v, 'R')) continue;
+    for (size_t k = i; k < i + 8; ++k) {
+      if (at(k)) return true;
+    }
+  }
+  for (; i < text.size(); ++i) {
+    if (at(i)) return true;
   }
   return false;
 }
 
 // The start of the first COPY or REPLACE word of `text`, or npos.
 size_t FindStatementWord(std::string_view text) {
-  if (!ContainsFolded(text, "COPY") && !ContainsFolded(text, "REPLACE")) {
-    return std::string_view::npos;
-  }
+  if (!MayHoldStatementWord(text)) return std::string_view::npos;
   Token t;
   size_t pos = 0;
   while (NextToken(text, pos, &t, false)) {
@@ -210,7 +222,21 @@ class StatementParser {
 
 void FoldCase(std::string* text) {
   char quote = 0;
-  for (char& c : *text) {
+  char* p = text->data();
+  const size_t n = text->size();
+  for (size_t i = 0; i < n;) {
+    // Outside literals, eight characters without a quote or an apostrophe at once.
+    if (quote == 0 && i + 8 <= n) {
+      uint64_t v;
+      std::memcpy(&v, p + i, sizeof v);
+      if (!HasByte(v, '"') && !HasByte(v, '\'')) {
+        v = UpperLetters(v);
+        std::memcpy(p + i, &v, sizeof v);
+        i += 8;
+        continue;
+      }
+    }
+    char& c = p[i++];
     if (quote != 0) {
       if (c == quote) quote = 0;
     } else if (c == '"' || c == '\'') {

@@ -124,6 +124,12 @@ TEST(CopyExpander, CopiesMembersInPlace) {
        {},
        "1:    PERFORM A.\n3:    PERFORM B.\n5:    PERFORM A.\n",
        ""},
+      {"the statements in any letter case, wherever they stand in the line",
+       "           display x                   copy a.\n"
+       "           move 1 to y.  Replace ==y== by ==z==.\n           move 2 to y.\n",
+       {{"a", "           perform a1.\n"}},
+       "1:    DISPLAY X\n1:    PERFORM A1.\n2:    MOVE 1 TO Y.\n3:    MOVE 2 TO Z.\n",
+       ""},
       {"COPY inside a literal or a longer word is no COPY",
        "           DISPLAY \"COPY X.\" COPY-1.\n           PERFORM COPY-TEST.\n",
        {},
@@ -134,6 +140,29 @@ TEST(CopyExpander, CopiesMembersInPlace) {
     std::string problems;
     EXPECT_EQ(Expand(c.source, c.members, &problems), c.expanded) << c.name;
     EXPECT_EQ(problems, c.problems) << c.name;
+  }
+}
+
+TEST(FoldCase, UpperCaseOutsideLiteralsOnly) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"", ""},
+      {"move a", "MOVE A"},
+      {"move a to b-field-of-some-length", "MOVE A TO B-FIELD-OF-SOME-LENGTH"},
+      {"display \"abc def ghi\" x", "DISPLAY \"abc def ghi\" X"},
+      // Literals opening and closing at every distance from the eight-character steps.
+      {"a\"bcdefghijklmnop\"qrstuvwxyz", "A\"bcdefghijklmnop\"QRSTUVWXYZ"},
+      {"abcdefg\"h\"ijklmnopqrs", "ABCDEFG\"h\"IJKLMNOPQRS"},
+      {"abcdefgh'ijk\"lm'nopqrstu'v", "ABCDEFGH'ijk\"lm'NOPQRSTU'v"},
+      {"display 'it''s' and more words", "DISPLAY 'it''s' AND MORE WORDS"},
+      {"x \"open to the end of the line", "X \"open to the end of the line"},
+      {"\xe9t\xe9 caf\xe9 and more text", "\xe9T\xe9 CAF\xe9 AND MORE TEXT"},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.in;
+    FoldCase(&text);
+    EXPECT_EQ(text, c.out) << c.in;
   }
 }
 

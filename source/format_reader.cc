@@ -137,6 +137,10 @@ void ExpandTabs(std::string* line) {
 }
 
 size_t FindInlineComment(std::string_view text, size_t from) {
+  // Most lines have no `*>` at all: one search for the pair settles them.
+  if (from >= text.size() || text.find("*>", from) == std::string_view::npos) {
+    return std::string_view::npos;
+  }
   char quote = 0;
   for (size_t i = from; i < text.size(); ++i) {
     char c = text[i];

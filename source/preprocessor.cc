@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
 
 namespace kel {
 namespace {
@@ -51,11 +52,18 @@ bool IsDigits(std::string_view w) {
   return true;
 }
 
+// True when `text` holds a quote or an apostrophe. Two searches for one character each: a
+// search for any of a set of characters compares every character with each of the set.
+bool HasQuote(std::string_view text) {
+  return !text.empty() && (std::memchr(text.data(), '"', text.size()) != nullptr ||
+                           std::memchr(text.data(), '\'', text.size()) != nullptr);
+}
+
 // True when the last text word of `text` is a full stop.
 bool EndsWithFullStop(std::string_view text) {
   size_t last = text.find_last_not_of(' ');
   if (last == std::string_view::npos || text[last] != '.') return false;
-  if (text.find_first_of("\"'") == std::string_view::npos) return true;
+  if (!HasQuote(text)) return true;
   TextWord w;
   size_t pos = 0;
   bool stop = false;
