@@ -25,13 +25,33 @@ bool IsBlankText(std::string_view text) {
 
 using Token = TextWord;
 
+// What a character does to a word running through it: nothing (most), ends it, ends it before
+// a space or the line end (the separator full stop, comma and semicolon), or ends it when doubled
+// in pseudo-text (==). One look-up in place of a chain of compares for every character.
+enum class WordEnd : uint8_t { kNo, kAlways, kBeforeSpace, kDoubled };
+
+constexpr std::array<WordEnd, 256> MakeWordEnds() {
+  std::array<WordEnd, 256> t{};
+  for (unsigned char c : {' ', '"', '\'', '(', ')', ':'}) t[c] = WordEnd::kAlways;
+  for (unsigned char c : {'.', ',', ';'}) t[c] = WordEnd::kBeforeSpace;
+  t['='] = WordEnd::kDoubled;
+  return t;
+}
+
+constexpr std::array<WordEnd, 256> kWordEnds = MakeWordEnds();
+
 bool EndsWord(std::string_view text, size_t i, bool pseudo_marks) {
-  char c = text[i];
-  if (c == ' ' || c == '"' || c == '\'' || c == '(' || c == ')' || c == ':') return true;
-  if ((c == '.' || c == ',' || c == ';') && (i + 1 == text.size() || text[i + 1] == ' ')) {
-    return true;
+  switch (kWordEnds[static_cast<unsigned char>(text[i])]) {
+    case WordEnd::kNo:
+      return false;
+    case WordEnd::kAlways:
+      return true;
+    case WordEnd::kBeforeSpace:
+      return i + 1 == text.size() || text[i + 1] == ' ';
+    case WordEnd::kDoubled:
+      return pseudo_marks && i + 1 < text.size() && text[i + 1] == '=';
   }
-  return pseudo_marks && c == '=' && i + 1 < text.size() && text[i + 1] == '=';
+  return false;
 }
 
 }  // namespace
@@ -77,7 +97,11 @@ bool NextTextWord(std::string_view text, size_t pos, TextWord* token, bool pseud
     return true;
   }
   size_t i = pos + 1;
-  while (i < text.size() && !EndsWord(text, i, pseudo_marks)) ++i;
+  for (;;) {
+    while (i < text.size() && kWordEnds[static_cast<unsigned char>(text[i])] == WordEnd::kNo) ++i;
+    if (i >= text.size() || EndsWord(text, i, pseudo_marks)) break;
+    ++i;
+  }
   token->end = i;
   return true;
 }
