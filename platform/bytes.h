@@ -34,6 +34,12 @@ inline bool HasByte(uint64_t v, char c) {
   return ((x - kEachByte) & ~x & kHighBits) != 0;
 }
 
+// One high bit for each of the eight characters of `v` that is `c`, and no other bit.
+inline uint64_t BytesEqual(uint64_t v, char c) {
+  uint64_t x = v ^ (kEachByte * static_cast<unsigned char>(c));
+  return ~(((x & ~kHighBits) + ~kHighBits) | x | ~kHighBits);
+}
+
 // The eight characters of `v` with the letters a-z in upper case; every other character as it
 // was (also those of 128 and above).
 inline uint64_t UpperLetters(uint64_t v) {

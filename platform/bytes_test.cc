@@ -42,6 +42,32 @@ TEST(BytesTest, HasByteFindsTheCharacterAtEveryPlace) {
   }
 }
 
+TEST(BytesTest, BytesEqualMarksEveryPlaceOfTheCharacter) {
+  struct Case {
+    std::string eight;
+    char c;
+    std::string marks;  // x where the character stands
+  } cases[] = {
+      {"CRCRCRCR", 'C', "x.x.x.x."},
+      {"CRCRCRCR", 'R', ".x.x.x.x"},
+      {"COPY..CC", 'C', "x.....xx"},
+      {"\x80\xc3\x43\x42    ", 'C', "..x....."},  // C and C + 128 differ
+      {"\1\1\1\2\1\1\1\2", '\1', "xxx.xxx."},
+      {"        ", 'A', "........"},
+  };
+  for (const Case& c : cases) {
+    uint64_t m = BytesEqual(LoadEight(c.eight.data()), c.c);
+    std::string marks;
+    for (int k = 0; k < 8; ++k) {
+      uint64_t bit = 0x80ULL << (8 * k);
+      marks += (m & bit) != 0 ? 'x' : '.';
+      m &= ~bit;
+    }
+    EXPECT_EQ(marks, c.marks) << c.eight;
+    EXPECT_EQ(m, 0u) << c.eight << ": bits outside the high bits";
+  }
+}
+
 TEST(BytesTest, UpperLettersChangesOnlyTheSmallLetters) {
   struct Case {
     std::string in, out;

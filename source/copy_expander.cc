@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "platform/bytes.h"
@@ -134,9 +135,9 @@ bool MayHoldStatementWord(std::string_view text) {
   size_t i = 0;
   for (; i + 8 <= text.size(); i += 8) {
     uint64_t v = LoadEight(text.data() + i) & ~(kEachByte * 0x20);
-    if (!HasByte(v, 'C') && !HasByte(v, 'R')) continue;
-    for (size_t k = i; k < i + 8; ++k) {
-      if (at(k)) return true;
+    // Only the places of a C or an R are looked at (LoadEight puts the first one lowest).
+    for (uint64_t m = BytesEqual(v, 'C') | BytesEqual(v, 'R'); m != 0; m &= m - 1) {
+      if (at(i + static_cast<size_t>(std::countr_zero(m)) / 8)) return true;
     }
   }
   for (; i < text.size(); ++i) {
@@ -260,10 +261,16 @@ void FoldCase(std::string* text) {
         continue;
       }
     }
-    char& c = p[i++];
     if (quote != 0) {
-      if (c == quote) quote = 0;
-    } else if (c == '"' || c == '\'') {
+      // Inside a literal: straight to its closing quote.
+      const void* close = std::memchr(p + i, quote, n - i);
+      if (close == nullptr) return;
+      i = static_cast<size_t>(static_cast<const char*>(close) - p) + 1;
+      quote = 0;
+      continue;
+    }
+    char& c = p[i++];
+    if (c == '"' || c == '\'') {
       quote = c;
     } else if (c >= 'a' && c <= 'z') {
       c = static_cast<char>(c - 'a' + 'A');

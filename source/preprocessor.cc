@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/bytes.h"
+
 namespace kel {
 namespace {
 
@@ -279,6 +281,13 @@ std::string_view RealWorldHint::Check(std::string_view record) {
   if (record.size() >= 7 && (record[6] == '*' || record[6] == '/')) return {};
   // PROCEDURE DIVISION in any letter case.
   for (size_t at = 0; at + 18 <= record.size(); ++at) {
+    // Eight characters without a P in either case at once: the search runs over every record
+    // up to the header.
+    if (at + 8 <= record.size() &&
+        !HasByte(LoadEight(record.data() + at) & ~(kEachByte * 0x20), 'P')) {
+      at += 7;
+      continue;
+    }
     if (Upper(record[at]) != 'P' || !EqualsUpper(record.substr(at, 9), "PROCEDURE")) continue;
     size_t next = record.find_first_not_of(' ', at + 9);
     if (next == std::string_view::npos || next == at + 9 ||
