@@ -401,6 +401,10 @@ bool CopyExpander::Next(ProgramLine* line) {
     Process(std::move(fetched_), origin);
   }
   *line = std::move(ready_.front().first);
+  // The text buffer the caller's line held before goes back to the next read, which then needs
+  // no new one: one allocation and one release per line fewer.
+  std::string& spare = ready_.front().first.text;
+  if (spare.capacity() > fetched_.text.capacity()) fetched_.text.swap(spare);
   ready_.pop_front();
   return true;
 }
