@@ -40,14 +40,18 @@ inline uint64_t BytesEqual(uint64_t v, char c) {
   return ~(((x & ~kHighBits) + ~kHighBits) | x | ~kHighBits);
 }
 
-// The eight characters of `v` with the letters a-z in upper case; every other character as it
-// was (also those of 128 and above).
-inline uint64_t UpperLetters(uint64_t v) {
+// A high bit for each of the eight characters of `v` that is a letter a-z.
+inline uint64_t SmallLetters(uint64_t v) {
   uint64_t seven = v & ~kHighBits;
   uint64_t from_a = seven + kEachByte * (0x80 - 'a');      // high bit: at least 'a'
   uint64_t past_z = seven + kEachByte * (0x80 - 'z' - 1);  // high bit: past 'z'
-  uint64_t lower = from_a & ~past_z & ~v & kHighBits;
-  return v ^ (lower >> 2);  // 0x80 >> 2 is the bit between the two cases
+  return from_a & ~past_z & ~v & kHighBits;
+}
+
+// The eight characters of `v` with the letters a-z in upper case; every other character as it
+// was (also those of 128 and above).
+inline uint64_t UpperLetters(uint64_t v) {
+  return v ^ (SmallLetters(v) >> 2);  // 0x80 >> 2 is the bit between the two cases
 }
 
 }  // namespace kel

@@ -81,7 +81,10 @@ TEST(BytesTest, UpperLettersChangesOnlyTheSmallLetters) {
       {"PERFORM.", "PERFORM."},
       {"0123-_;,", "0123-_;,"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Text(UpperLetters(Eight(c.in))), c.out) << c.in;
+  for (const Case& c : cases) {
+    EXPECT_EQ(Text(UpperLetters(Eight(c.in))), c.out) << c.in;
+    EXPECT_EQ(SmallLetters(Eight(c.in)) != 0, c.in != c.out) << c.in;
+  }
   // Every character in every place, against the one-character rule.
   for (int ch = 0; ch < 256; ++ch) {
     for (int at = 0; at < 8; ++at) {

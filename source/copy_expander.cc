@@ -246,9 +246,22 @@ class StatementParser {
 }  // namespace
 
 void FoldCase(std::string* text) {
-  char quote = 0;
   char* p = text->data();
   const size_t n = text->size();
+  {
+    // A line without a small letter (all of many programs) has nothing to fold, whatever its
+    // literals: settled by one scan.
+    uint64_t small = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      uint64_t v;
+      std::memcpy(&v, p + i, sizeof v);
+      small |= SmallLetters(v);
+    }
+    for (; i < n; ++i) small |= p[i] >= 'a' && p[i] <= 'z';
+    if (small == 0) return;
+  }
+  char quote = 0;
   for (size_t i = 0; i < n;) {
     // Outside literals, eight characters without a quote or an apostrophe at once.
     if (quote == 0 && i + 8 <= n) {
