@@ -55,11 +55,23 @@ bool EndsWord(std::string_view text, size_t i, bool pseudo_marks) {
   return false;
 }
 
+// The first place from `pos` on that is not a space, or the size of `text`. Eight characters at
+// a time: columns of spaces stand between the words of most lines.
+size_t SkipSpaces(std::string_view text, size_t pos) {
+  for (; pos + 8 <= text.size(); pos += 8) {
+    if (uint64_t differ = LoadEight(text.data() + pos) ^ (kEachByte * ' '); differ != 0) {
+      return pos + static_cast<size_t>(std::countr_zero(differ)) / 8;
+    }
+  }
+  while (pos < text.size() && text[pos] == ' ') ++pos;
+  return pos;
+}
+
 }  // namespace
 
 bool NextTextWord(std::string_view text, size_t pos, TextWord* token, bool pseudo_marks) {
   for (;;) {
-    while (pos < text.size() && text[pos] == ' ') ++pos;
+    pos = SkipSpaces(text, pos);
     if (pos >= text.size()) return false;
     char c = text[pos];
     if ((c == ',' || c == ';') && (pos + 1 == text.size() || text[pos + 1] == ' ')) {
