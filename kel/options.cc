@@ -70,6 +70,9 @@ ParsedCommandLine ParseKelCommandLine(int argc, const char* const* argv, const c
                  "letter case)")
       ->capture_default_str();
   app.add_flag("--weave", o.weave, "also write each source with its comment boxes merged in");
+  app.add_flag("--translate", o.translate,
+               "also write each program translated into plain COBOL (its structure commands "
+               "written out), as NAME.cob");
   app.add_option("-j,--jobs", o.jobs, "programs analysed at the same time (default: the cores)")
       ->check(CLI::Range(1, 1024));
   app.add_flag("-q,--quiet", o.quiet, "no progress and no summary line");

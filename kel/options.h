@@ -26,7 +26,8 @@ struct KelOptions {
   std::vector<std::string> formats;      // chart formats, in the order given
   std::vector<std::string> extensions;   // of the sources searched for in folders, lower case
   bool weave = false;
-  int jobs = 0;  // 0: the number of cores
+  bool translate = false;  // also the translated program of each source, as NAME.cob
+  int jobs = 0;            // 0: the number of cores
   bool quiet = false;
   bool fail_on_warning = false;
   bool force = false;  // redo every program, whatever the previous run left

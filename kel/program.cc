@@ -14,6 +14,7 @@
 #include "merge/box_merge.h"
 #include "platform/console.h"
 #include "platform/field.h"
+#include "translator/cobol_writer.h"
 #include "translator/driver.h"
 #include "translator/reader.h"
 #include "translator/source_records.h"
@@ -448,6 +449,33 @@ bool LooksBinary(std::string_view bytes) {
   return control * 10 > head.size();
 }
 
+namespace {
+
+class NoSentences final : public SentenceSink {
+ public:
+  int Sentence(SentenceBlock& /*block*/) override { return 0; }
+};
+
+// The translated program once more, its labels clear of the program's own names (`avoid`),
+// from a second pass of the translator over the source, without the flow analysis.
+std::string TranslateAgain(const std::string& path, const TableText& table, bool real_world,
+                           const SourceOptions& options, std::unordered_set<std::string> avoid) {
+  MemoryConsole console;
+  NoSentences no_flow;
+  SourceRecords source(console);
+  Translator translator(console, no_flow, source);
+  TableRecords table_records(table);
+  translator.LoadTable(table_records);
+  translator.SetRealWorld(real_world);
+  if (source.Open(path, real_world, options) != kStatusOk) return "";
+  CobolWriter writer(std::move(avoid));
+  translator.SetItemTap(&writer);
+  translator.Run();
+  return std::string(writer.text());
+}
+
+}  // namespace
+
 ProgramAnalysis AnalyseProgram(const std::string& path, std::string_view bytes,
                                const AnalysisTables& tables) {
   ProgramAnalysis a;
@@ -499,7 +527,14 @@ ProgramAnalysis AnalyseProgram(const std::string& path, std::string_view bytes,
       a.error = "cannot open the source (file status " + status + ")";
       return a;
     }
+    CobolWriter writer;
+    if (tables.translate) translator.SetItemTap(&writer);
     translator.Run();
+    if (tables.translate) {
+      a.translated = writer.clashed() ? TranslateAgain(path, *table, a.real_world, tables.source,
+                                                       writer.program_words())
+                                      : std::string(writer.text());
+    }
     bool failed = translator.sink_failed();
     if (scan.Finish() != 0) failed = true;
     if (source.failed()) {

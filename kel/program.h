@@ -84,6 +84,7 @@ struct ProgramAnalysis {
   std::vector<CallsRecord> records;
   std::vector<int64_t> record_lines;  // the source line of each record
   std::string log;                    // the console messages of the run
+  std::string translated;             // with AnalysisTables::translate: the translated program
   bool ok() const { return error.empty(); }
 };
 
@@ -96,6 +97,8 @@ struct AnalysisTables {
   // before those of COBCPY); with force_real_world also under a table that does not ask for it.
   SourceOptions source;
   bool force_real_world = false;
+  // Also lay out the translated program (ProgramAnalysis::translated, lines ended by LF).
+  bool translate = false;
 };
 
 // Analyses the source held in `bytes` (read from `path`, which names it in the log).

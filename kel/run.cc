@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -104,6 +105,20 @@ std::vector<std::string> SplitText(std::string_view text) {
     pos = end + 1;
   }
   return lines;
+}
+
+// The name of a source's translated program in the output folder: the source's path with the
+// extension .cob in place of its own; for a source that is a .cob already (whose merged source
+// has its own name), NAME.translated.cob.
+std::string TranslatedName(const std::string& rel) {
+  size_t slash = rel.rfind('/');
+  size_t dot = rel.rfind('.');
+  std::string stem = dot == std::string::npos || (slash != std::string::npos && dot < slash)
+                         ? rel
+                         : rel.substr(0, dot);
+  std::string ext = rel.substr(stem.size());
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return stem + (ext == ".cob" ? ".translated.cob" : ".cob");
 }
 
 // The identity of every source and copybook, so that no output is ever written over one.
@@ -287,7 +302,8 @@ bool Runner::LoadTables() {
     for (const std::string& r : t->records) key += r;
     key += '\x1f';
   }
-  key += "|" + o_.table + "|" + o_.source_format + "|" + (o_.weave ? "weave" : "") + "|";
+  key += "|" + o_.table + "|" + o_.source_format + "|" + (o_.weave ? "weave" : "") + "|" +
+         (o_.translate ? "translate" : "") + "|";
   for (const std::string& f : o_.formats) key += f + ",";
   for (const std::string& d : o_.copy_dirs) key += d + ":";
   key += "|";
@@ -298,6 +314,7 @@ bool Runner::LoadTables() {
                           : o_.source_format == "variable" ? SourceFormat::kVariable
                                                            : SourceFormat::kAuto;
   tables_.force_real_world = o_.source_format != "auto";
+  tables_.translate = o_.translate;
   options_key_ = HashBytes(key);
   return true;
 }
@@ -457,6 +474,7 @@ void Runner::Analyse(Job* job, const std::string& bytes, uint64_t key) {
       }
     }
     write(src.rel + ".boxes.txt", BoxLines(a), true);
+    if (o_.translate) write(TranslatedName(src.rel), SplitText(a.translated), true);
     if (o_.weave) {
       std::vector<std::string> merged;
       bool crlf = false;

@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "kel/tree.h"
+#include "platform/console.h"
 #include "platform/scratch_dir_test_util.h"
+#include "translator/translated_program.h"
 
 namespace kel {
 namespace {
@@ -252,6 +255,35 @@ TEST(KelRun, WeaveWritesMergedSourcesOnlyInTheOutputFolder) {
   // A second run finds the same three programs, not the merged copies.
   Result again = RunKelOn({t.src(), "-o", out, "--weave"});
   EXPECT_EQ(again.out.rfind("kel: 3 programs, 0 failed, 3 unchanged; ", 0), 0u) << again.out;
+}
+
+// --translate writes each program translated into plain COBOL beside the other outputs: NAME.cob,
+// or NAME.translated.cob for a .cob source, whose merged source has its own name.
+TEST(KelRun, TranslateWritesTheTranslatedPrograms) {
+  Tree t(false);
+  std::ifstream in(std::string(KEL_EXAMPLES_DIR) + "structured/HANOI.CBL", std::ios::binary);
+  std::stringstream hanoi;
+  hanoi << in.rdbuf();
+  t.dir.Put("src/main/HANOI.CBL", hanoi.str());
+  ASSERT_EQ(RunKelOn({t.src(), "-o", t.out(), "--translate", "--weave"}).status, 0);
+
+  std::ifstream table_in(std::string(KEL_TABLE_DIR) + "COBTABLE.TXT", std::ios::binary);
+  std::stringstream table;
+  table << table_in.rdbuf();
+  MemoryConsole console;
+  std::string expected;
+  std::istringstream lines(TranslateProgram(hanoi.str(), table.str(), console));
+  for (std::string line; std::getline(lines, line);) expected += line + "\r\n";
+  EXPECT_EQ(t.dir.Get("out/main/HANOI.cob"), expected);
+  EXPECT_NE(expected.find("       AAA-START."), std::string::npos);
+  EXPECT_NE(t.dir.Get("out/sub dir/prog b.translated.cob").find("CALL \"PROGC\""),
+            std::string::npos);
+  EXPECT_NE(t.dir.Get("out/sub dir/prog b.cob").find("CALLED BY"), std::string::npos);
+
+  // Without the option nothing of the kind is written.
+  ASSERT_EQ(RunKelOn({t.src(), "-o", t.dir.Path("plain-out")}).status, 0);
+  EXPECT_TRUE(fs::exists(t.dir.Path("plain-out/main/HANOI.CBL.calls.txt")));
+  EXPECT_FALSE(fs::exists(t.dir.Path("plain-out/main/HANOI.cob")));
 }
 
 TEST(KelRun, RefusalsAndStatuses) {
