@@ -265,7 +265,11 @@ TEST(KelRun, TranslateWritesTheTranslatedPrograms) {
   std::stringstream hanoi;
   hanoi << in.rdbuf();
   t.dir.Put("src/main/HANOI.CBL", hanoi.str());
-  ASSERT_EQ(RunKelOn({t.src(), "-o", t.out(), "--translate", "--weave"}).status, 0);
+  // The text chart only, one program at a time: the translation is the point here.
+  ASSERT_EQ(
+      RunKelOn({t.src(), "-o", t.out(), "--translate", "--weave", "--format", "text", "-j", "1"})
+          .status,
+      0);
 
   std::ifstream table_in(std::string(KEL_TABLE_DIR) + "COBTABLE.TXT", std::ios::binary);
   std::stringstream table;
@@ -281,7 +285,8 @@ TEST(KelRun, TranslateWritesTheTranslatedPrograms) {
   EXPECT_NE(t.dir.Get("out/sub dir/prog b.cob").find("CALLED BY"), std::string::npos);
 
   // Without the option nothing of the kind is written.
-  ASSERT_EQ(RunKelOn({t.src(), "-o", t.dir.Path("plain-out")}).status, 0);
+  ASSERT_EQ(
+      RunKelOn({t.src(), "-o", t.dir.Path("plain-out"), "--format", "text", "-j", "1"}).status, 0);
   EXPECT_TRUE(fs::exists(t.dir.Path("plain-out/main/HANOI.CBL.calls.txt")));
   EXPECT_FALSE(fs::exists(t.dir.Path("plain-out/main/HANOI.cob")));
 }
