@@ -1,6 +1,7 @@
 #include "source/preprocessor.h"
 
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -54,6 +55,20 @@ bool IsDigits(std::string_view w) {
   return true;
 }
 
+// The place of the last character of `text` that is not a space, or npos. Eight characters at a
+// time from the end: most lines end in a run of spaces up to the end of the program text.
+size_t LastNonSpace(std::string_view text) {
+  size_t end = text.size();
+  for (; end >= 8; end -= 8) {
+    if (uint64_t differ = LoadEight(text.data() + end - 8) ^ (kEachByte * ' '); differ != 0) {
+      // The last character is the highest byte.
+      return end - 1 - static_cast<size_t>(std::countl_zero(differ)) / 8;
+    }
+  }
+  while (end > 0 && text[end - 1] == ' ') --end;
+  return end == 0 ? std::string_view::npos : end - 1;
+}
+
 // True when `text` holds a quote or an apostrophe. Two searches for one character each: a
 // search for any of a set of characters compares every character with each of the set.
 bool HasQuote(std::string_view text) {
@@ -63,7 +78,7 @@ bool HasQuote(std::string_view text) {
 
 // True when the last text word of `text` is a full stop.
 bool EndsWithFullStop(std::string_view text) {
-  size_t last = text.find_last_not_of(' ');
+  size_t last = LastNonSpace(text);
   if (last == std::string_view::npos || text[last] != '.') return false;
   if (!HasQuote(text)) return true;
   TextWord w;
@@ -127,7 +142,7 @@ bool Preprocessor::NextCodeStartsWithFullStop() {
 
 size_t Preprocessor::HeaderInside(std::string_view text) {
   // Only a full stop before the last text word can start a sentence inside the line.
-  size_t last = text.find_last_not_of(' ');
+  size_t last = LastNonSpace(text);
   size_t stop = text.find(". ");
   if (stop == std::string_view::npos || stop >= last) return std::string_view::npos;
   TextWord w;

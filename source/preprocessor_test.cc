@@ -93,6 +93,23 @@ TEST(Preprocessor, HeadersInAreaAAndNothingElse) {
   for (const Case& c : cases) EXPECT_EQ(Records(c.text, c.format), c.records) << c.name;
 }
 
+TEST(Preprocessor, FullStopBeforeAnyRunOfTrailingSpaces) {
+  // Whether the line before ends its sentence decides whether a name is a header, however many
+  // spaces follow the full stop (or the last word).
+  for (size_t spaces = 0; spaces <= 20; ++spaces) {
+    std::string pad(spaces, ' ');
+    EXPECT_EQ(Records("procedure division.\n  stop run." + pad + "\np1.\n", SourceFormat::kFree),
+              " PROCEDURE DIVISION.\n       STOP RUN.\n P1.\n")
+        << spaces;
+    EXPECT_EQ(Records("procedure division.\n  perform" + pad + "\np1.\n", SourceFormat::kFree),
+              " PROCEDURE DIVISION.\n       PERFORM\n     P1.\n")
+        << spaces;
+    EXPECT_EQ(Records("procedure division. p0. stop run." + pad + "\np1.\n", SourceFormat::kFree),
+              " PROCEDURE DIVISION.\n P0. STOP RUN.\n P1.\n")
+        << spaces;
+  }
+}
+
 TEST(RealWorldHint, LowerCaseHeaderOrFreeFormat) {
   const std::pair<const char*, bool> cases[] = {
       {"       procedure division.", true},    {"       Procedure   Division using x.", true},
