@@ -64,11 +64,23 @@ bool DivisionHeaderBeforeColumn8(std::string_view line) {
   return EqualsUpper(line.substr(next, next_end - next), "DIVISION");
 }
 
+// The first place of `word` in `text`, or npos; found by searches for its second character (a
+// search for the first one of EBUGGING would stop at every E).
+size_t FindByItsSecond(std::string_view text, std::string_view word) {
+  for (size_t i = 1; i < text.size(); ++i) {
+    const void* hit = std::memchr(text.data() + i, word[1], text.size() - i);
+    if (hit == nullptr) return std::string_view::npos;
+    i = static_cast<size_t>(static_cast<const char*>(hit) - text.data());
+    if (text.substr(i - 1, word.size()) == word) return i - 1;
+  }
+  return std::string_view::npos;
+}
+
 // Notes WITH DEBUGGING MODE (the words DEBUGGING MODE in any letter case).
 void NoteDebugging(std::string_view text, FormatState& state) {
   if (state.debugging) return;
-  size_t at = text.find("EBUGGING");
-  if (at == std::string_view::npos) at = text.find("ebugging");
+  size_t at = FindByItsSecond(text, "EBUGGING");
+  if (at == std::string_view::npos) at = FindByItsSecond(text, "ebugging");
   if (at == std::string_view::npos || at == 0) return;
   --at;
   if (!EqualsUpper(text.substr(at, 9), "DEBUGGING")) return;

@@ -97,6 +97,23 @@ TEST(FormatReader, DebuggingModeIsNoted) {
   EXPECT_TRUE(debugging);
   Dump("      *SOURCE-COMPUTER. X WITH DEBUGGING MODE.\n", SourceFormat::kFixed, &debugging);
   EXPECT_FALSE(debugging);
+  struct Case {
+    std::string line;
+    bool noted;
+  } cases[] = {
+      {"       SOURCE-COMPUTER. BIG-BOX WITH DEBUGGING MODE.", true},
+      {"       source-computer. big-box with debugging mode.", true},
+      {"       SOURCE-COMPUTER. X WITH Debugging Mode.", true},
+      {"       SOURCE-COMPUTER. X WITH DEBUGGING.", false},          // no MODE
+      {"       SOURCE-COMPUTER. X WITH REBUGGING MODE.", false},     // not D
+      {"       SOURCE-COMPUTER. BEBUGGING DEBUGGING MODE.", false},  // only the first counts
+      {"       SOURCE-COMPUTER. X WITH DEBUGGIN MODE.", false},
+      {"       SOURCE-COMPUTER. B B B B WITH DEBUGGING MODE.", true},  // many B before it
+  };
+  for (const Case& c : cases) {
+    Dump(c.line + "\n", SourceFormat::kFixed, &debugging);
+    EXPECT_EQ(debugging, c.noted) << c.line;
+  }
 }
 
 TEST(FormatReader, ParseSourceFormat) {
