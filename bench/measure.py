@@ -551,7 +551,7 @@ def main(argv):
     if args.json:
         data = [{"command": j.label, "size": n, "lines": j.lines, "wall_s": j.wall, "walls": j.walls,
                  "cpu_s": j.cpu, "rss_kb": j.rss_kb, "status": j.status} for (p, n), j in sorted(results.items(),
-                 key=lambda kv: (kv[0][1], kv[0][0]))]
+                 key=lambda kv: (kv[0][1] if isinstance(kv[0][1], int) else float("inf"), kv[0][0]))]
         with open(args.json, "w") as f:
             json.dump({"results": data, "targets": [{"target": t, "met": m, "figure": fig}
                                                      for t, m, fig in verdicts]}, f, indent=1)
