@@ -7,6 +7,8 @@
 
 #include "platform/bytes.h"
 
+#include "source/line_scan.h"
+
 namespace kel {
 namespace {
 
@@ -416,15 +418,25 @@ CopyExpander::~CopyExpander() = default;
 bool CopyExpander::Next(ProgramLine* line) {
   while (ready_.empty()) {
     int origin = 0;
-    if (!Fetch(&fetched_, &origin)) {
-      if (statement_.active) {
-        statement_.active = false;
-        events_.Problem(CopyProblem::kUnended, "", statement_.line);
+    if (!statement_.active) {
+      // Most lines hold no COPY or REPLACE: they go out at once.
+      if (!Fetch(line, &origin)) break;
+      if (line->kind == ProgramLine::Kind::kComment) return true;
+      if (FindStatementWord(line->text) == std::string::npos) {
+        Emit(*line, origin);
+        return true;
       }
+      Process(std::move(*line), origin);
+      continue;
+    }
+    if (!Fetch(&fetched_, &origin)) {
+      statement_.active = false;
+      events_.Problem(CopyProblem::kUnended, "", statement_.line);
       return false;
     }
     Process(std::move(fetched_), origin);
   }
+  if (ready_.empty()) return false;
   *line = std::move(ready_.front().first);
   // The text buffer the caller's line held before goes back to the next read, which then needs
   // no new one: one allocation and one release per line fewer.
@@ -438,6 +450,11 @@ bool CopyExpander::Fetch(ProgramLine* line, int* origin) {
   for (;;) {
     if (members_.empty()) {
       *origin = 0;
+      if (pushed_) {
+        *line = std::move(pushed_line_);
+        pushed_ = false;
+        return true;
+      }
       return main_.Next(line);
     }
     Member& member = *members_.back();
@@ -469,6 +486,7 @@ void CopyExpander::Process(ProgramLine line, int origin) {
       line.kind = ProgramLine::Kind::kCode;
       if (Perform()) {
         if (!IsBlankText(line.text)) {
+          line.traits = ScanLine(line.text);
           members_.back()->has_after = true;
           members_.back()->after = std::move(line);
         }
@@ -477,15 +495,19 @@ void CopyExpander::Process(ProgramLine line, int origin) {
       if (IsBlankText(line.text)) return;
       continue;
     }
+    line.traits = ScanLine(line.text);
     size_t at = FindStatementWord(line.text);
     if (at == std::string::npos) {
-      Emit(std::move(line), origin);
+      Emit(line, origin);
+      ready_.emplace_back(std::move(line), origin);
       return;
     }
     if (!IsBlankText(std::string_view(line.text).substr(0, at))) {
       ProgramLine head = line;
       head.text.resize(at);
-      Emit(std::move(head), origin);
+      head.traits = ScanLine(head.text);
+      Emit(head, origin);
+      ready_.emplace_back(std::move(head), origin);
     }
     std::fill(line.text.begin(), line.text.begin() + static_cast<long>(at), ' ');
     statement_.active = true;
@@ -590,13 +612,22 @@ const std::vector<Replacement>* CopyExpander::ReplacingAt(int origin) const {
   return &members_[static_cast<size_t>(origin - 1)]->replacing;
 }
 
-void CopyExpander::Emit(ProgramLine line, int origin) {
-  FoldCase(&line.text);
-  if (const std::vector<Replacement>* replacing = ReplacingAt(origin)) {
-    ApplyReplacements(*replacing, &line.text);
+void CopyExpander::Emit(ProgramLine& line, int origin) {
+  if (line.traits.lower) {
+    if (line.traits.quote) {
+      FoldCase(&line.text);
+    } else {
+      UpperCaseAll(&line.text);
+    }
+    line.traits.lower = false;
   }
-  ApplyReplacements(replace_, &line.text);
-  ready_.emplace_back(std::move(line), origin);
+  const std::vector<Replacement>* replacing = ReplacingAt(origin);
+  if ((replacing != nullptr && !replacing->empty()) || !replace_.empty()) {
+    if (replacing != nullptr) ApplyReplacements(*replacing, &line.text);
+    ApplyReplacements(replace_, &line.text);
+    line.traits = ScanLine(line.text);
+    line.traits.lower = false;
+  }
 }
 
 }  // namespace kel

@@ -100,6 +100,16 @@ class CopyExpander {
   bool Next(ProgramLine* line);
   // Lines of the main source read so far.
   int64_t main_line() const { return main_.line_number(); }
+  // True when the next line comes straight from the main source and nothing is pending: no
+  // member open, no statement being collected, no REPLACE in force, no line waiting.
+  bool idle() const {
+    return members_.empty() && !statement_.active && replace_.empty() && ready_.empty() && !pushed_;
+  }
+  // Makes `line`, a line of the main source the caller has read itself, the next one read.
+  void Push(ProgramLine line) {
+    pushed_line_ = std::move(line);
+    pushed_ = true;
+  }
   // Members open now (0 while the main source is read).
   int depth() const { return static_cast<int>(members_.size()); }
 
@@ -115,7 +125,8 @@ class CopyExpander {
 
   bool Fetch(ProgramLine* line, int* origin);
   void Process(ProgramLine line, int origin);
-  void Emit(ProgramLine line, int origin);
+  // Puts the words of a code line in upper case and applies the replacements in force.
+  void Emit(ProgramLine& line, int origin);
   // Adds `text` to the statement from `from`; the position after its full stop, or npos.
   size_t Collect(std::string_view text, size_t from);
   // Carries out the collected statement; true when a member was opened.
@@ -131,6 +142,8 @@ class CopyExpander {
   Statement statement_;
   std::vector<Replacement> replace_;  // the REPLACE statement in force
   int opens_ = 0;                     // members opened so far
+  bool pushed_ = false;
+  ProgramLine pushed_line_;
   ProgramLine fetched_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace kel {
@@ -43,6 +44,30 @@ bool IsFixedIndicator(char c) {
   return c == ' ' || c == '*' || c == '/' || c == '-' || c == 'D' || c == 'd' || c == '$';
 }
 
+}  // namespace
+
+bool PlainSequenceArea(std::string_view line) {
+  if (line.size() >= 7) {
+    // Columns 1-6 at once, each byte a digit or a space (the two bytes above them set to '0').
+    uint64_t v = 0x3030ull << 48;
+    std::memcpy(&v, line.data(), 6);
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    const uint64_t x = v ^ 0x3030303030303030ull;  // a digit becomes 0-9
+    const uint64_t not_digit = (((x & ~kHigh) + 0x7676767676767676ull) | x) & kHigh;
+    const uint64_t y = v ^ 0x2020202020202020ull;  // a space becomes 0
+    const uint64_t space = (y - 0x0101010101010101ull) & ~y & kHigh;
+    if ((not_digit & ~space) != 0) return false;
+  } else {
+    for (char c : line.substr(0, 6)) {
+      if (c != ' ' && (c < '0' || c > '9')) return false;
+    }
+  }
+  // (A debugging line in column 7 could be `DATA DIVISION` starting there.)
+  return line.size() < 7 || line[6] == ' ' || line[6] == '*' || line[6] == '-' || line[6] == '/';
+}
+
+namespace {
+
 bool IsDivisionWord(std::string_view word) {
   return EqualsUpper(word, "IDENTIFICATION") || EqualsUpper(word, "ID") ||
          EqualsUpper(word, "ENVIRONMENT") || EqualsUpper(word, "DATA") ||
@@ -76,8 +101,9 @@ size_t FindByItsSecond(std::string_view text, std::string_view word) {
   return std::string_view::npos;
 }
 
-// Notes WITH DEBUGGING MODE (the words DEBUGGING MODE in any letter case).
-void NoteDebugging(std::string_view text, FormatState& state) {
+}  // namespace
+
+void NoteDebuggingMode(std::string_view text, FormatState& state) {
   if (state.debugging) return;
   size_t at = FindByItsSecond(text, "EBUGGING");
   if (at == std::string_view::npos) at = FindByItsSecond(text, "ebugging");
@@ -89,8 +115,6 @@ void NoteDebugging(std::string_view text, FormatState& state) {
     state.debugging = true;
   }
 }
-
-}  // namespace
 
 bool ParseSourceFormat(std::string_view text, SourceFormat* format) {
   if (EqualsUpper(text, "FIXED")) {
@@ -191,9 +215,13 @@ bool FormatReader::Directive(std::string_view text) {
   return true;
 }
 
-bool FormatReader::Next(ProgramLine* line) {
+bool FormatReader::ReadPhysical() {
   if (!lines_.Read(&raw_)) return false;
   ++line_number_;
+  return true;
+}
+
+void FormatReader::Interpret(ProgramLine* line) {
   ExpandTabs(&raw_);
   line->text.clear();
   line->kind = ProgramLine::Kind::kComment;
@@ -206,11 +234,16 @@ bool FormatReader::Next(ProgramLine* line) {
     }
     line->columns = state_.format != SourceFormat::kFree;
     line->text.assign(raw_.substr(std::min<size_t>(from, raw_.size()), 72));
-    return true;
+    return;
   }
   switch (state_.format) {
     case SourceFormat::kAuto:
-      // A line that a fixed-format program cannot hold: free format from here on.
+      // A line that a fixed-format program cannot hold: free format from here on. Columns 1-7
+      // of sequence numbers or spaces and an indicator are the common case, checked first.
+      if (PlainSequenceArea(raw_)) {
+        Fixed(line, 72);
+        return;
+      }
       if (raw_.size() >= 7 && !IsFixedIndicator(raw_[6]) &&
           raw_.compare(raw_.find_first_not_of(' '), 2, ">>") != 0) {
         state_.format = SourceFormat::kFree;
@@ -225,18 +258,18 @@ bool FormatReader::Next(ProgramLine* line) {
       } else {
         Fixed(line, 72);
       }
-      return true;
+      return;
     case SourceFormat::kFixed:
       Fixed(line, 72);
-      return true;
+      return;
     case SourceFormat::kVariable:
       Fixed(line, 250);
-      return true;
+      return;
     case SourceFormat::kFree:
       Free(line);
-      return true;
+      return;
   }
-  return true;
+  return;
 }
 
 void FormatReader::Fixed(ProgramLine* line, size_t text_end) {
@@ -244,17 +277,25 @@ void FormatReader::Fixed(ProgramLine* line, size_t text_end) {
   std::string_view raw(raw_);
   char indicator = raw.size() >= 7 ? raw[6] : ' ';
   std::string_view text = raw.size() > 7 ? raw.substr(7, text_end - 7) : std::string_view();
+  LineTraits t = ScanLine(text);
   // A directive may start in column 7 or further right.
-  size_t first = raw.size() > 6 ? raw.find_first_not_of(' ', 6) : std::string_view::npos;
-  if (first != std::string_view::npos && raw.compare(first, 2, ">>") == 0 && first < text_end) {
-    std::string_view directive = raw.substr(first + 2, text_end - first - 2);
-    if (directive.size() >= 2 && Upper(directive[0]) == 'D' && directive[1] == ' ') {
+  size_t directive = std::string_view::npos;
+  if (indicator == '>' && !text.empty() && text[0] == '>') {
+    directive = 6;
+  } else if (indicator == ' ' && t.first >= 0 && text.size() >= static_cast<size_t>(t.first) + 2 &&
+             text[t.first] == '>' && text[t.first + 1] == '>') {
+    directive = 7 + static_cast<size_t>(t.first);
+  }
+  if (directive != std::string_view::npos) {
+    std::string_view rest = raw.substr(directive + 2, text_end - directive - 2);
+    if (rest.size() >= 2 && Upper(rest[0]) == 'D' && rest[1] == ' ') {
       // `>>D` starts a debugging line in any format.
       indicator = 'D';
-      text = raw.substr(first + 3, text_end - first - 3);
+      text = raw.substr(directive + 3, text_end - directive - 3);
+      t = ScanLine(text);
     } else {
-      Directive(directive);
-      line->text.assign(raw.substr(first, text_end - first));
+      Directive(rest);
+      line->text.assign(raw.substr(directive, text_end - directive));
       return;
     }
   }
@@ -282,15 +323,18 @@ void FormatReader::Fixed(ProgramLine* line, size_t text_end) {
       return;
   }
   line->text.assign(text);
-  if (size_t comment = FindInlineComment(line->text); comment != std::string::npos) {
-    line->text.resize(comment);
+  if (t.star) {
+    if (size_t comment = FindInlineComment(line->text); comment != std::string::npos) {
+      line->text.resize(comment);
+      t = ScanLine(line->text);
+    }
   }
-  if (line->kind == ProgramLine::Kind::kCode &&
-      line->text.find_first_not_of(' ') == std::string::npos) {
+  line->traits = t;
+  if (line->kind == ProgramLine::Kind::kCode && t.first < 0) {
     line->kind = ProgramLine::Kind::kComment;  // a blank line
     return;
   }
-  NoteDebugging(line->text, state_);
+  if (state_.seek_debugging) NoteDebuggingMode(line->text, state_);
 }
 
 void FormatReader::Free(ProgramLine* line) {
@@ -323,14 +367,19 @@ void FormatReader::Free(ProgramLine* line) {
   }
   line->kind = ProgramLine::Kind::kCode;
   line->text.assign(raw.substr(start));
-  if (size_t comment = FindInlineComment(line->text); comment != std::string::npos) {
-    line->text.resize(comment);
+  LineTraits t = ScanLine(line->text);
+  if (t.star) {
+    if (size_t comment = FindInlineComment(line->text); comment != std::string::npos) {
+      line->text.resize(comment);
+      t = ScanLine(line->text);
+    }
   }
-  if (line->text.find_first_not_of(' ') == std::string::npos) {
+  line->traits = t;
+  if (t.first < 0) {
     line->kind = ProgramLine::Kind::kComment;
     return;
   }
-  NoteDebugging(line->text, state_);
+  if (state_.seek_debugging) NoteDebuggingMode(line->text, state_);
 }
 
 }  // namespace kel

@@ -11,6 +11,7 @@
 
 #include "platform/text_file.h"
 #include "source/conditional.h"
+#include "source/line_scan.h"
 
 namespace kel {
 
@@ -78,12 +79,16 @@ struct ProgramLine {
   // True in fixed and variable format, where the text starts at column 8 and area A means
   // something; false in free format.
   bool columns = true;
+  // ScanLine() of the text, kept up to date by every stage that changes the text; `lower`
+  // stays true only until the words are put in upper case.
+  LineTraits traits;
 };
 
 // What the format state is shared by: the main source and its COPY members read in one format.
 struct FormatState {
   SourceFormat format = SourceFormat::kAuto;
   bool debugging = false;       // WITH DEBUGGING MODE was seen: debugging lines are code
+  bool seek_debugging = true;   // lines are searched for it (until the PROCEDURE DIVISION)
   ConditionalText conditional;  // >>DEFINE and >>IF: whether the lines read are compiled
 };
 
@@ -95,7 +100,16 @@ class FormatReader {
   FormatReader& operator=(const FormatReader&) = delete;
 
   // The next program line; false at the end of the file.
-  bool Next(ProgramLine* line);
+  bool Next(ProgramLine* line) {
+    if (!ReadPhysical()) return false;
+    Interpret(line);
+    return true;
+  }
+  // The two halves of Next(): the next physical line into raw() (false at the end), and its
+  // reading as a program line.
+  bool ReadPhysical();
+  void Interpret(ProgramLine* line);
+  std::string& raw() { return raw_; }
   // Physical lines read so far.
   int64_t line_number() const { return line_number_; }
   bool failed() const { return lines_.failed(); }
@@ -111,6 +125,12 @@ class FormatReader {
   std::string raw_;
   int64_t line_number_ = 0;
 };
+
+// True when columns 1-6 of `line` hold only digits and spaces and column 7 a space, `*`, `/`
+// or `-` (or the line ends before it): no rule of free-format recognition can take such a line.
+bool PlainSequenceArea(std::string_view line);
+// Notes WITH DEBUGGING MODE in `text` (the words DEBUGGING MODE in any letter case).
+void NoteDebuggingMode(std::string_view text, FormatState& state);
 
 // True when the characters of `text` from `from` hold `*>` outside a literal: the position of
 // the `*`, else npos.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/bytes.h"
+#include "source/line_scan.h"
 
 namespace kel {
 namespace {
@@ -55,32 +56,57 @@ bool IsDigits(std::string_view w) {
   return true;
 }
 
-// The place of the last character of `text` that is not a space, or npos. Eight characters at a
-// time from the end: most lines end in a run of spaces up to the end of the program text.
-size_t LastNonSpace(std::string_view text) {
-  size_t end = text.size();
-  for (; end >= 8; end -= 8) {
-    if (uint64_t differ = LoadEight(text.data() + end - 8) ^ (kEachByte * ' '); differ != 0) {
-      // The last character is the highest byte.
-      return end - 1 - static_cast<size_t>(std::countl_zero(differ)) / 8;
+// Makes the physical line `raw` of a fixed-format source the record: columns 1-6 blank, cut
+// after column 72. The buffers trade places rather than the characters being copied.
+void TakeRecord(std::string& raw, std::string* record) {
+  record->swap(raw);
+  const size_t blank = record->size() < 6 ? record->size() : 6;
+  std::memset(record->data(), ' ', blank);
+  if (record->size() < 7) record->resize(7, ' ');
+  if (record->size() > 72) record->resize(72);
+  // A comment is marked '*', as the other path marks it.
+  if ((*record)[6] == '/') (*record)[6] = '*';
+}
+
+// False when the line from `first` on cannot start with a header, seen from its first
+// characters: most lines start with a verb followed by another word, and need no closer look.
+bool MayStartHeader(std::string_view text, size_t first) {
+  size_t end = first;
+  while (end < text.size() && text[end] != ' ' &&
+         !(text[end] == '.' && (end + 1 == text.size() || text[end + 1] == ' '))) {
+    ++end;
+  }
+  std::string_view word = text.substr(first, end - first);
+  switch (word[0]) {
+    case 'I':
+    case 'E':
+    case 'D':
+    case 'P':
+      if (IsDivisionWord(word) || word == "DECLARATIVES" || word == "END") return true;
+      break;
+    default:
+      break;
+  }
+  // Past the first word: a full stop, SECTION or the end of the line may make it a header.
+  while (end < text.size() && text[end] == ' ') ++end;
+  return end >= text.size() || text[end] == '.' || text.substr(end, 7) == "SECTION";
+}
+
+// True when the last text word of `text` (with `traits`) is a full stop.
+bool EndsWithFullStop(std::string_view text, const LineTraits& traits) {
+  if (traits.last < 0 || text[traits.last] != '.') return false;
+  if (!traits.quote) return true;
+  // The full stop ends a sentence unless a literal is open there.
+  char open = 0;
+  for (int i = 0; i < traits.last; ++i) {
+    char c = text[i];
+    if (open != 0) {
+      if (c == open) open = 0;
+    } else if (c == '"' || c == '\'') {
+      open = c;
     }
   }
-  while (end > 0 && text[end - 1] == ' ') --end;
-  return end == 0 ? std::string_view::npos : end - 1;
-}
-
-// True when `text` holds a quote or an apostrophe. Two searches for one character each: a
-// search for any of a set of characters compares every character with each of the set.
-bool HasQuote(std::string_view text) {
-  return !text.empty() && (std::memchr(text.data(), '"', text.size()) != nullptr ||
-                           std::memchr(text.data(), '\'', text.size()) != nullptr);
-}
-
-// True when the last text word of `text` is a full stop.
-bool EndsWithFullStop(std::string_view text) {
-  size_t last = LastNonSpace(text);
-  if (last == std::string_view::npos || text[last] != '.') return false;
-  if (!HasQuote(text)) return true;
+  if (open == 0) return true;
   TextWord w;
   size_t pos = 0;
   bool stop = false;
@@ -112,8 +138,70 @@ Preprocessor::Preprocessor(PhysicalLines& main, const SourceOptions& options,
 }
 
 bool Preprocessor::Next(std::string* record) {
+  if (ahead_.empty() && expander_.idle() && !in_comment_entry_ &&
+      (state_.format == SourceFormat::kFixed || state_.format == SourceFormat::kAuto) &&
+      state_.conditional.active()) {
+    if (!reader_.ReadPhysical()) return false;
+    if (Plain(reader_.raw(), record)) return true;
+    reader_.Interpret(&line_);
+    expander_.Push(std::move(line_));
+  }
   if (!Fetch(&line_)) return false;
   Place(line_, record);
+  return true;
+}
+
+bool Preprocessor::Plain(std::string& raw, std::string* record) {
+  constexpr size_t kFixedWidth = 80;
+  if (raw.size() > kFixedWidth || !PlainSequenceArea(raw)) return false;
+  const char indicator = raw.size() >= 7 ? raw[6] : ' ';
+  if (indicator == '*' || indicator == '/') {
+    // A comment line, as the line reader takes it from a fixed-format file.
+    if (raw.find('\t') != std::string::npos) return false;
+    TakeRecord(raw, record);
+    return true;
+  }
+  std::string_view text = raw.size() > 7 ? std::string_view(raw).substr(7, 65) : "";
+  const LineTraits t = ScanLine(text);
+  if (t.lower || t.star || t.tab) return false;
+  if (t.first >= 0) {
+    if (text[t.first] == '>') return false;  // a directive
+    if (MayHoldCopyOrReplace(text)) return false;
+    const size_t first = static_cast<size_t>(t.first);
+    if (indicator == ' ') {
+      bool header = false;
+      if (sentence_start_ && MayStartHeader(text, first)) {
+        // Headers already in column 8 and statements not in area A stand where they are.
+        std::array<std::string_view, 4> words;
+        std::array<bool, 4> literal{};
+        TextWord w;
+        size_t pos = first;
+        for (size_t k = 0; k < words.size() && NextTextWord(text, pos, &w); ++k) {
+          words[k] = text.substr(w.start, w.end - w.start);
+          literal[k] = w.literal;
+          pos = w.end;
+        }
+        switch (OpeningOf(words, literal)) {
+          case Opening::kStatement:
+            break;
+          case Opening::kHeader:
+            if (first != 0 || (in_identification_ && IsCommentEntryParagraph(words[0]))) {
+              return false;
+            }
+            header = true;
+            break;
+          case Opening::kDivision:
+          case Opening::kNameAlone:
+            return false;
+        }
+      }
+      if (!header && in_procedure_ && first < 4) return false;
+      if (in_procedure_ && HeaderInside(text, t) != std::string_view::npos) return false;
+    }
+    if (state_.seek_debugging) NoteDebuggingMode(text, state_);
+    sentence_start_ = EndsWithFullStop(text, t);
+  }
+  TakeRecord(raw, record);
   return true;
 }
 
@@ -140,11 +228,34 @@ bool Preprocessor::NextCodeStartsWithFullStop() {
   }
 }
 
-size_t Preprocessor::HeaderInside(std::string_view text) {
+Preprocessor::Opening Preprocessor::OpeningOf(const std::array<std::string_view, 4>& words,
+                                              const std::array<bool, 4>& literal) const {
+  if (literal[0] || words[0].empty()) return Opening::kStatement;
+  if (IsDivisionWord(words[0]) && (words[1].empty() || words[1] == "DIVISION")) {
+    return Opening::kDivision;
+  }
+  if (words[0] == "DECLARATIVES" ||
+      (words[0] == "END" && (words[1] == "DECLARATIVES" || words[1] == "PROGRAM"))) {
+    return Opening::kHeader;
+  }
+  if (words[1] == "." && !IsStatementAlone(words[0])) return Opening::kHeader;
+  if (words[1] == "SECTION" && (words[2] == "." || (IsDigits(words[2]) && words[3] == "."))) {
+    return Opening::kHeader;
+  }
+  if (in_procedure_ && !IsStatementAlone(words[0]) &&
+      (words[1].empty() ||
+       (words[1] == "SECTION" && (words[2].empty() || IsDigits(words[2])) && words[3].empty()))) {
+    return Opening::kNameAlone;
+  }
+  return Opening::kStatement;
+}
+
+size_t Preprocessor::HeaderInside(std::string_view text, const LineTraits& traits) {
   // Only a full stop before the last text word can start a sentence inside the line.
-  size_t last = LastNonSpace(text);
   size_t stop = text.find(". ");
-  if (stop == std::string_view::npos || stop >= last) return std::string_view::npos;
+  if (stop == std::string_view::npos || stop >= static_cast<size_t>(traits.last)) {
+    return std::string_view::npos;
+  }
   TextWord w;
   size_t pos = 0;
   bool after_stop = false;
@@ -186,29 +297,26 @@ void Preprocessor::Place(ProgramLine& line, std::string* record) {
     case ProgramLine::Kind::kContinuation:
       record->push_back('-');
       record->append(text.substr(0, kRecordLimit - record->size()));
-      if (text.find_first_not_of(' ') != std::string_view::npos) {
-        sentence_start_ = EndsWithFullStop(text);
-      }
+      if (line.traits.first >= 0) sentence_start_ = EndsWithFullStop(text, line.traits);
       return;
     case ProgramLine::Kind::kCode:
       break;
   }
   record->push_back(' ');
-  // The first text words of the line decide where it stands.
+  if (line.traits.first < 0) return;  // no text words: a line a REPLACE emptied
+  const size_t first = static_cast<size_t>(line.traits.first);
+  // At the start of a sentence, the first text words of the line decide where it stands.
   std::array<std::string_view, 4> words;
   std::array<bool, 4> literal{};
-  size_t first = std::string_view::npos;
-  {
+  if (in_comment_entry_ || (sentence_start_ && MayStartHeader(text, first))) {
     TextWord w;
-    size_t pos = 0;
+    size_t pos = first;
     for (size_t k = 0; k < words.size() && NextTextWord(text, pos, &w); ++k) {
       words[k] = text.substr(w.start, w.end - w.start);
       literal[k] = w.literal;
-      if (k == 0) first = w.start;
       pos = w.end;
     }
   }
-  if (first == std::string_view::npos) return;  // no text words: a line a REPLACE emptied
   if (in_comment_entry_) {
     // A comment entry runs up to the next line with a word in area A (in free format, up to
     // the next paragraph or division of the IDENTIFICATION DIVISION).
@@ -225,35 +333,35 @@ void Preprocessor::Place(ProgramLine& line, std::string* record) {
     sentence_start_ = true;
   }
   bool header = false;
-  if (sentence_start_ && !literal[0]) {
-    if (IsDivisionWord(words[0]) && (words[1].empty() || words[1] == "DIVISION")) {
-      header = true;
-      in_procedure_ = words[0] == "PROCEDURE";
-      in_identification_ = words[0] == "IDENTIFICATION" || words[0] == "ID";
-    } else if (words[0] == "DECLARATIVES" ||
-               (words[0] == "END" && (words[1] == "DECLARATIVES" || words[1] == "PROGRAM"))) {
-      header = true;
-    } else if (words[1] == "." && !IsStatementAlone(words[0])) {
-      header = true;
-    } else if (words[1] == "SECTION" &&
-               (words[2] == "." || (IsDigits(words[2]) && words[3] == "."))) {
-      header = true;
-    } else if (in_procedure_ && !IsStatementAlone(words[0]) &&
-               (words[1].empty() ||
-                (words[1] == "SECTION" && (words[2].empty() || IsDigits(words[2])) &&
-                 words[3].empty()))) {
-      // A name (and SECTION) alone on its line: a header when the full stop opens the next.
-      header = NextCodeStartsWithFullStop();
+  if (sentence_start_) {
+    switch (OpeningOf(words, literal)) {
+      case Opening::kStatement:
+        break;
+      case Opening::kDivision:
+        header = true;
+        in_procedure_ = words[0] == "PROCEDURE";
+        if (in_procedure_) state_.seek_debugging = false;
+        in_identification_ = words[0] == "IDENTIFICATION" || words[0] == "ID";
+        break;
+      case Opening::kHeader:
+        header = true;
+        break;
+      case Opening::kNameAlone:
+        // A name (and SECTION) alone on its line: a header when the full stop opens the next.
+        header = NextCodeStartsWithFullStop();
+        break;
     }
   }
   // A header that starts a sentence later in the line starts a line of its own.
   if (in_procedure_) {
-    if (size_t split = HeaderInside(text); split != std::string_view::npos) {
+    if (size_t split = HeaderInside(text, line.traits); split != std::string_view::npos) {
       ProgramLine rest;
       rest.kind = ProgramLine::Kind::kCode;
       rest.columns = line.columns;
       rest.text.assign(text.substr(split));
+      rest.traits = ScanLine(rest.text);
       line.text.resize(split);
+      line.traits = ScanLine(line.text);
       text = line.text;
       ahead_.push_front(std::move(rest));
     }
@@ -273,7 +381,7 @@ void Preprocessor::Place(ProgramLine& line, std::string* record) {
   } else {
     record->append(text.substr(0, limit - record->size()));
   }
-  sentence_start_ = EndsWithFullStop(text);
+  sentence_start_ = EndsWithFullStop(text, line.traits);
   if (header && in_identification_ && IsCommentEntryParagraph(words[0])) in_comment_entry_ = true;
 }
 

@@ -7,6 +7,7 @@
 #ifndef KEL_SOURCE_PREPROCESSOR_H_
 #define KEL_SOURCE_PREPROCESSOR_H_
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -48,12 +49,25 @@ class Preprocessor {
   const FormatState& format() const { return state_; }
 
  private:
+  // The common fixed-format line that needs none of the work below, straight from the
+  // physical line into the record (the two buffers trade places): false when the line needs
+  // that work, and `raw` is left as it was.
+  bool Plain(std::string& raw, std::string* record);
   bool Fetch(ProgramLine* line);
+  // What the first text words of a line at the start of a sentence make of it.
+  enum class Opening : uint8_t {
+    kStatement,  // program text
+    kDivision,   // a division header
+    kHeader,     // a procedure or section header, DECLARATIVES, END PROGRAM ...
+    kNameAlone,  // a name (and SECTION) alone: a header if the next line opens with a full stop
+  };
+  Opening OpeningOf(const std::array<std::string_view, 4>& words,
+                    const std::array<bool, 4>& literal) const;
   // True when the next line with program text starts with a full stop (the lines up to it are
   // kept for later).
   bool NextCodeStartsWithFullStop();
   // Where a header that starts a sentence inside `text` (after its first word) begins, or npos.
-  static size_t HeaderInside(std::string_view text);
+  static size_t HeaderInside(std::string_view text, const LineTraits& traits);
   void Place(ProgramLine& line, std::string* record);
 
   FormatState state_;

@@ -30,9 +30,10 @@ std::string Records(std::string text, SourceFormat format) {
   std::string record;
   std::string out;
   while (pre.Next(&record)) {
-    while (!record.empty() && record.back() == ' ') record.pop_back();
+    EXPECT_EQ(record.substr(0, 7).size(), 7u) << record;
     EXPECT_EQ(record.substr(0, 6), "      ");
-    out += record.substr(6) + "\n";
+    while (!record.empty() && record.back() == ' ') record.pop_back();
+    out += (record.size() > 6 ? record.substr(6) : "") + "\n";
   }
   return out;
 }
@@ -64,6 +65,9 @@ TEST(Preprocessor, HeadersInAreaAAndNothingElse) {
       {"fixed: comments, continuations and the data division stay", SourceFormat::kFixed,
        "      * NOTE\n       01 A PIC X VALUE \"AB\n      -    \"C\".\n",
        "* NOTE\n 01 A PIC X VALUE \"AB\n-    \"C\".\n"},
+      {"short lines and page ejects, read directly or through the whole preprocessor",
+       SourceFormat::kFixed, "   \n      /PAGE\n\tMOVE\n      /PAGE\tX\n",
+       "\n*PAGE\n  MOVE\n*PAGE     X\n"},
       {"a free comment never starts in column 8", SourceFormat::kFree, "$SET X\n", "* $SET X\n"},
       {"a name whose full stop opens the next line", SourceFormat::kFixed,
        "       PROCEDURE DIVISION.\n       P1-EXIT.\n           EXIT\n           .\n"
@@ -71,6 +75,10 @@ TEST(Preprocessor, HeadersInAreaAAndNothingElse) {
        "           END-PERFORM\n           .\n",
        " PROCEDURE DIVISION.\n P1-EXIT.\n     EXIT\n     .\n* NOTE\n 2000-SEND-MAP\n"
        "* NOTE\n      .\n     END-PERFORM\n     .\n"},
+      {"a statement before a line that opens with a full stop stays a statement",
+       SourceFormat::kFixed,
+       "       PROCEDURE DIVISION.\n       P1.\n           CALL 'x'\n           .\n",
+       " PROCEDURE DIVISION.\n P1.\n     CALL 'x'\n     .\n"},
       {"a header later in the line starts a line of its own", SourceFormat::kFree,
        "procedure division. main.\n  stop run. p2. exit. p3 section. display 'a. b. c.'.\n",
        " PROCEDURE DIVISION.\n MAIN.\n       STOP RUN.\n P2. EXIT.\n P3 SECTION."
