@@ -67,7 +67,7 @@ void BM_KelframeFile(benchmark::State& state) {
   const std::string tail = "IN=" + dir + "/CALLS.TXT OUT=" + dir + "/CALLS.BOX";
   for (auto _ : state) {
     MemoryConsole console;
-    if (RunKelframe(console, tail) != 0) state.SkipWithError("kelframe failed");
+    if (RunProgram(kKelframeProgram, console, tail) != 0) state.SkipWithError("kelframe failed");
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }

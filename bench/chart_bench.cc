@@ -67,7 +67,7 @@ void BM_KelchartFile(benchmark::State& state) {
   const std::string tail = "IN=" + dir + "/CALLS.TXT OUT=" + dir + "/CALLS.PRN";
   for (auto _ : state) {
     MemoryConsole console;
-    if (Kelchart(console, tail) != 0) state.SkipWithError("kelchart failed");
+    if (RunProgram(kKelchartProgram, console, tail) != 0) state.SkipWithError("kelchart failed");
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -104,7 +104,7 @@ void BM_KelweaveFile(benchmark::State& state) {
   Program p = MakeProgram(state.range(0));
   for (auto _ : state) {
     MemoryConsole console;
-    if (RunKelweave(console, tail) != 0) state.SkipWithError("kelweave failed");
+    if (RunProgram(kKelweaveProgram, console, tail) != 0) state.SkipWithError("kelweave failed");
   }
   state.counters["source_lines"] = static_cast<double>(p.source.size());
   state.SetItemsProcessed(state.iterations() *

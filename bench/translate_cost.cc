@@ -58,10 +58,10 @@ Times RunOnce(const std::string& source, const std::string& table, const std::st
   kel::CallsFileWriter calls_file(console);
   kel::FlowAnalyser flow(console, calls_file);
   kel::FileRecordSource records;
-  if (records.Open(source) != kel::kStatusOk) return {};
+  if (records.Open(source) != kel::OpenStatus::kOk) return {};
   kel::Translator translator(console, flow, records);
   kel::FileRecordSource table_lines;
-  if (table_lines.Open(table) != kel::kStatusOk) return {};
+  if (table_lines.Open(table) != kel::OpenStatus::kOk) return {};
   translator.LoadTable(table_lines);
   translator.SetCallsFileName(calls);
   kel::TextWriter out;

@@ -21,7 +21,7 @@ class FrameTest : public ::testing::Test, public ScratchDir {
   // Runs kelframe; returns the console after the three parameter confirmation lines.
   std::string Run(const std::string& tail, const std::string& input, int* status) {
     MemoryConsole console(input);
-    *status = RunKelframe(console, tail);
+    *status = RunProgram(kKelframeProgram, console, tail);
     std::string out = console.output();
     for (int i = 0; i < 3; ++i) out.erase(0, out.find('\n') + 1);
     return out;

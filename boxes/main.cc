@@ -1,8 +1,5 @@
 // kelframe: reads a calls file and writes a COBOL comment box for every section.
 #include "boxes/frame.h"
-#include "commline/commline.h"
-#include "platform/console.h"
-#include "platform/process.h"
 
 namespace {
 
@@ -17,8 +14,5 @@ constexpr kel::ProgramHelp kHelp = {
 }  // namespace
 
 int main(int argc, char** argv) {
-  kel::StdConsole console;
-  if (kel::AnswerHelpOrVersion(argc, argv, kHelp, console)) return kel::kExitOk;
-  if (!kel::ParametersFit(console, 2, kel::ArgumentLine(argc, argv))) return kel::kExitFailed;
-  return kel::RunKelframe(console, kel::CommandTail(argc, argv));
+  return kel::ProgramMain(kel::kKelframeProgram, kHelp, argc, argv);
 }

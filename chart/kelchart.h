@@ -1,5 +1,5 @@
-// kelchart, the program: the start-up dialogue, the two passes over the calls file (top-down and
-// bottom-up) and the chart file. Takes a console and the command tail; hands back the exit status.
+// kelchart, the program: its declaration for the program shell (file names, console lines) and
+// its stage, the two passes over the calls file (top-down and bottom-up) into the chart file.
 // Tests: kelchart_test.cc and the end-to-end cases tests/e2e/cases/kelchart-*.
 #ifndef KEL_CHART_KELCHART_H_
 #define KEL_CHART_KELCHART_H_
@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/program_shell.h"
 #include "platform/text_file.h"
 
 namespace kel {
@@ -19,8 +20,8 @@ inline constexpr std::string_view kKelchartFinished = "KELCHART FINISHED OK";
 class CallsSource {
  public:
   virtual ~CallsSource() = default;
-  // Opens the calls file for a new pass; returns the two-character file status ("00" when open).
-  virtual std::string Open() = 0;
+  // Opens the calls file for a new pass.
+  virtual OpenStatus Open() = 0;
   // Reads the next record padded or cut to 131 characters; false at the end or on a failure.
   virtual bool Read(std::string* record) = 0;
   // True when reading stopped on a failure rather than at the end of the file.
@@ -32,7 +33,7 @@ class CallsSource {
 class FileCallsSource final : public CallsSource {
  public:
   explicit FileCallsSource(std::string name) : name_(std::move(name)) {}
-  std::string Open() override { return reader_.Open(name_); }
+  OpenStatus Open() override { return reader_.Open(name_); }
   bool Read(std::string* record) override;
   bool failed() const override { return reader_.failed(); }
   void Close() override { reader_.Close(); }
@@ -42,9 +43,8 @@ class FileCallsSource final : public CallsSource {
   TextReader reader_;
 };
 
-// Runs kelchart: parameters, prompts and confirmations on `console`, then ChartPasses on the
-// named files. Returns kExitOk, or kExitFailed after the line that tells why.
-int Kelchart(Console& console, std::string_view command_tail);
+// kelchart as the program shell runs it: IN (the calls file) and OUT (the chart file).
+extern const ProgramDecl kKelchartProgram;
 
 // Both passes over `source` (called `input_name` in messages) into a chart model, drawn by the
 // writer that the extension of `output_name` chooses (chart_writer.h) into the chart file

@@ -28,10 +28,10 @@ std::string Record(std::string_view section, std::string_view kind, std::string_
 class MemoryCallsSource final : public CallsSource {
  public:
   explicit MemoryCallsSource(std::vector<std::string> records) : records_(std::move(records)) {}
-  std::string Open() override {
+  OpenStatus Open() override {
     ++opens_;
     next_ = 0;
-    return opens_ == fail_open_ ? open_status_ : "00";
+    return opens_ == fail_open_ ? open_status_ : OpenStatus::kOk;
   }
   bool Read(std::string* record) override {
     if (opens_ == fail_read_ && next_ == 1) {
@@ -46,7 +46,7 @@ class MemoryCallsSource final : public CallsSource {
   void Close() override {}
 
   int fail_open_ = 0;  // the open (1 or 2) that fails
-  std::string open_status_ = "35";
+  OpenStatus open_status_ = OpenStatus::kNotFound;
   int fail_read_ = 0;  // the pass whose second read fails
 
  private:
@@ -118,7 +118,7 @@ TEST_F(ChartPassesTest, OtherFormatsAndTheSecondPassGone) {
 TEST_F(ChartPassesTest, FirstPassFailuresWriteNoChart) {
   std::ofstream(out_) << "an earlier chart\n";
   source_.fail_open_ = 1;
-  source_.open_status_ = "37";
+  source_.open_status_ = OpenStatus::kNoPermission;
   EXPECT_EQ(Run(source_), kExitFailed);
   // Only status 35 gets the second line.
   EXPECT_EQ(console_.output(), "FILE STATUS <37> OPENING INPUT FILE PROG.TXT\n");
@@ -194,7 +194,7 @@ TEST(KelchartDialogueTest, PromptsAndNames) {
   };
   for (const Case& c : cases) {
     MemoryConsole console(c.input);
-    EXPECT_EQ(Kelchart(console, c.tail), c.status) << "tail: " << c.tail;
+    EXPECT_EQ(RunProgram(kKelchartProgram, console, c.tail), c.status) << "tail: " << c.tail;
     EXPECT_EQ(console.output(), c.console) << "tail: " << c.tail;
   }
 }

@@ -1,8 +1,5 @@
 // kelchart: charts a calls file as a top-down and a bottom-up list.
 #include "chart/kelchart.h"
-#include "commline/commline.h"
-#include "platform/console.h"
-#include "platform/process.h"
 
 namespace {
 
@@ -18,8 +15,5 @@ constexpr kel::ProgramHelp kHelp = {
 }  // namespace
 
 int main(int argc, char** argv) {
-  kel::StdConsole console;
-  if (kel::AnswerHelpOrVersion(argc, argv, kHelp, console)) return kel::kExitOk;
-  if (!kel::ParametersFit(console, 2, kel::ArgumentLine(argc, argv))) return kel::kExitFailed;
-  return kel::Kelchart(console, kel::CommandTail(argc, argv));
+  return kel::ProgramMain(kel::kKelchartProgram, kHelp, argc, argv);
 }

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(console.output() == "KELCHART FINISHED OK\n");
 
   std::vector<std::string> records;
-  Check(source.Open() == kel::kStatusOk);
+  Check(source.Open() == kel::OpenStatus::kOk);
   std::string record;
   while (source.Read(&record)) records.push_back(record);
   source.Close();

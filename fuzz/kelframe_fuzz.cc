@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // names a real section.
   for (kel::BoxLevel level : {kel::BoxLevel::kSection, kel::BoxLevel::kParagraph}) {
     kel::TextReader reader;
-    Check(reader.Open(file.path()) == kel::kStatusOk);
+    Check(reader.Open(file.path()) == kel::OpenStatus::kOk);
     kel::CallTable table(level);
     kel::TextReaderLines calls(reader, kel::kCallsRecordWidth);
     kel::ReadCalls(calls, &table);

@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kel::MemoryFile file(data, size);
   kel::MemoryConsole console;
   kel::SourceRecords source(console);
-  Check(source.Open(file.path(), real_world, {}) == kel::kStatusOk);
+  Check(source.Open(file.path(), real_world, {}) == kel::OpenStatus::kOk);
   kel::CallsRecordList sink;
   kel::FlowAnalyser analyser(console, sink);
   if (real_world) analyser.SetOptions(kel::FlowOptions::RealWorld());

@@ -42,7 +42,7 @@ const std::string& Program() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kel::MemoryFile file(data, size);
   kel::FileRecordSource table;
-  Check(table.Open(file.path()) == kel::kStatusOk);
+  Check(table.Open(file.path()) == kel::OpenStatus::kOk);
   kel::TextRecordSource source(Program());
   kel::MemoryConsole console;
   kel::CallsRecordList sink;

@@ -21,7 +21,7 @@ void Check(bool ok) {
 class ReaderLines final : public kel::LineSource {
  public:
   explicit ReaderLines(const kel::MemoryFile& file) {
-    Check(reader_.Open(file.path()) == kel::kStatusOk);
+    Check(reader_.Open(file.path()) == kel::OpenStatus::kOk);
   }
   bool Read(std::string* line) override {
     if (!reader_.ReadRecord(kel::kMergeLineWidth, line)) return false;

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kel::MemoryFile file(data + 1, size - 1);
 
   kel::TextReader reader;
-  Check(reader.Open(file.path()) == kel::kStatusOk);
+  Check(reader.Open(file.path()) == kel::OpenStatus::kOk);
   const std::vector<std::string> want = SplitLines(text);
   std::string record;
   size_t n = 0;

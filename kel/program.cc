@@ -467,7 +467,7 @@ std::string TranslateAgain(const std::string& path, const TableText& table, bool
   TableRecords table_records(table);
   translator.LoadTable(table_records);
   translator.SetRealWorld(real_world);
-  if (source.Open(path, real_world, options) != kStatusOk) return "";
+  if (source.Open(path, real_world, options) != OpenStatus::kOk) return "";
   CobolWriter writer(std::move(avoid));
   translator.SetItemTap(&writer);
   translator.Run();
@@ -522,9 +522,9 @@ ProgramAnalysis AnalyseProgram(const std::string& path, std::string_view bytes,
     translator.SetRealWorld(a.real_world);
     if (a.real_world) flow.SetOptions(FlowOptions::RealWorld());
     translator.SetCallsFileName("CALLS");
-    std::string status = source.Open(path, a.real_world, tables.source);
-    if (status != kStatusOk) {
-      a.error = "cannot open the source (file status " + status + ")";
+    OpenStatus status = source.Open(path, a.real_world, tables.source);
+    if (status != OpenStatus::kOk) {
+      a.error = "cannot open the source (file status " + std::string(StatusCode(status)) + ")";
       return a;
     }
     CobolWriter writer;

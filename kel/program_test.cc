@@ -250,8 +250,10 @@ TEST(AnalyseProgram, OutputsMatchTheClassicPrograms) {
         << console.output();
   }
   MemoryConsole console;
-  ASSERT_EQ(Kelchart(console, "IN=PAYROLL OUT=PAYROLL.PRN"), 0) << console.output();
-  ASSERT_EQ(RunKelframe(console, "IN=PAYROLL OUT=PAYROLL.BOX"), 0) << console.output();
+  ASSERT_EQ(RunProgram(kKelchartProgram, console, "IN=PAYROLL OUT=PAYROLL.PRN"), 0)
+      << console.output();
+  ASSERT_EQ(RunProgram(kKelframeProgram, console, "IN=PAYROLL OUT=PAYROLL.BOX"), 0)
+      << console.output();
 
   ProgramAnalysis a = AnalyseProgram(dir.Path("PAYROLL.CBL"), source, Shipped().Auto());
   ASSERT_TRUE(a.ok()) << a.error;
@@ -262,7 +264,8 @@ TEST(AnalyseProgram, OutputsMatchTheClassicPrograms) {
   EXPECT_EQ(chart, dir.Get("PAYROLL.PRN"));
   EXPECT_EQ(Joined(BoxLines(a)), dir.Get("PAYROLL.BOX"));
 
-  ASSERT_EQ(RunKelweave(console, "IN=PAYROLL SRC=PAYROLL OUT=PAYROLL.NEW"), 0) << console.output();
+  ASSERT_EQ(RunProgram(kKelweaveProgram, console, "IN=PAYROLL SRC=PAYROLL OUT=PAYROLL.NEW"), 0)
+      << console.output();
   std::vector<std::string> merged;
   bool crlf = true;
   std::string why;

@@ -71,9 +71,10 @@ bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* why
 
 bool ReadTable(const std::string& path, TableText* table, std::string* why) {
   TextReader reader;
-  std::string status = reader.Open(path);
-  if (status != kStatusOk) {
-    *why = "cannot open the keyword table " + path + " (file status " + status + ")";
+  OpenStatus status = reader.Open(path);
+  if (status != OpenStatus::kOk) {
+    *why = "cannot open the keyword table " + path + " (file status " +
+           std::string(StatusCode(status)) + ")";
     return false;
   }
   table->name = path;

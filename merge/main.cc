@@ -1,8 +1,5 @@
 // kelweave: merges the comment boxes of a box file into a COBOL source.
-#include "commline/commline.h"
 #include "merge/weave.h"
-#include "platform/console.h"
-#include "platform/process.h"
 
 namespace {
 
@@ -18,8 +15,5 @@ constexpr kel::ProgramHelp kHelp = {
 }  // namespace
 
 int main(int argc, char** argv) {
-  kel::StdConsole console;
-  if (kel::AnswerHelpOrVersion(argc, argv, kHelp, console)) return kel::kExitOk;
-  if (!kel::ParametersFit(console, 3, kel::ArgumentLine(argc, argv))) return kel::kExitFailed;
-  return kel::RunKelweave(console, kel::CommandTail(argc, argv));
+  return kel::ProgramMain(kel::kKelweaveProgram, kHelp, argc, argv);
 }

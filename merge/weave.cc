@@ -5,11 +5,8 @@
 #include <system_error>
 #include <unordered_set>
 
-#include "commline/commline.h"
 #include "merge/box_merge.h"
-#include "platform/dialogue.h"
 #include "platform/field.h"
-#include "platform/file_name.h"
 #include "platform/lines.h"
 #include "platform/process.h"
 #include "platform/text_file.h"
@@ -17,45 +14,18 @@
 namespace kel {
 namespace {
 
-constexpr std::string_view kBanner = "KELWEAVE: COBOL structure charting package";
+enum Param : size_t { kBoxes, kSource, kOut };
 
-// Asks with `prompt` until `*name` is not blank.
-bool AskWhileBlank(Console& console, std::string_view prompt, std::string* name) {
-  while (IsBlank(*name)) {
-    console.WriteLine(prompt);
-    if (!ReadNameAnswer(console, name)) return false;
-  }
-  return true;
-}
-
-struct Names {
-  std::string boxes;
-  std::string source;
-  std::string output;
+constexpr NameParam kParams[] = {
+    NameParam("IN", FileRole::kInput, "BOX", "Input comment file is  ")
+        .Asked("Enter input comments file name")
+        .Called("INPUT (BOX) FILE"),
+    NameParam("SRC", FileRole::kInput, "CBL", "Input source file is ")
+        .Asked("Enter input source file name")
+        .Called("INPUT SOURCE FILE"),
+    NameParam("OUT", FileRole::kOutput, "NEW", "Output file is ").BaseFrom(kSource),
 };
-
-bool SettleNames(Console& console, const ParamTable& table, Names* names) {
-  std::string boxes(table[0].value.view());
-  std::string source(table[1].value.view());
-  if (!AskWhileBlank(console, "Enter input comments file name", &boxes)) return false;
-  if (!AskWhileBlank(console, "Enter input source file name", &source)) return false;
-  names->boxes = CompleteName(boxes, "", "BOX", kCompletedNameWidth);
-  names->source = CompleteName(source, "", "CBL", kCompletedNameWidth);
-  names->output =
-      CompleteName(table[2].value.view(), SplitName(source).base, "NEW", kCompletedNameWidth);
-  return true;
-}
-
-// Opens an input; false after the "FILE STATUS <" lines when it cannot be opened.
-bool OpenInput(Console& console, TextReader* reader, std::string_view what,
-               const std::string& name) {
-  std::string status = reader->Open(name);
-  if (status == kStatusOk) return true;
-  console.WriteLine("FILE STATUS <" + status + "> OPENING INPUT " + std::string(what) + " FILE " +
-                    name);
-  if (status == kStatusNotFound) console.WriteLine("SPECIFIED FILE DOES NOT EXIST");
-  return false;
-}
+constexpr std::string_view kBanner[] = {" ", "KELWEAVE: COBOL structure charting package"};
 
 // How the merge reads a file: the box file in records of 80 columns; the source line by line as
 // it stands, since a free-format or variable-format line may hold code beyond column 80 (the
@@ -156,16 +126,24 @@ void ShowEnd(Console& console, const BoxMerge& merge) {
   console.WriteLine("PREMATURE END OF FILE");
 }
 
-int Merge(Console& console, const Names& names, bool output_existed) {
+// The file that would take a failed merge may not be an input either.
+bool PartialDistinct(Shell& shell) {
+  if (!IsExistingFile(shell.name(kOut))) return true;
+  const std::string partial = PartialName(shell.name(kOut));
+  return shell.Distinct(partial, shell.name(kBoxes)) &&
+         shell.Distinct(partial, shell.name(kSource));
+}
+
+// The box file merged into the source; the end lines.
+int WeaveStages(Shell& shell) {
+  Console& console = shell.console();
+  const std::string& output = shell.name(kOut);
+  const bool output_existed = IsExistingFile(output);
   TextReader box_file, source_file;
-  if (!OpenInput(console, &box_file, "(BOX)", names.boxes)) return kExitFailed;
-  if (!OpenInput(console, &source_file, "SOURCE", names.source)) return kExitFailed;
+  if (!shell.OpenInput(box_file, kBoxes)) return kExitFailed;
+  if (!shell.OpenInput(source_file, kSource)) return kExitFailed;
   TextWriter writer;
-  std::string reason;
-  if (!writer.Open(names.output, &reason)) {
-    console.WriteLine(OutputErrorLine(names.output, reason));
-    return kExitFailed;
-  }
+  if (!shell.OpenOutput(writer, kOut)) return kExitFailed;
 
   FileLines boxes(box_file, FileWidth::kRecords), source(source_file, FileWidth::kWholeLines);
   MergedLines out(writer, source);
@@ -176,9 +154,9 @@ int Merge(Console& console, const Names& names, bool output_existed) {
   // failure here shows in the merge's own reading.)
   std::unordered_set<std::string> paragraphs;
   TextReader peek_boxes, scan_source;
-  if (peek_boxes.Open(names.boxes) == kStatusOk) {
+  if (peek_boxes.Open(shell.name(kBoxes)) == OpenStatus::kOk) {
     TextReaderLines peek(peek_boxes, kMergeLineWidth);
-    if (HoldsParagraphBoxes(peek) && scan_source.Open(names.source) == kStatusOk) {
+    if (HoldsParagraphBoxes(peek) && scan_source.Open(shell.name(kSource)) == OpenStatus::kOk) {
       FileLines scan(scan_source, FileWidth::kWholeLines);
       paragraphs = ParagraphHeaderNames(scan);
       merge.set_source_paragraphs(&paragraphs);
@@ -187,62 +165,38 @@ int Merge(Console& console, const Names& names, bool output_existed) {
   merge.Run();
 
   // A read error looks like an early end of the file; what was merged would look complete.
-  for (const TextReader* r : {&box_file, &source_file}) {
-    if (r->failed()) {
-      console.WriteLine("FILE STATUS <" + std::string(kStatusOther) + "> READING INPUT FILE " +
-                        (r == &box_file ? names.boxes : names.source));
-      return kExitFailed;  // the writer abandons the output
-    }
+  if (box_file.failed() || source_file.failed()) {
+    shell.ShowReadFailure(box_file.failed() ? kBoxes : kSource);
+    return kExitFailed;  // the writer abandons the output
   }
   ShowEnd(console, merge);
   // Every end keeps what was merged so far; but a failed merge never replaces an output that
   // was there before the run: it goes beside it.
   if (merge.end() != MergeEnd::kComplete && output_existed) {
-    const std::string partial = PartialName(names.output);
+    const std::string partial = PartialName(output);
+    std::string reason;
     if (!writer.CommitAs(partial, &reason)) {
       console.WriteLine(OutputErrorLine(partial, reason));
       return kExitFailed;
     }
-    console.WriteLine("PARTIAL MERGE WRITTEN TO " + partial + " (" + names.output +
-                      " IS UNCHANGED)");
-  } else if (!writer.Commit(&reason)) {
-    console.WriteLine(OutputErrorLine(names.output, reason));
+    console.WriteLine("PARTIAL MERGE WRITTEN TO " + partial + " (" + output + " IS UNCHANGED)");
+  } else if (!shell.CommitOutput(writer, kOut)) {
     return kExitFailed;
   }
   if (merge.end() == MergeEnd::kNameMismatch) return kExitFailed;
-  console.WriteLine("KELWEAVE FINISHED");
+  shell.Finished();
   return merge.end() == MergeEnd::kComplete ? kExitOk : kExitFailed;
 }
 
 }  // namespace
 
-int RunKelweave(Console& console, std::string_view command_tail) {
-  ParamTable table;
-  table[0].key.Assign("IN");
-  table[1].key.Assign("SRC");
-  table[2].key.Assign("OUT");
-  Commline(3, table, command_tail, console);
-
-  Names names;
-  if (!SettleNames(console, table, &names)) return kExitFailed;
-  console.WriteLine("Input comment file is  " + names.boxes);
-  console.WriteLine("Input source file is " + names.source);
-  console.WriteLine("Output file is " + names.output);
-  // The same name, or the same file under another spelling: writing it would destroy an input.
-  if (SameFile(names.output, names.boxes) || SameFile(names.output, names.source)) {
-    console.WriteLine(kSameFileLine);
-    return kExitFailed;
-  }
-  // The same holds for the file that would take a failed merge.
-  const bool output_existed = IsExistingFile(names.output);
-  const std::string partial = PartialName(names.output);
-  if (output_existed && (SameFile(partial, names.boxes) || SameFile(partial, names.source))) {
-    console.WriteLine(kSameFileLine);
-    return kExitFailed;
-  }
-  console.WriteLine(" ");
-  console.WriteLine(kBanner);
-  return Merge(console, names, output_existed);
-}
+const ProgramDecl kKelweaveProgram = {kParams,
+                                      kBanner,
+                                      OutputGuard::kBeforeBanner,
+                                      "KELWEAVE FINISHED",
+                                      WeaveStages,
+                                      FailureLines::kFileStatus,
+                                      {},
+                                      PartialDistinct};
 
 }  // namespace kel

@@ -1,18 +1,16 @@
-// kelweave, the box merge program, as a function: parameters and file names, the name check,
-// opening the box file and the source, the merge and its end lines. Takes the console and the
-// command tail; hands back the exit status. Tested by weave_test.cc and the kelweave-* cases.
+// kelweave, the box merge program, declared for the program shell: its file names and console
+// lines, and its stages (the box file and the source opened, the merge and its end lines). Run
+// by RunProgram or ProgramMain. Tested by weave_test.cc and the kelweave-* cases.
 #ifndef KEL_MERGE_WEAVE_H_
 #define KEL_MERGE_WEAVE_H_
 
-#include <string_view>
-
-#include "platform/console.h"
+#include "platform/program_shell.h"
 
 namespace kel {
 
-// Runs kelweave on `command_tail` (IN, SRC and OUT parameters), talking on `console`; returns
-// kExitOk when the merge completed, kExitFailed after any error line.
-int RunKelweave(Console& console, std::string_view command_tail);
+// kelweave as the program shell runs it: IN (the box file), SRC (the source), OUT (the merged
+// source).
+extern const ProgramDecl kKelweaveProgram;
 
 }  // namespace kel
 

@@ -20,7 +20,7 @@ class WeaveTest : public ::testing::Test, public ScratchDir {
   // Runs kelweave; returns the console after the four parameter confirmation lines.
   std::string Run(const std::string& tail, const std::string& input, int* status) {
     MemoryConsole console(input);
-    *status = RunKelweave(console, tail);
+    *status = RunProgram(kKelweaveProgram, console, tail);
     std::string out = console.output();
     for (int i = 0; i < 4; ++i) out.erase(0, out.find('\n') + 1);
     return out;

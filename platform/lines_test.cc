@@ -24,7 +24,7 @@ TEST_F(TextLinesTest, FileRecordsComePaddedOrCutAndLinesGoOutWithLineEnds) {
   const std::string in_path = Path("IN.TXT");
   Put(in_path, "AB\r\nABCDEFG\r\n");
   TextReader reader;
-  ASSERT_EQ(reader.Open(in_path), kStatusOk);
+  ASSERT_EQ(reader.Open(in_path), OpenStatus::kOk);
   TextReaderLines in(reader, 4);
   const std::string out_path = Path("OUT.TXT");
   TextWriter writer;

@@ -49,16 +49,16 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string StatusFor(int err) {
+OpenStatus StatusFor(int err) {
   switch (err) {
     case ENOENT:
     case ENOTDIR:
-      return std::string(kStatusNotFound);
+      return OpenStatus::kNotFound;
     case EACCES:
     case EPERM:
-      return std::string(kStatusNoPermission);
+      return OpenStatus::kNoPermission;
     default:
-      return std::string(kStatusOther);
+      return OpenStatus::kOther;
   }
 }
 
@@ -115,7 +115,7 @@ TextReader::TextReader() = default;
 
 TextReader::~TextReader() { Close(); }
 
-std::string TextReader::Open(const std::string& name) {
+OpenStatus TextReader::Open(const std::string& name) {
   Close();
   path_ = ResolveInputName(name);
   // O_NONBLOCK keeps the open of a named pipe from waiting for a writer; only regular files
@@ -125,14 +125,14 @@ std::string TextReader::Open(const std::string& name) {
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return std::string(kStatusOther);
+    return OpenStatus::kOther;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fd_ = fd;
   buf_.reset(new char[kBufferSize]);
   pos_ = end_ = 0;
   eof_ = failed_ = last_crlf_ = false;
-  return std::string(kStatusOk);
+  return OpenStatus::kOk;
 }
 
 void TextReader::Close() {

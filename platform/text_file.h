@@ -11,11 +11,32 @@
 
 namespace kel {
 
-// Two-character open statuses shown in the "FILE STATUS <" lines.
-inline constexpr std::string_view kStatusOk = "00";
-inline constexpr std::string_view kStatusNotFound = "35";
-inline constexpr std::string_view kStatusNoPermission = "37";
-inline constexpr std::string_view kStatusOther = "30";
+// How opening an input ended.
+enum class OpenStatus : char {
+  kOk,
+  kNotFound,
+  kNoPermission,
+  kOther,  // anything else: a folder, a pipe or a device, a failed read
+};
+
+// The two-character file status the console lines show, and the reason in words, of each
+// OpenStatus in its order.
+struct OpenStatusText {
+  std::string_view code;
+  std::string_view reason;
+};
+inline constexpr OpenStatusText kOpenStatusTexts[] = {
+    {"00", "OPEN"},
+    {"35", "NOT FOUND"},
+    {"37", "NO PERMISSION"},
+    {"30", "NOT A READABLE FILE"},
+};
+constexpr std::string_view StatusCode(OpenStatus status) {
+  return kOpenStatusTexts[static_cast<size_t>(status)].code;
+}
+constexpr std::string_view StatusReason(OpenStatus status) {
+  return kOpenStatusTexts[static_cast<size_t>(status)].reason;
+}
 
 // The name under which an input is found: `name` itself when it exists, else a file in the same
 // folder whose name differs only in letter case, else `name` unchanged.
@@ -29,9 +50,9 @@ class TextReader {
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
 
-  // Opens the file (see ResolveInputName) and returns its status: "00", "35" (not found),
-  // "37" (no permission) or "30" (anything else: a folder, a pipe or a device).
-  std::string Open(const std::string& name);
+  // Opens the file (see ResolveInputName) and returns how that ended: a folder, a pipe or a
+  // device is not opened (kOther).
+  OpenStatus Open(const std::string& name);
   // Reads the next line without its line end, cut to `width` characters and padded with spaces.
   // Returns false at the end of the file (or when a read fails: see failed()).
   bool ReadRecord(size_t width, std::string* record);

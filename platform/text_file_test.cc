@@ -18,7 +18,7 @@ class TextFileTest : public ::testing::Test, public ScratchDir {};
 TEST_F(TextFileTest, ReadsEveryLineEnd) {
   Put("a.txt", "AB\r\nCDEFG\nH\rI");
   TextReader r;
-  ASSERT_EQ(r.Open(Path("a.txt")), "00");
+  ASSERT_EQ(r.Open(Path("a.txt")), OpenStatus::kOk);
   std::string rec;
   ASSERT_TRUE(r.ReadRecord(4, &rec));
   EXPECT_EQ(rec, "AB  ");
@@ -50,7 +50,7 @@ TEST_F(TextFileTest, LineEndsAtEveryPositionAndControlCharacters) {
   }
   Put("c.txt", text);
   TextReader r;
-  ASSERT_EQ(r.Open(Path("c.txt")), "00");
+  ASSERT_EQ(r.Open(Path("c.txt")), OpenStatus::kOk);
   std::string got;
   for (const std::string& line : lines) {
     ASSERT_TRUE(r.ReadLine(100, &got));
@@ -62,7 +62,7 @@ TEST_F(TextFileTest, LineEndsAtEveryPositionAndControlCharacters) {
 TEST_F(TextFileTest, LongLinesAreCutWithoutHoldingThem) {
   Put("big.txt", std::string(3 << 20, 'x') + "\nNEXT");
   TextReader r;
-  ASSERT_EQ(r.Open(Path("big.txt")), "00");
+  ASSERT_EQ(r.Open(Path("big.txt")), OpenStatus::kOk);
   std::string rec;
   ASSERT_TRUE(r.ReadRecord(80, &rec));
   EXPECT_EQ(rec, std::string(80, 'x'));
@@ -72,10 +72,10 @@ TEST_F(TextFileTest, LongLinesAreCutWithoutHoldingThem) {
 
 TEST_F(TextFileTest, OpenStatuses) {
   TextReader r;
-  EXPECT_EQ(r.Open(Path("missing.txt")), "35");
-  EXPECT_EQ(r.Open(path()), "30");
+  EXPECT_EQ(r.Open(Path("missing.txt")), OpenStatus::kNotFound);
+  EXPECT_EQ(r.Open(path()), OpenStatus::kOther);
   Put("Mixed.Txt", "X");
-  EXPECT_EQ(r.Open(Path("MIXED.TXT")), "00");
+  EXPECT_EQ(r.Open(Path("MIXED.TXT")), OpenStatus::kOk);
   EXPECT_EQ(r.path(), Path("Mixed.Txt"));
 }
 

@@ -386,7 +386,7 @@ std::unique_ptr<PhysicalLines> FolderMemberLibrary::Open(std::string_view name,
       for (std::string_view ext : kExtensions) {
         std::string candidate = prefix + std::string(spelling) + std::string(ext);
         auto file = std::make_unique<FilePhysicalLines>();
-        if (file->Open(candidate) == kStatusOk) {
+        if (file->Open(candidate) == OpenStatus::kOk) {
           *path = file->path();
           return file;
         }

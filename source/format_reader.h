@@ -42,7 +42,7 @@ inline constexpr size_t kPhysicalLineLimit = 4096;
 class FilePhysicalLines final : public PhysicalLines {
  public:
   // The open status ("00", "35", "37", "30").
-  std::string Open(const std::string& name) { return file_.Open(name); }
+  OpenStatus Open(const std::string& name) { return file_.Open(name); }
   bool Read(std::string* line) override { return file_.ReadLine(kPhysicalLineLimit, line); }
   bool failed() const override { return file_.failed(); }
   const std::string& path() const { return file_.path(); }

@@ -4,11 +4,9 @@
 
 #include <array>
 
-#include "commline/commline.h"
+#include "calls/calls_file.h"
+#include "flow/flow_analyser.h"
 #include "flow/flow_options.h"
-#include "platform/dialogue.h"
-#include "platform/field.h"
-#include "platform/file_name.h"
 #include "platform/process.h"
 #include "platform/text_file.h"
 #include "translator/procedures.h"
@@ -17,22 +15,27 @@
 namespace kel {
 namespace {
 
-// Writes the prompt and reads one answer into a name field. False, after the line that says
-// why, when console input has ended or the answer is longer than a name field.
-bool Ask(Console& console, std::string_view prompt, std::string* answer) {
-  console.WriteLine(prompt);
-  if (!ReadNameAnswer(console, answer)) return false;
-  *answer = std::string(TrimRight(*answer));
-  return true;
-}
+enum Param : size_t { kIn, kOut, kTab };
 
-std::string OpenErrorLine(std::string_view what, std::string_view name, std::string_view status) {
-  std::string_view reason = status == kStatusNotFound       ? "NOT FOUND"
-                            : status == kStatusNoPermission ? "NO PERMISSION"
-                                                            : "NOT A READABLE FILE";
-  return "ERROR - CANNOT OPEN " + std::string(what) + " " + std::string(name) + " (FILE STATUS " +
-         std::string(status) + ": " + std::string(reason) + ")";
-}
+constexpr NameParam kParams[] = {
+    NameParam("IN", FileRole::kInput, "CBL", "Input file is  ")
+        .Asked("Enter input source file name  "),
+    // The default output name is the input's base with TXT; a name typed at the prompt is
+    // taken as typed.
+    NameParam("OUT", FileRole::kOutput, "TXT", "Output file is ")
+        .BaseFrom(kIn)
+        .Offered("Enter output source file name [", 70, false)
+        .AnswerAsTyped(),
+    // Found in the current folder or among the installed tables: the stages guard it.
+    NameParam("TAB", FileRole::kFoundByStage, "TBL", "Table file is  ")
+        .Defaults("COBTABLE.TXT", "STRTABLE")
+        .Called("TABLE FILE"),
+};
+// Writing the calls file over the source would destroy it, also under another spelling.
+constexpr std::string_view kRefusal[] = {"ERROR - OUTPUT FILE NAME SAME AS INPUT",
+                                         "(NOTE - Do not use TXT as input extension)"};
+constexpr std::string_view kBanner[] = {" ", "KELPRA: COBOL structure charting tool",
+                                        "VERSION 1.11", " "};
 
 // Passes the blocks on to the flow analyser, except the end of the input when the source could
 // not be read to its end: the calls file is then never put in place, and an earlier one survives.
@@ -51,60 +54,30 @@ class UnlessSourceFailed final : public SentenceSink {
   const SourceRecords& source_;
 };
 
+// The stages with the flow analyser writing the calls file, and the installed tables.
+int AnalysingStages(Shell& shell) {
+  CallsFileWriter calls(shell.console());
+  FlowAnalyser analyser(shell.console(), calls);
+  KelpraOptions options;
+  options.on_mode = [&analyser](bool real_world) {
+    if (real_world) analyser.SetOptions(FlowOptions::RealWorld());
+  };
+  return KelpraStages(shell, analyser, InstalledTableFolder(), options);
+}
+
 }  // namespace
 
+const ProgramDecl kKelpraProgram = {kParams,          kBanner,         OutputGuard::kAskAgain,
+                                    "KELPRA ENDS OK", AnalysingStages, FailureLines::kCannotOpen,
+                                    kRefusal};
+
 bool AskNames(std::string_view command_tail, Console& console, KelpraNames* names) {
-  ParamTable params;
-  params[0].key.Assign("IN");
-  params[1].key.Assign("OUT");
-  params[2].key.Assign("TAB");
-  params[2].value.Assign("COBTABLE.TXT");
-  Commline(3, params, command_tail, console);
-
-  std::string input(params[0].value.trimmed());
-  while (IsBlank(input)) {
-    if (!Ask(console, "Enter input source file name  ", &input)) return false;
-  }
-  input = CompleteName(input, "", "CBL", kCompletedNameWidth);
-  const NameParts in = SplitName(input);
-
-  // The default output name is the input's base with TXT. A name given without a base takes the
-  // input's base (OUT=.LST gives PROG.LST); one given without an extension takes TXT.
-  std::string output(params[1].value.trimmed());
-  NameParts out = SplitName(output);
-  std::string default_base = out.base;
-  std::string default_ext = out.ext.empty() ? "TXT" : out.ext;
-  if (IsBlank(out.base)) {
-    default_base = in.base;
-    if (!output.empty()) output = BuildName(default_base, default_ext, kCompletedNameWidth);
-  } else if (out.ext.empty()) {
-    output = BuildName(out.base, "TXT", kCompletedNameWidth);
-  }
-  for (;;) {
-    if (output.empty()) {
-      std::string prompt = "Enter output source file name [" +
-                           std::string(UpToFirstSpace(default_base)) + "." +
-                           std::string(UpToFirstSpace(default_ext)) + "]";
-      if (prompt.size() < 70) prompt.resize(70, ' ');
-      std::string answer;
-      if (!Ask(console, prompt, &answer)) return false;
-      // A name typed here is taken as typed.
-      output = answer.empty() ? BuildName(default_base, default_ext, kCompletedNameWidth) : answer;
-    }
-    // Writing the calls file over the source would destroy it, also under another spelling.
-    if (output != input && !SameFile(output, input)) break;
-    console.WriteLine("ERROR - OUTPUT FILE NAME SAME AS INPUT");
-    console.WriteLine("(NOTE - Do not use TXT as input extension)");
-    output.clear();
-  }
-  names->input = input;
-  names->output = output;
-  names->table = CompleteName(params[2].value.view(), "STRTABLE", "TBL", kCompletedNameWidth);
-
-  console.WriteLine("Input file is  " + names->input);
-  console.WriteLine("Output file is " + names->output);
-  console.WriteLine("Table file is  " + names->table);
+  std::vector<std::string> settled;
+  if (!SettleNames(kKelpraProgram, console, command_tail, &settled)) return false;
   console.WriteLine(" ");
+  names->input = settled[kIn];
+  names->output = settled[kOut];
+  names->table = settled[kTab];
   return true;
 }
 
@@ -118,50 +91,42 @@ std::string InstalledTableFolder() {
   return dir + "/../share/kel/";
 }
 
-int RunKelpra(std::string_view command_tail, Console& console, SentenceSink& sink,
-              const std::string& installed_tables, const KelpraOptions& options) {
-  KelpraNames names;
-  if (!AskNames(command_tail, console, &names)) return kExitFailed;
-
-  console.WriteLine("KELPRA: COBOL structure charting tool");
-  console.WriteLine("VERSION 1.11");
-  console.WriteLine(" ");
-
+int KelpraStages(Shell& shell, SentenceSink& sink, const std::string& installed_tables,
+                 const KelpraOptions& options) {
+  Console& console = shell.console();
   SourceRecords source(console);
   UnlessSourceFailed guarded(sink, source);
   Translator translator(console, guarded, source);
-  translator.SetCallsFileName(names.output);
+  translator.SetCallsFileName(shell.name(kOut));
   std::string table_path;  // where the table was found
   {
     // A table named without a folder is taken from the current folder, else from the tables
     // installed with the programs.
+    const std::string& table_name = shell.name(kTab);
     FileRecordSource table;
-    std::string status = table.Open(names.table);
-    if (status != kStatusOk && names.table.find('/') == std::string::npos &&
+    OpenStatus status = table.Open(table_name);
+    if (status != OpenStatus::kOk && table_name.find('/') == std::string::npos &&
         !installed_tables.empty()) {
-      if (table.Open(installed_tables + names.table) == kStatusOk) status = kStatusOk;
+      if (table.Open(installed_tables + table_name) == OpenStatus::kOk) status = OpenStatus::kOk;
     }
-    if (status != kStatusOk) {
-      console.WriteLine(OpenErrorLine("TABLE FILE", names.table, status));
+    if (status != OpenStatus::kOk) {
+      shell.ShowOpenFailure(kTab, status);
       return kExitFailed;
     }
     table_path = table.path();
     translator.LoadTable(table);
     if (table.failed()) {
-      console.WriteLine("ERROR - CANNOT READ TABLE FILE " + names.table);
+      shell.ShowReadFailure(kTab);
       return kExitFailed;
     }
   }
-  if (SameFile(names.output, table_path)) {
-    console.WriteLine(kSameFileLine);
-    return kExitFailed;
-  }
+  if (!shell.Distinct(kOut, table_path)) return kExitFailed;
   const bool real_world = options.real_world || translator.table_asks_real_world();
   translator.SetRealWorld(real_world);
   if (options.on_mode) options.on_mode(real_world);
-  std::string status = source.Open(names.input, real_world, options.source);
-  if (status != kStatusOk) {
-    console.WriteLine(OpenErrorLine("INPUT FILE", names.input, status));
+  OpenStatus status = source.Open(shell.name(kIn), real_world, options.source);
+  if (status != OpenStatus::kOk) {
+    shell.ShowOpenFailure(kIn, status);
     return kExitFailed;
   }
 
@@ -169,12 +134,18 @@ int RunKelpra(std::string_view command_tail, Console& console, SentenceSink& sin
   bool failed = translator.sink_failed();
   if (guarded.Finish() != 0) failed = true;
   if (source.failed()) {
-    console.WriteLine("ERROR - CANNOT READ INPUT FILE " + names.input);
+    shell.ShowReadFailure(kIn);
     failed = true;
   }
   if (failed) return kExitFailed;
-  console.WriteLine("KELPRA ENDS OK");
-  return kExitOk;
+  return shell.Finished();
+}
+
+int RunKelpra(std::string_view command_tail, Console& console, SentenceSink& sink,
+              const std::string& installed_tables, const KelpraOptions& options) {
+  return RunProgram(kKelpraProgram, console, command_tail, [&](Shell& shell) {
+    return KelpraStages(shell, sink, installed_tables, options);
+  });
 }
 
 // ---- Translator ----

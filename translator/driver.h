@@ -10,6 +10,7 @@
 
 #include "flow/sentence_block.h"
 #include "platform/console.h"
+#include "platform/program_shell.h"
 #include "source/preprocessor.h"
 #include "translator/collector.h"
 #include "translator/item.h"
@@ -26,6 +27,10 @@ struct KelpraNames {
   std::string output;  // the calls file
   std::string table;   // the keyword table, as completed
 };
+
+// kelpra as the program shell runs it: IN (the source), OUT (the calls file), TAB (the keyword
+// table).
+extern const ProgramDecl kKelpraProgram;
 
 // The start-up dialogue: parameters, prompts for missing names, name completion, the refusal of
 // an output that is the source, the confirmation lines. False when console input ended at a prompt.
@@ -45,6 +50,12 @@ struct KelpraOptions {
   // analyser's options follow it).
   std::function<void(bool real_world)> on_mode;
 };
+
+// The stages of kelpra on the names the shell settled: the keyword table (from the current
+// folder, else from `installed_tables`), the source, the translation into `sink` (the flow
+// analyser). Returns the exit status.
+int KelpraStages(Shell& shell, SentenceSink& sink, const std::string& installed_tables,
+                 const KelpraOptions& options = {});
 
 // The whole run of kelpra. `sink` is the flow analyser; `installed_tables` the folder searched
 // for a table named without a folder that the current folder lacks. Returns the exit status.

@@ -32,8 +32,7 @@ class RecordSource {
 
 class FileRecordSource final : public RecordSource {
  public:
-  // Returns the open status ("00", "35", "37", "30").
-  std::string Open(const std::string& name) { return file_.Open(name); }
+  OpenStatus Open(const std::string& name) { return file_.Open(name); }
   bool Read(std::string* record) override { return file_.ReadRecord(kRecordWidth, record); }
   // True when a read failed for a reason other than the end of the file.
   bool failed() const { return file_.failed(); }

@@ -11,11 +11,11 @@ bool IsRealWorldEntry(std::string_view line) {
   return line.size() > 1 && TrimRight(line.substr(1, 30)) == kRealWorldKey;
 }
 
-std::string SourceRecords::Open(const std::string& name, bool real_world,
-                                const SourceOptions& options) {
+OpenStatus SourceRecords::Open(const std::string& name, bool real_world,
+                               const SourceOptions& options) {
   if (!real_world) return fixed_.Open(name);
-  std::string status = physical_.Open(name);
-  if (status != kStatusOk) return status;
+  OpenStatus status = physical_.Open(name);
+  if (status != OpenStatus::kOk) return status;
   library_ = std::make_unique<NotingLibrary>(CopyFolders(physical_.path(), options.copy_folders),
                                              &members_read_);
   pre_ = std::make_unique<Preprocessor>(physical_, options, *library_, *this);

@@ -30,7 +30,7 @@ class SourceRecords final : public RecordSource, public CopyEvents {
   // Opens the source (the letter-case fallback of TextReader included); returns the status.
   // In real-world mode members are looked for in the source's folder, then in
   // `options.copy_folders`, then in the folders of COBCPY.
-  std::string Open(const std::string& name, bool real_world, const SourceOptions& options);
+  OpenStatus Open(const std::string& name, bool real_world, const SourceOptions& options);
   bool Read(std::string* record) override;
   int64_t line_number() const override { return pre_ ? pre_->main_line() : -1; }
   // True when a read failed for a reason other than the end of the file.

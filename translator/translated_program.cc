@@ -29,9 +29,9 @@ void RunOnce(std::string_view source, std::string_view table, Console& console, 
 
 bool ReadWhole(const std::string& path, std::string* text, std::string* reason) {
   TextReader reader;
-  std::string status = reader.Open(path);
-  if (status != kStatusOk) {
-    *reason = "cannot open " + path + " (file status " + status + ")";
+  OpenStatus status = reader.Open(path);
+  if (status != OpenStatus::kOk) {
+    *reason = "cannot open " + path + " (file status " + std::string(StatusCode(status)) + ")";
     return false;
   }
   std::string line;
