@@ -66,6 +66,14 @@ int FrameStages(Shell& shell) {
 
 }  // namespace
 
+const ProgramHelp kKelframeHelp = {
+    "kelframe", "1.01",
+    "Usage: kelframe [IN=]calls [OUT=]boxes\n"
+    "Writes a COBOL comment box (CALLED BY / CALLS) for every section of a calls file.\n"
+    "  IN   the calls file (extension .TXT when none is given)\n"
+    "  OUT  the box file (default: the calls file's name with .BOX)\n"
+    "Keys are case-blind; a comma leaves a positional parameter at its default.\n"};
+
 const ProgramDecl kKelframeProgram = {kParams, kBanner, OutputGuard::kAfterBanner,
                                       "KELFRAME FINISHED OK", FrameStages};
 

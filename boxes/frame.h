@@ -10,6 +10,8 @@ namespace kel {
 
 // kelframe as the program shell runs it: IN (the calls file) and OUT (the box file).
 extern const ProgramDecl kKelframeProgram;
+// Its --help and --version text.
+extern const ProgramHelp kKelframeHelp;
 
 }  // namespace kel
 

@@ -22,6 +22,15 @@ int ChartStages(Shell& shell);
 
 }  // namespace
 
+const ProgramHelp kKelchartHelp = {
+    "kelchart", "1.00",
+    "Usage: kelchart [IN=]calls [OUT=]chart\n"
+    "Charts a calls file: a top-down and a bottom-up list of who performs or goes to whom.\n"
+    "  IN   the calls file (extension .TXT when none is given)\n"
+    "  OUT  the chart (default: the calls file's name with .PRN); the extension chooses the\n"
+    "       format: .PRN text, .dot, .svg, .html or .json\n"
+    "Keys are case-blind; a comma leaves a positional parameter at its default.\n"};
+
 const ProgramDecl kKelchartProgram = {kParams, kBanner, OutputGuard::kAfterBanner,
                                       kKelchartFinished, ChartStages};
 

@@ -45,6 +45,8 @@ class FileCallsSource final : public CallsSource {
 
 // kelchart as the program shell runs it: IN (the calls file) and OUT (the chart file).
 extern const ProgramDecl kKelchartProgram;
+// Its --help and --version text.
+extern const ProgramHelp kKelchartHelp;
 
 // Both passes over `source` (called `input_name` in messages) into a chart model, drawn by the
 // writer that the extension of `output_name` chooses (chart_writer.h) into the chart file

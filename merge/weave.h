@@ -11,6 +11,8 @@ namespace kel {
 // kelweave as the program shell runs it: IN (the box file), SRC (the source), OUT (the merged
 // source).
 extern const ProgramDecl kKelweaveProgram;
+// Its --help and --version text.
+extern const ProgramHelp kKelweaveHelp;
 
 }  // namespace kel
 

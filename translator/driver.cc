@@ -67,6 +67,18 @@ int AnalysingStages(Shell& shell) {
 
 }  // namespace
 
+const ProgramHelp kKelpraHelp = {
+    "kelpra", "1.11",
+    "Usage: kelpra [IN=]source [OUT=]calls [TAB=]table\n"
+    "Translates a COBOL source and writes its calls file (one line per paragraph entry,\n"
+    "PERFORM, GO TO, STOP and dead sentence); asks for a name it still lacks.\n"
+    "  IN   the COBOL source (extension .CBL when none is given)\n"
+    "  OUT  the calls file (default: the source's name with .TXT)\n"
+    "  TAB  the keyword table: COBTABLE.TXT (the default, for structure commands) or\n"
+    "       PLAIN (PLAIN.TBL, for plain and real-world COBOL)\n"
+    "Keys are case-blind; a comma leaves a positional parameter at its default.\n"
+    "For a whole code base in one command, see kel --help.\n"};
+
 const ProgramDecl kKelpraProgram = {kParams,          kBanner,         OutputGuard::kAskAgain,
                                     "KELPRA ENDS OK", AnalysingStages, FailureLines::kCannotOpen,
                                     kRefusal};

@@ -31,6 +31,8 @@ struct KelpraNames {
 // kelpra as the program shell runs it: IN (the source), OUT (the calls file), TAB (the keyword
 // table).
 extern const ProgramDecl kKelpraProgram;
+// Its --help and --version text.
+extern const ProgramHelp kKelpraHelp;
 
 // The start-up dialogue: parameters, prompts for missing names, name completion, the refusal of
 // an output that is the source, the confirmation lines. False when console input ended at a prompt.
