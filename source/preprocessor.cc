@@ -29,6 +29,8 @@ bool IsDivisionWord(std::string_view w) {
 // Words that make a whole sentence of their own: a word before a full stop that is one of
 // these is a statement, not a procedure name.
 bool IsStatementAlone(std::string_view w) {
+  // All of them start with one of four letters: most words are settled by their first.
+  if (w.size() < 4 || (w[0] != 'E' && w[0] != 'G' && w[0] != 'C' && w[0] != 'S')) return false;
   static constexpr std::array<std::string_view, 34> kWords = {
       "EXIT",         "GOBACK",       "CONTINUE",     "EJECT",        "SKIP1",     "SKIP2",
       "SKIP3",        "END-ACCEPT",   "END-ADD",      "END-CALL",     "END-CHAIN", "END-COMPUTE",
@@ -242,9 +244,10 @@ Preprocessor::Opening Preprocessor::OpeningOf(const std::array<std::string_view,
   if (words[1] == "SECTION" && (words[2] == "." || (IsDigits(words[2]) && words[3] == "."))) {
     return Opening::kHeader;
   }
-  if (in_procedure_ && !IsStatementAlone(words[0]) &&
+  if (in_procedure_ &&
       (words[1].empty() ||
-       (words[1] == "SECTION" && (words[2].empty() || IsDigits(words[2])) && words[3].empty()))) {
+       (words[1] == "SECTION" && (words[2].empty() || IsDigits(words[2])) && words[3].empty())) &&
+      !IsStatementAlone(words[0])) {
     return Opening::kNameAlone;
   }
   return Opening::kStatement;

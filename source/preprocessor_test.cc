@@ -92,6 +92,11 @@ TEST(Preprocessor, HeadersInAreaAAndNothingElse) {
       {"lines of a branch not taken are comments", SourceFormat::kFree,
        ">>IF X DEFINED\nprocedure division.\n>>END-IF\nid division.\n",
        "* >>IF X DEFINED\n* procedure division.\n* >>END-IF\n ID DIVISION.\n"},
+      {"a statement alone in its sentence is no header", SourceFormat::kFree,
+       "procedure division.\np1.\ngoback.\ncontinue.\nskip1.\nend-if.\nexit\n.\nsort.\n"
+       "e.\n",
+       " PROCEDURE DIVISION.\n P1.\n     GOBACK.\n     CONTINUE.\n     SKIP1.\n     END-IF.\n"
+       "     EXIT\n     .\n SORT.\n E.\n"},
       {"declaratives and END PROGRAM", SourceFormat::kFree,
        "procedure division.\ndeclaratives.\ns1 section.\n use after error procedure f.\n"
        "end declaratives.\nend program x.\n",
