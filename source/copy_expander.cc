@@ -141,10 +141,17 @@ std::vector<Token> Tokens(std::string_view text, bool pseudo_marks) {
 // True when `text` holds COPY or REPLACE in any letter case (as part of any word): the lines
 // that cannot hold either statement are passed by one scan, eight characters at a time.
 bool MayHoldStatementWord(std::string_view text) {
+  // Clearing the bit between the cases of each character leaves a letter in upper case and maps
+  // only the two cases of a letter onto it: four characters compared with a word of letters in
+  // one step.
+  constexpr uint64_t kFold = 0xDFDFDFDF;
+  const uint64_t copy = LoadFour("COPY"), repl = LoadFour("REPL"), lace = LoadFour("LACE");
   auto at = [&](size_t i) {
-    char c = static_cast<char>(text[i] & ~0x20);
-    return (c == 'C' && EqualsUpper(text.substr(i, 4), "COPY")) ||
-           (c == 'R' && EqualsUpper(text.substr(i, 7), "REPLACE"));
+    const char* p = text.data() + i;
+    if (i + 4 > text.size()) return false;
+    if ((LoadFour(p) & kFold) == copy) return true;
+    return i + 7 <= text.size() && (LoadFour(p) & kFold) == repl &&
+           (LoadFour(p + 3) & kFold) == lace;
   };
   size_t i = 0;
   for (; i + 8 <= text.size(); i += 8) {
