@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -217,6 +218,9 @@ struct Job {
   ProgramEntry entry;
   bool reused = false;
   int64_t lines = 0;
+  // Between the analysis and the writing of the outputs: the analysis and the source's bytes.
+  std::unique_ptr<ProgramAnalysis> analysis;
+  std::string bytes;
 };
 
 class Runner {
@@ -230,11 +234,19 @@ class Runner {
  private:
   bool LoadTables();
   void LoadState();
-  void Work();
+  // The two passes over the jobs: the analyses, then the outputs. Between them the call graph is
+  // known, and it is laid out while the outputs are written.
+  enum class Pass { kAnalyse, kWrite };
+  void RunPass(Pass pass);
+  void Work(Pass pass);
   void Process(Job* job);
-  void Analyse(Job* job, const std::string& bytes, uint64_t key);
+  void Analyse(Job* job, std::string bytes, uint64_t key);
+  void WriteOutputs(Job* job);
+  // The chart page the outputs will link to, as the formats asked for give it.
+  std::string ExpectedChartPage(const std::string& rel) const;
   void Progress(bool last);
-  bool WriteSite(const std::vector<ProgramEntry>& entries, const RunTotals& totals);
+  bool WriteSite(const std::vector<ProgramEntry>& entries, const RunTotals& totals,
+                 const std::string* svg);
   std::string OutPath(const std::string& rel) const {
     return (fs::path(o_.out_dir) / rel).string();
   }
@@ -269,7 +281,7 @@ class Runner {
   std::vector<Job> jobs_;
   std::vector<uint64_t> keys_;
   std::vector<size_t> order_;  // the jobs by size, biggest first, so that no thread ends last alone
-  std::atomic<size_t> next_{0};
+  std::atomic<size_t> next_{0};  // of the pass being run
   std::atomic<size_t> done_{0};
   std::atomic<int64_t> lines_done_{0};
   std::mutex mutex_;
@@ -379,18 +391,51 @@ void Runner::Progress(bool last) {
   err_ << line.str() << std::flush;
 }
 
-void Runner::Work() {
+void Runner::Work(Pass pass) {
   for (;;) {
     size_t n = next_.fetch_add(1);
     if (n >= jobs_.size()) break;
     size_t i = order_[n];
-    Process(&jobs_[i]);
-    lines_done_ += jobs_[i].lines;
+    if (pass == Pass::kAnalyse) {
+      Process(&jobs_[i]);
+      lines_done_ += jobs_[i].lines;
+    } else {
+      WriteOutputs(&jobs_[i]);
+    }
     if (done_.fetch_add(1) + 1 == jobs_.size()) {
       std::lock_guard<std::mutex> lock(mutex_);
       finished_.notify_all();
     }
   }
+}
+
+void Runner::RunPass(Pass pass) {
+  next_ = 0;
+  done_ = 0;
+  const size_t workers = std::min(static_cast<size_t>(std::max(o_.jobs, 1)), jobs_.size());
+  std::vector<std::thread> pool;
+  for (size_t i = 1; i < workers; ++i) pool.emplace_back([this, pass] { Work(pass); });
+  if (workers <= 1) {
+    Work(pass);
+  } else {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (done_.load() < jobs_.size()) {
+      finished_.wait_for(lock, std::chrono::milliseconds(200));
+      lock.unlock();
+      if (pass == Pass::kAnalyse) Progress(false);
+      lock.lock();
+    }
+  }
+  for (std::thread& t : pool) t.join();
+}
+
+std::string Runner::ExpectedChartPage(const std::string& rel) const {
+  std::string page;
+  for (const std::string& format : o_.formats) {
+    std::string name = rel + ".chart." + (format == "text" ? "txt" : format);
+    if (page.empty() || format == "html" || (format == "svg" && !IsHtml(page))) page = name;
+  }
+  return page;
 }
 
 void Runner::Process(Job* job) {
@@ -432,16 +477,27 @@ void Runner::Process(Job* job) {
       }
     }
   }
-  Analyse(job, bytes, key);
+  Analyse(job, std::move(bytes), key);
 }
 
-void Runner::Analyse(Job* job, const std::string& bytes, uint64_t key) {
+void Runner::Analyse(Job* job, std::string bytes, uint64_t key) {
   const SourceFile& src = *job->source;
-  ProgramAnalysis a = AnalyseProgram(src.path, bytes, tables_);
+  job->analysis = std::make_unique<ProgramAnalysis>(AnalyseProgram(src.path, bytes, tables_));
+  const ProgramAnalysis& a = *job->analysis;
   const size_t index = static_cast<size_t>(job - jobs_.data());
   copybooks_[index] = a.copybooks;
   keys_[index] = WithCopybooks(key, a.copybooks);
   job->lines = a.figures.lines;
+  job->entry = EntryOf(src.rel, a);
+  if (a.ok()) job->entry.chart_page = ExpectedChartPage(src.rel);
+  job->bytes = std::move(bytes);
+}
+
+void Runner::WriteOutputs(Job* job) {
+  if (!job->analysis) return;  // unchanged, or the source could not be read
+  const SourceFile& src = *job->source;
+  const ProgramAnalysis& a = *job->analysis;
+  const std::string& bytes = job->bytes;
   ProgramEntry e = EntryOf(src.rel, a);
   std::string why;
   auto write = [&](const std::string& name, const std::vector<std::string>& lines, bool crlf) {
@@ -457,14 +513,14 @@ void Runner::Analyse(Job* job, const std::string& bytes, uint64_t key) {
   if (a.ok()) {
     write(src.rel + ".calls.txt", CallsLines(a), true);
     for (const std::string& format : o_.formats) {
-      std::string bytes;
+      std::string chart;
       std::string chart_error;
-      if (!ChartBytes(a, format, &bytes, &chart_error)) {
+      if (!ChartBytes(a, format, &chart, &chart_error)) {
         log += "kel: no " + format + " chart: " + chart_error + "\n";
         continue;
       }
       std::string name = src.rel + ".chart." + (format == "text" ? "txt" : format);
-      if (!WriteBytesIfChanged(OutPath(name), bytes, guard_, &why)) {
+      if (!WriteBytesIfChanged(OutPath(name), chart, guard_, &why)) {
         if (e.ok()) e.error = why;
         continue;
       }
@@ -500,9 +556,12 @@ void Runner::Analyse(Job* job, const std::string& bytes, uint64_t key) {
     keys_[static_cast<size_t>(job - jobs_.data())] = 0;
   }
   job->entry = std::move(e);
+  job->analysis.reset();
+  std::string().swap(job->bytes);
 }
 
-bool Runner::WriteSite(const std::vector<ProgramEntry>& entries, const RunTotals& totals) {
+bool Runner::WriteSite(const std::vector<ProgramEntry>& entries, const RunTotals& totals,
+                       const std::string* svg) {
   CallGraph graph = BuildCallGraph(entries);
   std::string why;
   bool ok = true;
@@ -516,13 +575,8 @@ bool Runner::WriteSite(const std::vector<ProgramEntry>& entries, const RunTotals
   std::string root_uri = "file://" + UriPath(tree_.root) + (tree_.root == "/" ? "" : "/");
   put("kel.sarif", SarifJson(entries, root_uri));
   put("call-graph.json", CallGraphJson(graph));
-  std::string svg;
-  bool has_svg = SvgOf(CallGraphDot(graph, entries), &svg, &why);
-  if (has_svg) {
-    put("call-graph.svg", svg);
-  } else {
-    err_ << "kel: no call-graph.svg: " << why << "\n";
-  }
+  const bool has_svg = svg != nullptr;
+  if (has_svg) put("call-graph.svg", *svg);
   // The index goes last: every file it links to is in place by then.
   put("index.html", IndexHtml(entries, graph, totals, has_svg));
   return ok;
@@ -560,22 +614,38 @@ int Runner::Run() {
   }
   std::stable_sort(order_.begin(), order_.end(),
                    [&sizes](size_t a, size_t b) { return sizes[a] > sizes[b]; });
-  size_t workers = std::min(static_cast<size_t>(std::max(o_.jobs, 1)), jobs_.size());
-  std::vector<std::thread> pool;
-  for (size_t i = 1; i < workers; ++i) pool.emplace_back([this] { Work(); });
-  if (workers <= 1) {
-    Work();
-  } else {
-    std::unique_lock<std::mutex> lock(mutex_);
-    while (done_.load() < jobs_.size()) {
-      finished_.wait_for(lock, std::chrono::milliseconds(200));
-      lock.unlock();
-      Progress(false);
-      lock.lock();
-    }
-  }
-  for (std::thread& t : pool) t.join();
+  RunPass(Pass::kAnalyse);
   Progress(true);
+
+  // The call graph is known once every program is analysed: it is laid out (in a process of its
+  // own) while the outputs are written, when the site is to be written at all.
+  auto site_needed = [&] {
+    std::string key(kResultsVersion);
+    bool failed = false;
+    for (size_t i = 0; i < jobs_.size(); ++i) {
+      std::ostringstream hex;
+      hex << std::hex << keys_[i];
+      key += jobs_[i].entry.rel + "=" + hex.str() + ";";
+      if (!jobs_[i].entry.ok()) failed = true;
+    }
+    std::error_code there_ec;
+    return HashBytes(key, options_key_) != old_site_key_ || failed ||
+           !fs::exists(OutPath("index.html"), there_ec);
+  };
+  std::string early_dot;
+  std::string svg;
+  std::string svg_why;
+  bool svg_ok = false;
+  std::thread layout;
+  if (site_needed()) {
+    std::vector<ProgramEntry> expected;
+    expected.reserve(jobs_.size());
+    for (const Job& job : jobs_) expected.push_back(job.entry);
+    early_dot = CallGraphDot(BuildCallGraph(expected), expected);
+    layout = std::thread([&] { svg_ok = SvgOf(early_dot, &svg, &svg_why); });
+  }
+  RunPass(Pass::kWrite);
+  if (layout.joinable()) layout.join();
 
   RunTotals totals;
   std::vector<ProgramEntry> entries;
@@ -601,7 +671,11 @@ int Runner::Run() {
   bool site_there = fs::exists(OutPath("index.html"), ec);
   if (site != old_site_key_ || !site_there || totals.failed > 0) {
     totals.seconds = std::chrono::duration<double>(Clock::now() - start_).count();
-    site_ok = WriteSite(entries, totals);
+    // A chart that could not be written changes a link: the graph is drawn again.
+    std::string dot = CallGraphDot(BuildCallGraph(entries), entries);
+    if (dot != early_dot) svg_ok = SvgOf(dot, &svg, &svg_why);
+    if (!svg_ok) err_ << "kel: no call-graph.svg: " << svg_why << "\n";
+    site_ok = WriteSite(entries, totals, svg_ok ? &svg : nullptr);
   }
   std::ostringstream site_hex;
   site_hex << std::hex << site;
