@@ -15,6 +15,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 
 #include "chart/dot_chart.h"
 
@@ -110,26 +112,25 @@ bool DrawForked(const std::string& dot, std::string* svg, std::string* error);
 
 }  // namespace
 
-bool SvgOf(const std::string& dot, std::string* svg, std::string* error) {
-  // The SVG and the HTML chart of one program draw the same graph one after the other: the last
-  // picture of each thread is kept, so that the graph is laid out once.
-  thread_local std::string last_dot;
-  thread_local std::string last_svg;
-  if (!last_dot.empty() && dot == last_dot) {
-    *svg = last_svg;
-    return true;
-  }
-  if (!DrawForked(dot, svg, error)) return false;
-  last_dot = dot;
-  last_svg = *svg;
-  return true;
-}
-
 namespace {
 
-// The copy sends one character, "1" for a picture or "0" for an error, then the picture or the
-// reason, and ends without running the exit handlers of this process.
-bool DrawForked(const std::string& dot, std::string* svg, std::string* error) {
+// The pictures drawn ahead, by DOT text: true with the picture, or false with the error.
+struct Drawn {
+  bool ok = false;
+  std::string text;
+};
+std::mutex drawn_mutex;
+std::unordered_map<std::string, Drawn> drawn_ahead;
+
+// A copy drawing one graph: its process and the read end of its pipe.
+struct Copy {
+  pid_t pid = -1;
+  int fd = -1;
+  const std::string* dot = nullptr;
+  std::string reply;
+};
+
+bool StartCopy(const std::string& dot, Copy* copy, std::string* error) {
   int fds[2];
   if (::pipe(fds) != 0) {
     *error = std::string("cannot start the layout: ") + std::strerror(errno);
@@ -150,18 +151,27 @@ bool DrawForked(const std::string& dot, std::string* svg, std::string* error) {
     ::_exit(sent ? 0 : 1);
   }
   ::close(fds[1]);
-  std::string reply;
+  copy->pid = pid;
+  copy->fd = fds[0];
+  copy->dot = &dot;
+  copy->reply.clear();
+  return true;
+}
+
+// Reads what the copy sends until it closes the pipe, reaps it, and tells what it drew.
+bool FinishCopy(Copy* copy, std::string* svg, std::string* error) {
   char buf[65536];
   for (;;) {
-    const ssize_t n = ::read(fds[0], buf, sizeof buf);
+    const ssize_t n = ::read(copy->fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    reply.append(buf, static_cast<size_t>(n));
+    copy->reply.append(buf, static_cast<size_t>(n));
   }
-  ::close(fds[0]);
+  ::close(copy->fd);
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  while (::waitpid(copy->pid, &status, 0) < 0 && errno == EINTR) {
   }
+  const std::string& reply = copy->reply;
   if (WIFSIGNALED(status)) {
     *error = "Graphviz stopped while laying out the graph (signal " +
              std::to_string(WTERMSIG(status)) + ")";
@@ -177,6 +187,77 @@ bool DrawForked(const std::string& dot, std::string* svg, std::string* error) {
   }
   svg->assign(reply, 1);
   return true;
+}
+
+}  // namespace
+
+void DrawAhead(const std::vector<std::string>& dots, int parallel) {
+  if (parallel < 1) parallel = 1;
+  std::vector<Copy> running;
+  auto finish_first = [&running] {
+    Copy copy = std::move(running.front());
+    running.erase(running.begin());
+    Drawn drawn;
+    std::string error;
+    drawn.ok = FinishCopy(&copy, &drawn.text, &error);
+    if (!drawn.ok) drawn.text = error;
+    std::lock_guard<std::mutex> lock(drawn_mutex);
+    drawn_ahead[*copy.dot] = std::move(drawn);
+  };
+  for (const std::string& dot : dots) {
+    {
+      std::lock_guard<std::mutex> lock(drawn_mutex);
+      if (drawn_ahead.count(dot) > 0) continue;
+    }
+    if (static_cast<int>(running.size()) >= parallel) finish_first();
+    Copy copy;
+    std::string error;
+    if (!StartCopy(dot, &copy, &error)) {
+      std::lock_guard<std::mutex> lock(drawn_mutex);
+      drawn_ahead[dot] = Drawn{false, error};
+      continue;
+    }
+    running.push_back(std::move(copy));
+  }
+  while (!running.empty()) finish_first();
+}
+
+void ForgetDrawnAhead() {
+  std::lock_guard<std::mutex> lock(drawn_mutex);
+  drawn_ahead.clear();
+}
+
+bool SvgOf(const std::string& dot, std::string* svg, std::string* error) {
+  {
+    std::lock_guard<std::mutex> lock(drawn_mutex);
+    auto it = drawn_ahead.find(dot);
+    if (it != drawn_ahead.end()) {
+      (it->second.ok ? *svg : *error) = it->second.text;
+      return it->second.ok;
+    }
+  }
+  // The SVG and the HTML chart of one program draw the same graph one after the other: the last
+  // picture of each thread is kept, so that the graph is laid out once.
+  thread_local std::string last_dot;
+  thread_local std::string last_svg;
+  if (!last_dot.empty() && dot == last_dot) {
+    *svg = last_svg;
+    return true;
+  }
+  if (!DrawForked(dot, svg, error)) return false;
+  last_dot = dot;
+  last_svg = *svg;
+  return true;
+}
+
+namespace {
+
+// The copy sends one character, "1" for a picture or "0" for an error, then the picture or the
+// reason, and ends without running the exit handlers of this process.
+bool DrawForked(const std::string& dot, std::string* svg, std::string* error) {
+  Copy copy;
+  if (!StartCopy(dot, &copy, error)) return false;
+  return FinishCopy(&copy, svg, error);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #define KEL_CHART_SVG_CHART_H_
 
 #include <string>
+#include <vector>
 
 #include "chart/chart_writer.h"
 
@@ -13,6 +14,14 @@ namespace kel {
 // Lays out and draws `dot` as SVG into `*svg`. False, with the reason in `*error`, when Graphviz
 // cannot read, lay out or draw it.
 bool SvgOf(const std::string& dot, std::string* svg, std::string* error);
+
+// Draws every graph of `dots` at once, in up to `parallel` forked copies at a time, and keeps
+// the pictures: a later SvgOf of the same DOT text takes its picture (or its error) from them
+// and forks nothing. To be called while this process runs no other thread: a copy forked while
+// another thread holds a lock of the allocator would wait for it for ever.
+void DrawAhead(const std::vector<std::string>& dots, int parallel);
+// Drops the pictures DrawAhead keeps.
+void ForgetDrawnAhead();
 
 const ChartWriter& SvgChartWriter();
 

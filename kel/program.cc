@@ -8,8 +8,10 @@
 #include "boxes/box_writer.h"
 #include "boxes/calls_table.h"
 #include "calls/calls_sink.h"
+#include "chart/call_graph.h"
 #include "chart/chart_model.h"
 #include "chart/chart_writer.h"
+#include "chart/dot_chart.h"
 #include "flow/flow_analyser.h"
 #include "merge/box_merge.h"
 #include "platform/console.h"
@@ -569,6 +571,11 @@ std::vector<std::string> CallsLines(const ProgramAnalysis& a) {
   return out;
 }
 
+std::string ChartDot(const ProgramAnalysis& a) {
+  std::unique_ptr<ChartModel> model = BuildChartModel(CallsLines(a), a.program_id);
+  return DotOf(CallGraph(*model));
+}
+
 bool ChartBytes(const ProgramAnalysis& a, std::string_view format, std::string* bytes,
                 std::string* error) {
   const ChartFormat* f = FindChartFormat(format);
@@ -576,7 +583,7 @@ bool ChartBytes(const ProgramAnalysis& a, std::string_view format, std::string* 
     *error = "no chart format " + std::string(format);
     return false;
   }
-  std::unique_ptr<ChartModel> model = BuildChartModel(CallsLines(a));
+  std::unique_ptr<ChartModel> model = BuildChartModel(CallsLines(a), a.program_id);
   StringChartOut out;
   if (!f->writer().Write(*model, out, error)) return false;
   *bytes = out.text();

@@ -107,6 +107,8 @@ ProgramAnalysis AnalyseProgram(const std::string& path, std::string_view bytes,
 
 // Output texts, each a list of lines, from an analysis.
 std::vector<std::string> CallsLines(const ProgramAnalysis& a);
+// The DOT text of the program's chart picture: what the SVG and HTML charts lay out.
+std::string ChartDot(const ProgramAnalysis& a);
 // The chart in the chart format called `format` ("text", ...), as the chart writers draw it.
 bool ChartBytes(const ProgramAnalysis& a, std::string_view format, std::string* bytes,
                 std::string* error);

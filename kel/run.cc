@@ -221,6 +221,7 @@ struct Job {
   // Between the analysis and the writing of the outputs: the analysis and the source's bytes.
   std::unique_ptr<ProgramAnalysis> analysis;
   std::string bytes;
+  std::string dot;  // the graph of its chart picture, when one is asked for
 };
 
 class Runner {
@@ -490,6 +491,10 @@ void Runner::Analyse(Job* job, std::string bytes, uint64_t key) {
   job->lines = a.figures.lines;
   job->entry = EntryOf(src.rel, a);
   if (a.ok()) job->entry.chart_page = ExpectedChartPage(src.rel);
+  if (a.ok() && (std::find(o_.formats.begin(), o_.formats.end(), "svg") != o_.formats.end() ||
+                 std::find(o_.formats.begin(), o_.formats.end(), "html") != o_.formats.end())) {
+    job->dot = ChartDot(a);
+  }
   job->bytes = std::move(bytes);
 }
 
@@ -617,8 +622,10 @@ int Runner::Run() {
   RunPass(Pass::kAnalyse);
   Progress(true);
 
-  // The call graph is known once every program is analysed: it is laid out (in a process of its
-  // own) while the outputs are written, when the site is to be written at all.
+  // Every picture is laid out now, between the passes, while this process runs no other thread:
+  // Graphviz runs in forked copies of the process (several at a time), and a copy forked while
+  // another thread held a lock of the allocator would wait for it for ever. The call graph is
+  // known too once every program is analysed.
   auto site_needed = [&] {
     std::string key(kResultsVersion);
     bool failed = false;
@@ -632,20 +639,23 @@ int Runner::Run() {
     return HashBytes(key, options_key_) != old_site_key_ || failed ||
            !fs::exists(OutPath("index.html"), there_ec);
   };
+  std::vector<std::string> dots;
+  for (Job& job : jobs_) {
+    if (!job.dot.empty()) dots.push_back(std::move(job.dot));
+  }
   std::string early_dot;
-  std::string svg;
-  std::string svg_why;
-  bool svg_ok = false;
-  std::thread layout;
   if (site_needed()) {
     std::vector<ProgramEntry> expected;
     expected.reserve(jobs_.size());
     for (const Job& job : jobs_) expected.push_back(job.entry);
     early_dot = CallGraphDot(BuildCallGraph(expected), expected);
-    layout = std::thread([&] { svg_ok = SvgOf(early_dot, &svg, &svg_why); });
+    dots.push_back(early_dot);
   }
+  DrawAhead(dots, std::max(o_.jobs, 1));
+  std::string svg;
+  std::string svg_why;
+  bool svg_ok = !early_dot.empty() && SvgOf(early_dot, &svg, &svg_why);
   RunPass(Pass::kWrite);
-  if (layout.joinable()) layout.join();
 
   RunTotals totals;
   std::vector<ProgramEntry> entries;
@@ -677,6 +687,7 @@ int Runner::Run() {
     if (!svg_ok) err_ << "kel: no call-graph.svg: " << svg_why << "\n";
     site_ok = WriteSite(entries, totals, svg_ok ? &svg : nullptr);
   }
+  ForgetDrawnAhead();
   std::ostringstream site_hex;
   site_hex << std::hex << site;
   json state{{"version", kResultsVersion},
