@@ -1,5 +1,6 @@
 #include "merge/box_merge.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace kel {
@@ -113,21 +114,19 @@ bool EndsSentence(const std::string& line, SourceFormat format) {
   std::string_view code(line);
   if (format != SourceFormat::kFree) code = code.substr(std::min(code.size(), kAreaWidth + 1));
   if (format == SourceFormat::kFixed) code = code.substr(0, kFixedTextWidth);
-  code = code.substr(0, FindInlineComment(code));
-  const size_t last = code.find_last_not_of(" \t");
-  return last != std::string_view::npos && code[last] == '.';
+  if (code.find("*>") != std::string_view::npos) code = code.substr(0, FindInlineComment(code));
+  while (!code.empty() && (code.back() == ' ' || code.back() == '\t')) code.remove_suffix(1);
+  return !code.empty() && code.back() == '.';
 }
 
 // The next run of characters other than spaces and tabs at or after `*pos`; `*pos` moves past
 // it.
 std::string_view NextWord(std::string_view line, size_t* pos) {
-  size_t start = line.find_first_not_of(" \t", *pos);
-  if (start == std::string_view::npos) {
-    *pos = line.size();
-    return {};
-  }
-  size_t end = line.find_first_of(" \t", start);
-  if (end == std::string_view::npos) end = line.size();
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  size_t start = *pos;
+  while (start < line.size() && blank(line[start])) ++start;
+  size_t end = start;
+  while (end < line.size() && !blank(line[end])) ++end;
   *pos = end;
   return line.substr(start, end - start);
 }
@@ -166,10 +165,16 @@ SourceLine SourceReading::Prepare(std::string* line) {
   SourceLine read;
   read.format = formats_.Next(*line);
   read.words = PrepareSourceLine(line, read.format);
-  read.code_words =
-      read.format == SourceFormat::kFixed
-          ? TwoWords(std::string_view(*line).substr(0, kAreaWidth + 1 + kFixedTextWidth))
-          : read.words;
+  read.code_words = read.words;
+  if (read.format == SourceFormat::kFixed) {
+    // Columns 73-80 hold no code; their words count only when something stands there.
+    const std::string_view code(*line);
+    const std::string_view tail =
+        code.substr(std::min(code.size(), kAreaWidth + 1 + kFixedTextWidth));
+    if (std::any_of(tail.begin(), tail.end(), [](char c) { return c != ' '; })) {
+      read.code_words = TwoWords(code.substr(0, kAreaWidth + 1 + kFixedTextWidth));
+    }
+  }
   read.starts_sentence = sentence_ended_;
   // Any line whose second word is SECTION is a section header, a comment line too (whose
   // mark stands before the name): an old merge may have left one.
@@ -224,6 +229,12 @@ bool SourceFormats::HeldLine::Read(std::string* out) {
 
 SourceFormat SourceFormats::Next(const std::string& line) {
   const SourceFormat before = state_.format;
+  // Once the format is known, only a directive (`>>...`, `$SET`) can change it or the state of
+  // conditional text: other lines need no reading.
+  if (before != SourceFormat::kAuto && line.find(">>") == std::string::npos &&
+      line.find('$') == std::string::npos) {
+    return before;
+  }
   held_.line = line;
   held_.held = true;
   reader_.Next(&read_);
