@@ -1,7 +1,8 @@
 // Fuzz target for kelweave's merge: the input is split into a box file and a COBOL source (the
 // first two bytes give the box file's length), both read as the program reads them, and merged
-// into memory. The merge must end, and every line it writes must be an 80-column line taken from
-// one of the two inputs, so it can never write more lines than it read.
+// into memory. The merge must end, every line it writes must be taken from one of the two inputs
+// (at most a physical line long: a free-format or variable-format line is not cut at 80), so it
+// can never write more lines than it read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,13 +19,16 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
+// The box file in 80-column records, the source in whole lines, as kelweave reads them.
 class ReaderLines final : public kel::LineSource {
  public:
-  explicit ReaderLines(const kel::MemoryFile& file) {
+  ReaderLines(const kel::MemoryFile& file, bool records) : records_(records) {
     Check(reader_.Open(file.path()) == kel::OpenStatus::kOk);
   }
   bool Read(std::string* line) override {
-    if (!reader_.ReadRecord(kel::kMergeLineWidth, line)) return false;
+    const bool ok = records_ ? reader_.ReadRecord(kel::kMergeLineWidth, line)
+                             : reader_.ReadLine(kel::kPhysicalLineLimit, line);
+    if (!ok) return false;
     ++count_;
     return true;
   }
@@ -32,13 +36,14 @@ class ReaderLines final : public kel::LineSource {
 
  private:
   kel::TextReader reader_;
+  bool records_;
   size_t count_ = 0;
 };
 
 class CountingSink final : public kel::LineSink {
  public:
   void Write(std::string_view line) override {
-    Check(line.size() <= kel::kMergeLineWidth);
+    Check(line.size() <= kel::kPhysicalLineLimit);
     ++count_;
   }
   size_t count() const { return count_; }
@@ -54,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t box_size = (data[0] | (data[1] << 8)) % (size - 1);
   kel::MemoryFile box_file(data + 2, box_size);
   kel::MemoryFile source_file(data + 2 + box_size, size - 2 - box_size);
-  ReaderLines boxes(box_file), source(source_file);
+  ReaderLines boxes(box_file, true), source(source_file, false);
   CountingSink out;
   kel::BoxMerge merge(boxes, source, out);
   merge.Run();
