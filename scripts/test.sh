@@ -9,6 +9,8 @@ build=${KEL_BUILD_DIR:-build-check}
 cmake -S . -B "$build" "${generator[@]}" -DKEL_SANITIZE=ON -DKEL_WERROR=ON -DBUILD_TESTING=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$(nproc)"
+# The programs alone must configure without the tests (the README's main command builds so).
+cmake -S . -B "$build-programs" "${generator[@]}" -DBUILD_TESTING=OFF >/dev/null
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" -j "$(nproc)" --output-on-failure
