@@ -1,22 +1,27 @@
-// The table of chart formats: a new format is its writer's file and one line here.
+// The table of chart formats. A new format is its writer's file (chart/NAME_chart.cc, which the
+// build picks up by its name) and one line in the list below.
 #include "chart/chart_writer.h"
 #include "platform/field.h"
 
 namespace kel {
 
-// Each writer's file defines one of these.
-const ChartWriter& TextChartWriter();
-const ChartWriter& DotChartWriter();
-const ChartWriter& SvgChartWriter();
-const ChartWriter& HtmlChartWriter();
-const ChartWriter& JsonChartWriter();
+// Every format as (name a caller asks for, extension that chooses it, the function of the writer's
+// file that gives the writer), the text chart first.
+#define KEL_CHART_FORMATS(X)         \
+  X("text", "PRN", TextChartWriter)  \
+  X("dot", "dot", DotChartWriter)    \
+  X("svg", "svg", SvgChartWriter)    \
+  X("html", "html", HtmlChartWriter) \
+  X("json", "json", JsonChartWriter)
+
+#define KEL_DECLARE_WRITER(name, extension, writer) const ChartWriter& writer();
+KEL_CHART_FORMATS(KEL_DECLARE_WRITER)
+#undef KEL_DECLARE_WRITER
 
 const std::vector<ChartFormat>& ChartFormats() {
-  static const std::vector<ChartFormat> kFormats = {
-      {"text", "PRN", TextChartWriter},  {"dot", "dot", DotChartWriter},
-      {"svg", "svg", SvgChartWriter},    {"html", "html", HtmlChartWriter},
-      {"json", "json", JsonChartWriter},
-  };
+#define KEL_FORMAT_ROW(name, extension, writer) {name, extension, writer},
+  static const std::vector<ChartFormat> kFormats = {KEL_CHART_FORMATS(KEL_FORMAT_ROW)};
+#undef KEL_FORMAT_ROW
   return kFormats;
 }
 
