@@ -567,7 +567,7 @@ void Runner::WriteOutputs(Job* job) {
 
 bool Runner::WriteSite(const std::vector<ProgramEntry>& entries, const RunTotals& totals,
                        const std::string* svg) {
-  CallGraph graph = BuildCallGraph(entries);
+  SystemGraph graph = BuildCallGraph(entries);
   std::string why;
   bool ok = true;
   auto put = [&](const std::string& name, std::string_view text) {

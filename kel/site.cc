@@ -164,8 +164,8 @@ bool EntryFromJson(const json& j, ProgramEntry* e) {
   return true;
 }
 
-CallGraph BuildCallGraph(const std::vector<ProgramEntry>& programs) {
-  CallGraph g;
+SystemGraph BuildCallGraph(const std::vector<ProgramEntry>& programs) {
+  SystemGraph g;
   std::map<std::string, size_t> by_name;  // program ids, "?identifier" for unknown dynamic ones
   for (const ProgramEntry& p : programs) {
     if (!p.ok() && p.program_id.empty()) continue;
@@ -197,16 +197,16 @@ CallGraph BuildCallGraph(const std::vector<ProgramEntry>& programs) {
   return g;
 }
 
-std::string CallGraphJson(const CallGraph& g) {
+std::string CallGraphJson(const SystemGraph& g) {
   json nodes = json::array();
-  for (const CallGraph::Node& n : g.nodes) {
+  for (const SystemGraph::Node& n : g.nodes) {
     json j{{"name", n.name}, {"in_code_base", n.in_code_base}};
     if (n.in_code_base) j["file"] = n.rel;
     if (n.dynamic) j["unknown_dynamic_target"] = true;
     nodes.push_back(std::move(j));
   }
   json edges = json::array();
-  for (const CallGraph::Edge& e : g.edges) {
+  for (const SystemGraph::Edge& e : g.edges) {
     json j{{"from", g.nodes[e.from].name},
            {"to", g.nodes[e.to].name},
            {"via", e.via},
@@ -232,11 +232,11 @@ std::string DotQuote(std::string_view s) {
 
 }  // namespace
 
-std::string CallGraphDot(const CallGraph& g, const std::vector<ProgramEntry>& programs) {
+std::string CallGraphDot(const SystemGraph& g, const std::vector<ProgramEntry>& programs) {
   std::map<std::string, const ProgramEntry*> by_rel;
   for (const ProgramEntry& p : programs) by_rel.emplace(p.rel, &p);
   std::vector<bool> linked(g.nodes.size(), false);
-  for (const CallGraph::Edge& e : g.edges) linked[e.from] = linked[e.to] = true;
+  for (const SystemGraph::Edge& e : g.edges) linked[e.from] = linked[e.to] = true;
   std::ostringstream dot;
   dot << "digraph calls {\n"
          "  graph [rankdir=LR, nslimit=1, mclimit=0.2, fontname=\"Helvetica\", fontsize=12];\n"
@@ -245,7 +245,7 @@ std::string CallGraphDot(const CallGraph& g, const std::vector<ProgramEntry>& pr
          "  edge [fontname=\"Helvetica\", fontsize=9];\n";
   size_t alone = 0;
   for (size_t i = 0; i < g.nodes.size(); ++i) {
-    const CallGraph::Node& n = g.nodes[i];
+    const SystemGraph::Node& n = g.nodes[i];
     if (!n.in_code_base) continue;
     if (!linked[i]) {
       ++alone;
@@ -261,14 +261,14 @@ std::string CallGraphDot(const CallGraph& g, const std::vector<ProgramEntry>& pr
   dot << "  subgraph cluster_outside {\n"
          "    label=\"not in the code base\"; style=dashed; color=\"#888888\";\n";
   for (size_t i = 0; i < g.nodes.size(); ++i) {
-    const CallGraph::Node& n = g.nodes[i];
+    const SystemGraph::Node& n = g.nodes[i];
     if (n.in_code_base) continue;
     dot << "    n" << i << " [label=" << DotQuote(n.dynamic ? n.name + " (dynamic)" : n.name)
         << ", fillcolor=\"" << (n.dynamic ? "#fff4e0" : "#f0f0f0") << "\", style=\"filled"
         << (n.dynamic ? ",dashed" : "") << "\"];\n";
   }
   dot << "  }\n";
-  for (const CallGraph::Edge& e : g.edges) {
+  for (const SystemGraph::Edge& e : g.edges) {
     dot << "  n" << e.from << " -> n" << e.to;
     std::string label = e.via == "CALL" ? "" : e.via.substr(10);  // LINK or XCTL
     if (e.dynamic) label += std::string(label.empty() ? "" : " ") + "dynamic";
@@ -469,11 +469,11 @@ constexpr std::string_view kIndexScript = R"(
 
 }  // namespace
 
-std::string IndexHtml(const std::vector<ProgramEntry>& programs, const CallGraph& graph,
+std::string IndexHtml(const std::vector<ProgramEntry>& programs, const SystemGraph& graph,
                       const RunTotals& totals, bool has_svg) {
   std::ostringstream h;
   size_t outside = 0;
-  for (const CallGraph::Node& n : graph.nodes) outside += n.in_code_base ? 0 : 1;
+  for (const SystemGraph::Node& n : graph.nodes) outside += n.in_code_base ? 0 : 1;
   h << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
        "<title>kel: "
     << totals.programs << " programs</title>\n<style>" << kIndexStyle

@@ -36,7 +36,7 @@ nlohmann::json EntryJson(const ProgramEntry& e);
 bool EntryFromJson(const nlohmann::json& j, ProgramEntry* e);
 
 // The system call graph: programs as nodes, CALLs as edges.
-struct CallGraph {
+struct SystemGraph {
   struct Node {
     std::string name;
     std::string rel;  // blank for a program outside the code base
@@ -55,11 +55,11 @@ struct CallGraph {
   std::vector<Edge> edges;
 };
 
-CallGraph BuildCallGraph(const std::vector<ProgramEntry>& programs);
-std::string CallGraphJson(const CallGraph& g);
+SystemGraph BuildCallGraph(const std::vector<ProgramEntry>& programs);
+std::string CallGraphJson(const SystemGraph& g);
 // The graph in the DOT language: the programs that take part in a CALL, those outside the code
 // base grouped apart, dynamic CALLs dashed; each node links to the program's chart page.
-std::string CallGraphDot(const CallGraph& g, const std::vector<ProgramEntry>& programs);
+std::string CallGraphDot(const SystemGraph& g, const std::vector<ProgramEntry>& programs);
 
 struct RunTotals {
   size_t programs = 0;
@@ -72,7 +72,7 @@ struct RunTotals {
 std::string SummaryJson(const std::vector<ProgramEntry>& programs, const RunTotals& totals);
 // `root_uri`: the file: URI of the searched folder the entries' rel paths are relative to.
 std::string SarifJson(const std::vector<ProgramEntry>& programs, const std::string& root_uri);
-std::string IndexHtml(const std::vector<ProgramEntry>& programs, const CallGraph& graph,
+std::string IndexHtml(const std::vector<ProgramEntry>& programs, const SystemGraph& graph,
                       const RunTotals& totals, bool has_svg);
 
 // `text` as an HTML text (also for attribute values).
