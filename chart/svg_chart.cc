@@ -10,11 +10,16 @@
 
 #include <graphviz/gvc.h>
 #include <graphviz/gvplugin.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 
@@ -191,7 +196,195 @@ bool FinishCopy(Copy* copy, std::string* svg, std::string* error) {
 
 }  // namespace
 
+namespace {
+
+// Reads exactly `size` bytes from `fd`; false at the end of the stream or on an error.
+bool ReadAll(int fd, char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::read(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Sends all of `text` on the socket `fd`; a peer that is gone is an error, never a signal.
+bool SendAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// A message between this process and a server: its length as 8 bytes, then its bytes.
+bool SendFrame(int fd, std::string_view text) {
+  const uint64_t size = text.size();
+  return SendAll(fd, std::string_view(reinterpret_cast<const char*>(&size), sizeof size)) &&
+         SendAll(fd, text);
+}
+
+bool ReadFrame(int fd, std::string* text) {
+  uint64_t size = 0;
+  if (!ReadAll(fd, reinterpret_cast<char*>(&size), sizeof size)) return false;
+  text->resize(size);
+  return ReadAll(fd, text->data(), size);
+}
+
+// The server: a graph in, "1" and the picture or "0" and the reason out, until this process
+// closes its end.
+[[noreturn]] void ServeLayouts(int fd) {
+  std::string dot;
+  while (ReadFrame(fd, &dot)) {
+    std::string picture, reason;
+    const bool ok = DrawForked(dot, &picture, &reason);
+    if (!SendFrame(fd, (ok ? "1" : "0") + (ok ? picture : reason))) break;
+  }
+  ::_exit(0);
+}
+
+struct Server {
+  pid_t pid = -1;
+  int fd = -1;
+  std::mutex mutex;  // one graph at a time for SvgOf
+  bool alive = true;
+};
+std::vector<std::unique_ptr<Server>> servers;
+std::atomic<size_t> next_server{0};
+
+// Hands `dot` to `server` and waits for its picture.
+bool DrawOnServer(Server* server, const std::string& dot, std::string* svg, std::string* error) {
+  std::string reply;
+  if (!server->alive || !SendFrame(server->fd, dot) || !ReadFrame(server->fd, &reply) ||
+      reply.empty()) {
+    server->alive = false;
+    *error = "Graphviz ended without a picture";
+    return false;
+  }
+  if (reply[0] != '1') {
+    *error = reply.substr(1);
+    return false;
+  }
+  svg->assign(reply, 1);
+  return true;
+}
+
+}  // namespace
+
+void StartLayoutServers(int count) {
+  StopLayoutServers();
+  for (int i = 0; i < count; ++i) {
+    int fds[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) break;
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+      ::close(fds[0]);
+      ::close(fds[1]);
+      break;
+    }
+    if (pid == 0) {
+      // The other servers' ends are closed, so that each sees its end when this process goes.
+      for (const auto& s : servers) ::close(s->fd);
+      ::close(fds[0]);
+      ServeLayouts(fds[1]);
+    }
+    ::close(fds[1]);
+    auto server = std::make_unique<Server>();
+    server->pid = pid;
+    server->fd = fds[0];
+    servers.push_back(std::move(server));
+  }
+}
+
+void StopLayoutServers() {
+  for (const auto& s : servers) ::close(s->fd);
+  for (const auto& s : servers) {
+    int status = 0;
+    while (::waitpid(s->pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  servers.clear();
+}
+
+namespace {
+
+// DrawAhead with the servers: every idle server gets the next graph, and the replies are taken
+// as they come.
+void DrawAheadOnServers(const std::vector<std::string>& dots) {
+  std::vector<const std::string*> busy(servers.size(), nullptr);
+  size_t running = 0;
+  auto keep = [](const std::string& dot, Drawn drawn) {
+    std::lock_guard<std::mutex> lock(drawn_mutex);
+    drawn_ahead[dot] = std::move(drawn);
+  };
+  auto take_replies = [&] {
+    std::vector<pollfd> polls;
+    std::vector<size_t> which;
+    for (size_t i = 0; i < servers.size(); ++i) {
+      if (busy[i] != nullptr) {
+        polls.push_back({servers[i]->fd, POLLIN, 0});
+        which.push_back(i);
+      }
+    }
+    while (::poll(polls.data(), polls.size(), -1) < 0 && errno == EINTR) {
+    }
+    for (size_t k = 0; k < polls.size(); ++k) {
+      if (polls[k].revents == 0) continue;
+      Server* server = servers[which[k]].get();
+      std::string reply;
+      Drawn drawn;
+      if (!ReadFrame(server->fd, &reply) || reply.empty()) {
+        server->alive = false;
+        drawn.text = "Graphviz ended without a picture";
+      } else {
+        drawn.ok = reply[0] == '1';
+        drawn.text = reply.substr(1);
+      }
+      keep(*busy[which[k]], std::move(drawn));
+      busy[which[k]] = nullptr;
+      --running;
+    }
+  };
+  std::unordered_map<std::string_view, bool> asked;
+  for (const std::string& dot : dots) {
+    {
+      std::lock_guard<std::mutex> lock(drawn_mutex);
+      if (drawn_ahead.count(dot) > 0 || !asked.emplace(dot, true).second) continue;
+    }
+    size_t idle = servers.size();
+    for (;;) {
+      for (size_t i = 0; i < servers.size() && idle == servers.size(); ++i) {
+        if (busy[i] == nullptr && servers[i]->alive) idle = i;
+      }
+      if (idle < servers.size() || running == 0) break;
+      take_replies();
+    }
+    if (idle == servers.size()) {
+      keep(dot, Drawn{false, "Graphviz ended without a picture"});
+      continue;
+    }
+    if (!SendFrame(servers[idle]->fd, dot)) {
+      servers[idle]->alive = false;
+      keep(dot, Drawn{false, "Graphviz ended without a picture"});
+      continue;
+    }
+    busy[idle] = &dot;
+    ++running;
+  }
+  while (running > 0) take_replies();
+}
+
+}  // namespace
+
 void DrawAhead(const std::vector<std::string>& dots, int parallel) {
+  if (!servers.empty()) {
+    DrawAheadOnServers(dots);
+    return;
+  }
   if (parallel < 1) parallel = 1;
   std::vector<Copy> running;
   auto finish_first = [&running] {
@@ -244,7 +437,15 @@ bool SvgOf(const std::string& dot, std::string* svg, std::string* error) {
     *svg = last_svg;
     return true;
   }
-  if (!DrawForked(dot, svg, error)) return false;
+  bool drawn = false;
+  if (!servers.empty()) {
+    Server* server = servers[next_server.fetch_add(1) % servers.size()].get();
+    std::lock_guard<std::mutex> lock(server->mutex);
+    drawn = DrawOnServer(server, dot, svg, error);
+  } else {
+    drawn = DrawForked(dot, svg, error);
+  }
+  if (!drawn) return false;
   last_dot = dot;
   last_svg = *svg;
   return true;

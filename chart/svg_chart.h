@@ -23,6 +23,15 @@ void DrawAhead(const std::vector<std::string>& dots, int parallel);
 // Drops the pictures DrawAhead keeps.
 void ForgetDrawnAhead();
 
+// Starts `count` layout servers: small processes, forked now while this process is small and
+// runs no other thread, that lay out the graphs DrawAhead and SvgOf hand them, each graph in a
+// fresh fork of the server (so a Graphviz crash still loses only that picture). From then on
+// this process forks nothing to draw, whatever threads it runs, and each fork copies the small
+// server instead of this whole process. To be called before any other thread starts.
+void StartLayoutServers(int count);
+// Ends the layout servers and waits for them; drawing forks this process again afterwards.
+void StopLayoutServers();
+
 const ChartWriter& SvgChartWriter();
 
 }  // namespace kel

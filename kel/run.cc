@@ -589,6 +589,16 @@ bool Runner::WriteSite(const std::vector<ProgramEntry>& entries, const RunTotals
 
 int Runner::Run() {
   start_ = Clock::now();
+  // The layout servers are forked first, while this process is small and runs no other thread.
+  struct Servers {
+    explicit Servers(int count) {
+      if (count > 0) StartLayoutServers(count);
+    }
+    ~Servers() { StopLayoutServers(); }
+  };
+  const bool draws = std::find(o_.formats.begin(), o_.formats.end(), "svg") != o_.formats.end() ||
+                     std::find(o_.formats.begin(), o_.formats.end(), "html") != o_.formats.end();
+  Servers servers(draws ? std::max(o_.jobs, 1) : 0);
   std::vector<std::string> copy_dirs = o_.copy_dirs;
   copy_dirs.insert(copy_dirs.end(), o_.cobcpy_dirs.begin(), o_.cobcpy_dirs.end());
   tree_ = FindSources(o_.paths, o_.out_dir, o_.extensions, copy_dirs);
@@ -622,10 +632,8 @@ int Runner::Run() {
   RunPass(Pass::kAnalyse);
   Progress(true);
 
-  // Every picture is laid out now, between the passes, while this process runs no other thread:
-  // Graphviz runs in forked copies of the process (several at a time), and a copy forked while
-  // another thread held a lock of the allocator would wait for it for ever. The call graph is
-  // known too once every program is analysed.
+  // Every picture is laid out now, between the passes, by the layout servers (several at a
+  // time). The call graph is known too once every program is analysed.
   auto site_needed = [&] {
     std::string key(kResultsVersion);
     bool failed = false;
