@@ -6,6 +6,8 @@
 // layouts, and after some graphs a later layout can stop on one of its own assertions (seen as
 // "install_in_rank: Assertion ... failed" after many layouts in one process); a copy starts every
 // layout from a process that never ran one, and a copy that dies takes only that picture with it.
+// A program that draws many pictures from several threads (kel) starts layout servers first:
+// small processes, forked before its threads, that make those copies of themselves instead.
 #include "chart/svg_chart.h"
 
 #include <graphviz/gvc.h>
@@ -15,13 +17,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
 
 #include "chart/dot_chart.h"
 
@@ -118,14 +119,6 @@ bool DrawForked(const std::string& dot, std::string* svg, std::string* error);
 }  // namespace
 
 namespace {
-
-// The pictures drawn ahead, by DOT text: true with the picture, or false with the error.
-struct Drawn {
-  bool ok = false;
-  std::string text;
-};
-std::mutex drawn_mutex;
-std::unordered_map<std::string, Drawn> drawn_ahead;
 
 // A copy drawing one graph: its process and the read end of its pipe.
 struct Copy {
@@ -250,11 +243,15 @@ bool ReadFrame(int fd, std::string* text) {
 struct Server {
   pid_t pid = -1;
   int fd = -1;
-  std::mutex mutex;  // one graph at a time for SvgOf
   bool alive = true;
 };
+// Every server, and those drawing no graph now; a thread that draws takes one off `idle` and
+// puts it back when its picture is in.
 std::vector<std::unique_ptr<Server>> servers;
-std::atomic<size_t> next_server{0};
+std::vector<Server*> idle;
+std::mutex servers_mutex;
+std::condition_variable server_free;
+size_t servers_busy = 0;
 
 // Hands `dot` to `server` and waits for its picture.
 bool DrawOnServer(Server* server, const std::string& dot, std::string* svg, std::string* error) {
@@ -296,6 +293,7 @@ void StartLayoutServers(int count) {
     auto server = std::make_unique<Server>();
     server->pid = pid;
     server->fd = fds[0];
+    idle.push_back(server.get());
     servers.push_back(std::move(server));
   }
 }
@@ -308,127 +306,11 @@ void StopLayoutServers() {
     }
   }
   servers.clear();
-}
-
-namespace {
-
-// DrawAhead with the servers: every idle server gets the next graph, and the replies are taken
-// as they come.
-void DrawAheadOnServers(const std::vector<std::string>& dots) {
-  std::vector<const std::string*> busy(servers.size(), nullptr);
-  size_t running = 0;
-  auto keep = [](const std::string& dot, Drawn drawn) {
-    std::lock_guard<std::mutex> lock(drawn_mutex);
-    drawn_ahead[dot] = std::move(drawn);
-  };
-  auto take_replies = [&] {
-    std::vector<pollfd> polls;
-    std::vector<size_t> which;
-    for (size_t i = 0; i < servers.size(); ++i) {
-      if (busy[i] != nullptr) {
-        polls.push_back({servers[i]->fd, POLLIN, 0});
-        which.push_back(i);
-      }
-    }
-    while (::poll(polls.data(), polls.size(), -1) < 0 && errno == EINTR) {
-    }
-    for (size_t k = 0; k < polls.size(); ++k) {
-      if (polls[k].revents == 0) continue;
-      Server* server = servers[which[k]].get();
-      std::string reply;
-      Drawn drawn;
-      if (!ReadFrame(server->fd, &reply) || reply.empty()) {
-        server->alive = false;
-        drawn.text = "Graphviz ended without a picture";
-      } else {
-        drawn.ok = reply[0] == '1';
-        drawn.text = reply.substr(1);
-      }
-      keep(*busy[which[k]], std::move(drawn));
-      busy[which[k]] = nullptr;
-      --running;
-    }
-  };
-  std::unordered_map<std::string_view, bool> asked;
-  for (const std::string& dot : dots) {
-    {
-      std::lock_guard<std::mutex> lock(drawn_mutex);
-      if (drawn_ahead.count(dot) > 0 || !asked.emplace(dot, true).second) continue;
-    }
-    size_t idle = servers.size();
-    for (;;) {
-      for (size_t i = 0; i < servers.size() && idle == servers.size(); ++i) {
-        if (busy[i] == nullptr && servers[i]->alive) idle = i;
-      }
-      if (idle < servers.size() || running == 0) break;
-      take_replies();
-    }
-    if (idle == servers.size()) {
-      keep(dot, Drawn{false, "Graphviz ended without a picture"});
-      continue;
-    }
-    if (!SendFrame(servers[idle]->fd, dot)) {
-      servers[idle]->alive = false;
-      keep(dot, Drawn{false, "Graphviz ended without a picture"});
-      continue;
-    }
-    busy[idle] = &dot;
-    ++running;
-  }
-  while (running > 0) take_replies();
-}
-
-}  // namespace
-
-void DrawAhead(const std::vector<std::string>& dots, int parallel) {
-  if (!servers.empty()) {
-    DrawAheadOnServers(dots);
-    return;
-  }
-  if (parallel < 1) parallel = 1;
-  std::vector<Copy> running;
-  auto finish_first = [&running] {
-    Copy copy = std::move(running.front());
-    running.erase(running.begin());
-    Drawn drawn;
-    std::string error;
-    drawn.ok = FinishCopy(&copy, &drawn.text, &error);
-    if (!drawn.ok) drawn.text = error;
-    std::lock_guard<std::mutex> lock(drawn_mutex);
-    drawn_ahead[*copy.dot] = std::move(drawn);
-  };
-  for (const std::string& dot : dots) {
-    {
-      std::lock_guard<std::mutex> lock(drawn_mutex);
-      if (drawn_ahead.count(dot) > 0) continue;
-    }
-    if (static_cast<int>(running.size()) >= parallel) finish_first();
-    Copy copy;
-    std::string error;
-    if (!StartCopy(dot, &copy, &error)) {
-      std::lock_guard<std::mutex> lock(drawn_mutex);
-      drawn_ahead[dot] = Drawn{false, error};
-      continue;
-    }
-    running.push_back(std::move(copy));
-  }
-  while (!running.empty()) finish_first();
-}
-
-void ForgetDrawnAhead() {
-  std::lock_guard<std::mutex> lock(drawn_mutex);
-  drawn_ahead.clear();
+  idle.clear();
+  servers_busy = 0;
 }
 
 bool SvgOf(const std::string& dot, std::string* svg, std::string* error) {
-  {
-    std::lock_guard<std::mutex> lock(drawn_mutex);
-    auto it = drawn_ahead.find(dot);
-    if (it != drawn_ahead.end()) {
-      (it->second.ok ? *svg : *error) = it->second.text;
-      return it->second.ok;
-    }
-  }
   // The SVG and the HTML chart of one program draw the same graph one after the other: the last
   // picture of each thread is kept, so that the graph is laid out once.
   thread_local std::string last_dot;
@@ -438,12 +320,29 @@ bool SvgOf(const std::string& dot, std::string* svg, std::string* error) {
     return true;
   }
   bool drawn = false;
-  if (!servers.empty()) {
-    Server* server = servers[next_server.fetch_add(1) % servers.size()].get();
-    std::lock_guard<std::mutex> lock(server->mutex);
-    drawn = DrawOnServer(server, dot, svg, error);
-  } else {
+  std::unique_lock<std::mutex> lock(servers_mutex);
+  if (servers.empty()) {
+    lock.unlock();
     drawn = DrawForked(dot, svg, error);
+  } else {
+    server_free.wait(lock, [] { return !idle.empty() || servers_busy == 0; });
+    Server* server = idle.empty() ? nullptr : idle.back();
+    if (server != nullptr) {
+      idle.pop_back();
+      ++servers_busy;
+    }
+    lock.unlock();
+    if (server == nullptr) {
+      *error = "Graphviz ended without a picture";
+      return false;
+    }
+    drawn = DrawOnServer(server, dot, svg, error);
+    lock.lock();
+    // A server that is gone draws no more; the others go on.
+    --servers_busy;
+    if (server->alive) idle.push_back(server);
+    lock.unlock();
+    server_free.notify_all();
   }
   if (!drawn) return false;
   last_dot = dot;

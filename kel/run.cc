@@ -221,7 +221,6 @@ struct Job {
   // Between the analysis and the writing of the outputs: the analysis and the source's bytes.
   std::unique_ptr<ProgramAnalysis> analysis;
   std::string bytes;
-  std::string dot;  // the graph of its chart picture, when one is asked for
 };
 
 class Runner {
@@ -235,11 +234,10 @@ class Runner {
  private:
   bool LoadTables();
   void LoadState();
-  // The two passes over the jobs: the analyses, then the outputs. Between them the call graph is
-  // known, and it is laid out while the outputs are written.
-  enum class Pass { kAnalyse, kWrite };
-  void RunPass(Pass pass);
-  void Work(Pass pass);
+  // The pass over the jobs: each program is analysed and its outputs written by one thread, its
+  // pictures laid out by a layout server.
+  void RunPass();
+  void Work();
   void Process(Job* job);
   void Analyse(Job* job, std::string bytes, uint64_t key);
   void WriteOutputs(Job* job);
@@ -392,17 +390,14 @@ void Runner::Progress(bool last) {
   err_ << line.str() << std::flush;
 }
 
-void Runner::Work(Pass pass) {
+void Runner::Work() {
   for (;;) {
     size_t n = next_.fetch_add(1);
     if (n >= jobs_.size()) break;
     size_t i = order_[n];
-    if (pass == Pass::kAnalyse) {
-      Process(&jobs_[i]);
-      lines_done_ += jobs_[i].lines;
-    } else {
-      WriteOutputs(&jobs_[i]);
-    }
+    Process(&jobs_[i]);
+    WriteOutputs(&jobs_[i]);
+    lines_done_ += jobs_[i].lines;
     if (done_.fetch_add(1) + 1 == jobs_.size()) {
       std::lock_guard<std::mutex> lock(mutex_);
       finished_.notify_all();
@@ -410,20 +405,20 @@ void Runner::Work(Pass pass) {
   }
 }
 
-void Runner::RunPass(Pass pass) {
+void Runner::RunPass() {
   next_ = 0;
   done_ = 0;
   const size_t workers = std::min(static_cast<size_t>(std::max(o_.jobs, 1)), jobs_.size());
   std::vector<std::thread> pool;
-  for (size_t i = 1; i < workers; ++i) pool.emplace_back([this, pass] { Work(pass); });
+  for (size_t i = 1; i < workers; ++i) pool.emplace_back([this] { Work(); });
   if (workers <= 1) {
-    Work(pass);
+    Work();
   } else {
     std::unique_lock<std::mutex> lock(mutex_);
     while (done_.load() < jobs_.size()) {
       finished_.wait_for(lock, std::chrono::milliseconds(200));
       lock.unlock();
-      if (pass == Pass::kAnalyse) Progress(false);
+      Progress(false);
       lock.lock();
     }
   }
@@ -491,10 +486,6 @@ void Runner::Analyse(Job* job, std::string bytes, uint64_t key) {
   job->lines = a.figures.lines;
   job->entry = EntryOf(src.rel, a);
   if (a.ok()) job->entry.chart_page = ExpectedChartPage(src.rel);
-  if (a.ok() && (std::find(o_.formats.begin(), o_.formats.end(), "svg") != o_.formats.end() ||
-                 std::find(o_.formats.begin(), o_.formats.end(), "html") != o_.formats.end())) {
-    job->dot = ChartDot(a);
-  }
   job->bytes = std::move(bytes);
 }
 
@@ -596,9 +587,8 @@ int Runner::Run() {
     }
     ~Servers() { StopLayoutServers(); }
   };
-  const bool draws = std::find(o_.formats.begin(), o_.formats.end(), "svg") != o_.formats.end() ||
-                     std::find(o_.formats.begin(), o_.formats.end(), "html") != o_.formats.end();
-  Servers servers(draws ? std::max(o_.jobs, 1) : 0);
+  // The call graph is drawn in every format set, the charts in svg and html.
+  Servers servers(std::max(o_.jobs, 1));
   std::vector<std::string> copy_dirs = o_.copy_dirs;
   copy_dirs.insert(copy_dirs.end(), o_.cobcpy_dirs.begin(), o_.cobcpy_dirs.end());
   tree_ = FindSources(o_.paths, o_.out_dir, o_.extensions, copy_dirs);
@@ -629,41 +619,10 @@ int Runner::Run() {
   }
   std::stable_sort(order_.begin(), order_.end(),
                    [&sizes](size_t a, size_t b) { return sizes[a] > sizes[b]; });
-  RunPass(Pass::kAnalyse);
+  RunPass();
   Progress(true);
-
-  // Every picture is laid out now, between the passes, by the layout servers (several at a
-  // time). The call graph is known too once every program is analysed.
-  auto site_needed = [&] {
-    std::string key(kResultsVersion);
-    bool failed = false;
-    for (size_t i = 0; i < jobs_.size(); ++i) {
-      std::ostringstream hex;
-      hex << std::hex << keys_[i];
-      key += jobs_[i].entry.rel + "=" + hex.str() + ";";
-      if (!jobs_[i].entry.ok()) failed = true;
-    }
-    std::error_code there_ec;
-    return HashBytes(key, options_key_) != old_site_key_ || failed ||
-           !fs::exists(OutPath("index.html"), there_ec);
-  };
-  std::vector<std::string> dots;
-  for (Job& job : jobs_) {
-    if (!job.dot.empty()) dots.push_back(std::move(job.dot));
-  }
-  std::string early_dot;
-  if (site_needed()) {
-    std::vector<ProgramEntry> expected;
-    expected.reserve(jobs_.size());
-    for (const Job& job : jobs_) expected.push_back(job.entry);
-    early_dot = CallGraphDot(BuildCallGraph(expected), expected);
-    dots.push_back(early_dot);
-  }
-  DrawAhead(dots, std::max(o_.jobs, 1));
   std::string svg;
   std::string svg_why;
-  bool svg_ok = !early_dot.empty() && SvgOf(early_dot, &svg, &svg_why);
-  RunPass(Pass::kWrite);
 
   RunTotals totals;
   std::vector<ProgramEntry> entries;
@@ -689,13 +648,11 @@ int Runner::Run() {
   bool site_there = fs::exists(OutPath("index.html"), ec);
   if (site != old_site_key_ || !site_there || totals.failed > 0) {
     totals.seconds = std::chrono::duration<double>(Clock::now() - start_).count();
-    // A chart that could not be written changes a link: the graph is drawn again.
     std::string dot = CallGraphDot(BuildCallGraph(entries), entries);
-    if (dot != early_dot) svg_ok = SvgOf(dot, &svg, &svg_why);
+    const bool svg_ok = SvgOf(dot, &svg, &svg_why);
     if (!svg_ok) err_ << "kel: no call-graph.svg: " << svg_why << "\n";
     site_ok = WriteSite(entries, totals, svg_ok ? &svg : nullptr);
   }
-  ForgetDrawnAhead();
   std::ostringstream site_hex;
   site_hex << std::hex << site;
   json state{{"version", kResultsVersion},
