@@ -1,12 +1,13 @@
 #include "source/copy_expander.h"
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
 
 #include "platform/bytes.h"
-
 #include "source/line_scan.h"
 
 namespace kel {
@@ -370,6 +371,32 @@ std::vector<std::string> SplitFolderList(std::string_view list) {
   return folders;
 }
 
+namespace {
+
+bool EqualIgnoringLetterCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (Upper(a[i]) != Upper(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+const std::vector<std::string>* FolderMemberLibrary::Listing(const std::string& dir) {
+  auto it = listings_.find(dir);
+  if (it == listings_.end()) {
+    std::optional<std::vector<std::string>> names;
+    if (DIR* d = ::opendir(dir.empty() ? "." : dir.c_str())) {
+      names.emplace();
+      while (struct dirent* e = ::readdir(d)) names->emplace_back(e->d_name);
+      ::closedir(d);
+    }
+    it = listings_.emplace(dir, std::move(names)).first;
+  }
+  return it->second ? &*it->second : nullptr;
+}
+
 std::unique_ptr<PhysicalLines> FolderMemberLibrary::Open(std::string_view name,
                                                          std::string_view library,
                                                          std::string* path) {
@@ -390,8 +417,23 @@ std::unique_ptr<PhysicalLines> FolderMemberLibrary::Open(std::string_view name,
   }
   for (const std::string& prefix : prefixes) {
     for (std::string_view spelling : {name, std::string_view(upper), std::string_view(lower)}) {
+      // A file is found under its name, or else under the first name of its folder that is
+      // the same but for letter case; the folder's listing tells which without a look at the
+      // disk for every spelling that is not there.
+      const std::vector<std::string>* listing =
+          spelling.find('/') == std::string_view::npos ? Listing(prefix) : nullptr;
       for (std::string_view ext : kExtensions) {
         std::string candidate = prefix + std::string(spelling) + std::string(ext);
+        if (listing != nullptr) {
+          const std::string leaf = candidate.substr(prefix.size());
+          if (std::find(listing->begin(), listing->end(), leaf) == listing->end()) {
+            auto same = std::find_if(listing->begin(), listing->end(), [&](const std::string& n) {
+              return EqualIgnoringLetterCase(n, leaf);
+            });
+            if (same == listing->end()) continue;
+            candidate = prefix + *same;
+          }
+        }
         auto file = std::make_unique<FilePhysicalLines>();
         if (file->Open(candidate) == OpenStatus::kOk) {
           *path = file->path();

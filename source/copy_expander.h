@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "source/format_reader.h"
@@ -46,7 +48,13 @@ class FolderMemberLibrary final : public MemberLibrary {
                                       std::string* path) override;
 
  private:
+  // The names in folder `dir` ("" for the working folder), read once per library: most COPY
+  // lookups try many spellings that are not there, and each miss would read the folder again.
+  // Null when the folder cannot be listed.
+  const std::vector<std::string>* Listing(const std::string& dir);
+
   std::vector<std::string> folders_;
+  std::unordered_map<std::string, std::optional<std::vector<std::string>>> listings_;
 };
 
 // The folders of a ':'-separated list (COBCPY), empty parts left out.
