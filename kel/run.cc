@@ -234,10 +234,12 @@ class Runner {
  private:
   bool LoadTables();
   void LoadState();
-  // The pass over the jobs: each program is analysed and its outputs written by one thread, its
-  // pictures laid out by a layout server.
-  void RunPass();
-  void Work();
+  // The two passes over the jobs: the analyses, then the outputs (their pictures laid out by the
+  // layout servers). Between them the call graph is known, and it is laid out while the outputs
+  // are written.
+  enum class Pass { kAnalyse, kWrite };
+  void RunPass(Pass pass);
+  void Work(Pass pass);
   void Process(Job* job);
   void Analyse(Job* job, std::string bytes, uint64_t key);
   void WriteOutputs(Job* job);
@@ -390,14 +392,17 @@ void Runner::Progress(bool last) {
   err_ << line.str() << std::flush;
 }
 
-void Runner::Work() {
+void Runner::Work(Pass pass) {
   for (;;) {
     size_t n = next_.fetch_add(1);
     if (n >= jobs_.size()) break;
     size_t i = order_[n];
-    Process(&jobs_[i]);
-    WriteOutputs(&jobs_[i]);
-    lines_done_ += jobs_[i].lines;
+    if (pass == Pass::kAnalyse) {
+      Process(&jobs_[i]);
+    } else {
+      WriteOutputs(&jobs_[i]);
+      lines_done_ += jobs_[i].lines;
+    }
     if (done_.fetch_add(1) + 1 == jobs_.size()) {
       std::lock_guard<std::mutex> lock(mutex_);
       finished_.notify_all();
@@ -405,20 +410,20 @@ void Runner::Work() {
   }
 }
 
-void Runner::RunPass() {
+void Runner::RunPass(Pass pass) {
   next_ = 0;
   done_ = 0;
   const size_t workers = std::min(static_cast<size_t>(std::max(o_.jobs, 1)), jobs_.size());
   std::vector<std::thread> pool;
-  for (size_t i = 1; i < workers; ++i) pool.emplace_back([this] { Work(); });
+  for (size_t i = 1; i < workers; ++i) pool.emplace_back([this, pass] { Work(pass); });
   if (workers <= 1) {
-    Work();
+    Work(pass);
   } else {
     std::unique_lock<std::mutex> lock(mutex_);
     while (done_.load() < jobs_.size()) {
       finished_.wait_for(lock, std::chrono::milliseconds(200));
       lock.unlock();
-      Progress(false);
+      if (pass == Pass::kWrite) Progress(false);
       lock.lock();
     }
   }
@@ -587,8 +592,9 @@ int Runner::Run() {
     }
     ~Servers() { StopLayoutServers(); }
   };
-  // The call graph is drawn in every format set, the charts in svg and html.
-  Servers servers(std::max(o_.jobs, 1));
+  // The call graph is drawn in every format set, the charts in svg and html; one server more
+  // than threads draws the call graph beside them.
+  Servers servers(std::max(o_.jobs, 1) + 1);
   std::vector<std::string> copy_dirs = o_.copy_dirs;
   copy_dirs.insert(copy_dirs.end(), o_.cobcpy_dirs.begin(), o_.cobcpy_dirs.end());
   tree_ = FindSources(o_.paths, o_.out_dir, o_.extensions, copy_dirs);
@@ -619,10 +625,38 @@ int Runner::Run() {
   }
   std::stable_sort(order_.begin(), order_.end(),
                    [&sizes](size_t a, size_t b) { return sizes[a] > sizes[b]; });
-  RunPass();
-  Progress(true);
+  RunPass(Pass::kAnalyse);
+
+  // The call graph as the analyses foretell it, laid out by a server while the outputs are
+  // written; it is drawn again at the end only if a chart that could not be written changed it.
+  auto site_needed = [&] {
+    std::string key(kResultsVersion);
+    bool failed = false;
+    for (size_t i = 0; i < jobs_.size(); ++i) {
+      std::ostringstream hex;
+      hex << std::hex << keys_[i];
+      key += jobs_[i].entry.rel + "=" + hex.str() + ";";
+      if (!jobs_[i].entry.ok()) failed = true;
+    }
+    std::error_code there_ec;
+    return HashBytes(key, options_key_) != old_site_key_ || failed ||
+           !fs::exists(OutPath("index.html"), there_ec);
+  };
+  std::string early_dot;
   std::string svg;
   std::string svg_why;
+  bool svg_ok = false;
+  std::thread early;
+  if (site_needed()) {
+    std::vector<ProgramEntry> expected;
+    expected.reserve(jobs_.size());
+    for (const Job& job : jobs_) expected.push_back(job.entry);
+    early_dot = CallGraphDot(BuildCallGraph(expected), expected);
+    early = std::thread([&] { svg_ok = SvgOf(early_dot, &svg, &svg_why); });
+  }
+  RunPass(Pass::kWrite);
+  Progress(true);
+  if (early.joinable()) early.join();
 
   RunTotals totals;
   std::vector<ProgramEntry> entries;
@@ -649,7 +683,7 @@ int Runner::Run() {
   if (site != old_site_key_ || !site_there || totals.failed > 0) {
     totals.seconds = std::chrono::duration<double>(Clock::now() - start_).count();
     std::string dot = CallGraphDot(BuildCallGraph(entries), entries);
-    const bool svg_ok = SvgOf(dot, &svg, &svg_why);
+    if (dot != early_dot) svg_ok = SvgOf(dot, &svg, &svg_why);
     if (!svg_ok) err_ << "kel: no call-graph.svg: " << svg_why << "\n";
     site_ok = WriteSite(entries, totals, svg_ok ? &svg : nullptr);
   }
