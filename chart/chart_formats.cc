@@ -2,6 +2,7 @@
 // build picks up by its name) and one line in the list below.
 #include "chart/chart_writer.h"
 #include "platform/field.h"
+#include "platform/letter_case.h"
 
 namespace kel {
 
@@ -25,12 +26,6 @@ const std::vector<ChartFormat>& ChartFormats() {
   return kFormats;
 }
 
-namespace {
-
-char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-}  // namespace
-
 void StringChartOut::WriteLine(std::string_view line) {
   text_.append(TrimRight(line));
   text_.append("\r\n");
@@ -47,7 +42,7 @@ const ChartWriter& ChooseChartWriter(std::string_view output_name) {
       if (ext.size() != f.extension.size()) continue;
       bool same = true;
       for (size_t i = 0; i < ext.size() && same; ++i) {
-        same = UpperCase(ext[i]) == UpperCase(f.extension[i]);
+        same = Upper(ext[i]) == Upper(f.extension[i]);
       }
       if (same) return f.writer();
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/letter_case.h"
+
 namespace kel {
 namespace {
 
@@ -10,17 +12,6 @@ constexpr size_t kAreaWidth = 6;  // columns 1-6: the sequence area, blanked in 
 constexpr size_t kRuleColumn = 6;
 constexpr size_t kRuleWidth = 40;       // a box rule: columns 7-46 all asterisks
 constexpr size_t kFixedTextWidth = 65;  // columns 8-72: what a fixed-format line holds as code
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// True when `text` is `upper` in any letter case: COBOL words and names are the same in either.
-bool EqualsUpper(std::string_view text, std::string_view upper) {
-  if (text.size() != upper.size()) return false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (Upper(text[i]) != upper[i]) return false;
-  }
-  return true;
-}
 
 std::string UpperCase(std::string_view text) {
   std::string upper(text);

@@ -6,20 +6,11 @@
 #include <cstring>
 
 #include "platform/bytes.h"
+#include "platform/letter_case.h"
 #include "source/line_scan.h"
 
 namespace kel {
 namespace {
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool EqualsUpper(std::string_view text, std::string_view upper) {
-  if (text.size() != upper.size()) return false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (Upper(text[i]) != upper[i]) return false;
-  }
-  return true;
-}
 
 bool IsDivisionWord(std::string_view w) {
   return w == "IDENTIFICATION" || w == "ID" || w == "ENVIRONMENT" || w == "DATA" ||
