@@ -139,44 +139,12 @@ class InputGuard {
   std::set<std::pair<dev_t, ino_t>> ids_;
 };
 
-// Writes `lines` to `path` when its bytes differ from what is there; the file is put in place only
-// when complete. False (with `*why`) when it cannot be written.
-bool WriteIfChanged(const std::string& path, const std::vector<std::string>& lines, bool crlf,
-                    const InputGuard& guard, std::string* why) {
-  std::string bytes = Join(lines, crlf);
-  {
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-      std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      if (old == bytes) return true;
-    }
-  }
-  if (guard.IsInput(path)) {
-    *why = "refused to write " + path + ": it is a source or copybook";
-    return false;
-  }
-  std::error_code ec;
-  fs::create_directories(fs::path(path).parent_path(), ec);
-  TextWriter writer;
-  std::string reason;
-  if (!writer.Open(path, &reason)) {
-    *why = "cannot write " + path + ": " + reason;
-    return false;
-  }
-  writer.set_line_end(crlf ? TextWriter::LineEnd::kCrLf : TextWriter::LineEnd::kLf);
-  for (const std::string& l : lines) writer.WriteLine(l);
-  if (!writer.Commit(&reason)) {
-    *why = "cannot write " + path + ": " + reason;
-    return false;
-  }
-  return true;
-}
-
 bool IsHtml(const std::string& name) {
   return name.size() > 5 && name.compare(name.size() - 5, 5, ".html") == 0;
 }
 
-// Writes `bytes` as they are to `path` when they differ from what is there.
+// Writes `bytes` as they are to `path` when they differ from what is there; the file is put in
+// place only when complete. False (with `*why`) when it cannot be written.
 bool WriteBytesIfChanged(const std::string& path, std::string_view bytes, const InputGuard& guard,
                          std::string* why) {
   {
@@ -206,9 +174,11 @@ bool WriteBytesIfChanged(const std::string& path, std::string_view bytes, const 
   return true;
 }
 
-bool WriteTextIfChanged(const std::string& path, std::string_view text, const InputGuard& guard,
-                        std::string* why) {
-  return WriteBytesIfChanged(path, text, guard, why);
+// Writes `lines` (each without its trailing spaces, ended by CR LF with `crlf`, else LF) to
+// `path` when they differ from what is there.
+bool WriteIfChanged(const std::string& path, const std::vector<std::string>& lines, bool crlf,
+                    const InputGuard& guard, std::string* why) {
+  return WriteBytesIfChanged(path, Join(lines, crlf), guard, why);
 }
 
 // What a program's results are made from, as a hash: the source, the run's options and tables,
@@ -552,7 +522,7 @@ void Runner::WriteOutputs(Job* job) {
     // Results of a failed program are made again next time.
     keys_[static_cast<size_t>(job - jobs_.data())] = 0;
   }
-  if (!WriteTextIfChanged(OutPath(entry_name), EntryJson(e).dump(1) + "\n", guard_, &why)) {
+  if (!WriteBytesIfChanged(OutPath(entry_name), EntryJson(e).dump(1) + "\n", guard_, &why)) {
     if (e.ok()) e.error = why;
     keys_[static_cast<size_t>(job - jobs_.data())] = 0;
   }
@@ -567,7 +537,7 @@ bool Runner::WriteSite(const std::vector<ProgramEntry>& entries, const RunTotals
   std::string why;
   bool ok = true;
   auto put = [&](const std::string& name, std::string_view text) {
-    if (!WriteTextIfChanged(OutPath(name), text, guard_, &why)) {
+    if (!WriteBytesIfChanged(OutPath(name), text, guard_, &why)) {
       err_ << "kel: " << why << "\n";
       ok = false;
     }
@@ -693,7 +663,7 @@ int Runner::Run() {
              {"site", site_ok ? site_hex.str() : "0"},
              {"programs", std::move(state_programs)}};
   std::string why;
-  if (!WriteTextIfChanged(OutPath(kStateFileName), state.dump() + "\n", guard_, &why)) {
+  if (!WriteBytesIfChanged(OutPath(kStateFileName), state.dump() + "\n", guard_, &why)) {
     err_ << "kel: " << why << "\n";
   }
 
