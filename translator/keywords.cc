@@ -82,62 +82,81 @@ KeywordTable::SearchKey KeywordTable::MakeKey(std::string_view text) {
   return key;
 }
 
-size_t KeywordTable::KeyIndex::Hash(const SearchKey& key) {
-  uint64_t h = key.words[0] * 0x9E3779B97F4A7C15ull;
-  h ^= key.words[1] * 0xC2B2AE3D27D4EB4Full;
-  h ^= key.words[2] * 0x165667B19E3779F9ull;
-  h ^= key.words[3] * 0x27D4EB2F165667C5ull;
-  // The high bits: they depend on every character, the low ones only on the last of each word.
-  h ^= h >> 32;
-  return static_cast<size_t>((h * 0x9E3779B97F4A7C15ull) >> 40);
+KeywordTable::KeyIndex::Probe KeywordTable::KeyIndex::ProbeOf(const char* text, size_t size) {
+  Probe probe;
+  probe.size = size;
+  if (size >= 8) {
+    probe.head = LoadEight(text);
+    probe.tail = LoadEight(text + size - 8);
+  } else if (size >= 4) {
+    probe.head = LoadFour(text);
+    probe.tail = LoadFour(text + size - 4);
+  } else if (size > 0) {
+    // One to three characters: the first, the middle and the last are all of them.
+    probe.head = uint64_t{static_cast<uint8_t>(text[0])} |
+                 uint64_t{static_cast<uint8_t>(text[size / 2])} << 8 |
+                 uint64_t{static_cast<uint8_t>(text[size - 1])} << 16;
+  }
+  return probe;
 }
 
-void KeywordTable::KeyIndex::Add(const SearchKey& key, std::string_view text) {
-  size_t bit = FilterBit(TrimRight(text.substr(0, 30)));
-  filter_[bit / 64] |= uint64_t{1} << (bit % 64);
-  for (size_t i = Hash(key) & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
+size_t KeywordTable::KeyIndex::Slot(const Probe& probe) {
+  uint64_t h =
+      (probe.head * 0x9E3779B97F4A7C15ull) ^ (probe.tail * 0xC2B2AE3D27D4EB4Full) ^ probe.size;
+  // The high bits: they depend on every character, the low ones only on the first few.
+  h ^= h >> 29;
+  return static_cast<size_t>((h * 0x165667B19E3779F9ull) >> 53) & (kSlots - 1);
+}
+
+void KeywordTable::KeyIndex::Add(std::string_view text) {
+  text = TrimRight(text.substr(0, 30));
+  const Probe probe = ProbeOf(text.data(), text.size());
+  const uint8_t first = text.empty() ? ' ' : static_cast<uint8_t>(text.front());
+  const uint8_t last = text.empty() ? ' ' : static_cast<uint8_t>(text.back());
+  firsts_[first] |= uint32_t{1} << text.size();
+  lasts_[last] |= uint32_t{1} << text.size();
+  for (size_t i = Slot(probe);; i = (i + 1) & (kSlots - 1)) {
     if (slots_[i] == 0) {
       // At most kCapacity keys: there is always room, and a number fits the slot.
       slots_[i] = static_cast<uint16_t>(++key_count_);
-      keys_[key_count_] = key;
+      Key& key = keys_[key_count_];
+      key.probe = probe;
+      key.text = Field30(text);
       return;
     }
-    if (keys_[slots_[i]] == key) return;
+    const Key& key = keys_[slots_[i]];
+    if (key.probe == probe &&
+        (probe.size <= 16 || std::memcmp(key.text.data(), text.data(), text.size()) == 0))
+      return;
   }
 }
 
-int KeywordTable::KeyIndex::Find(const KeywordTable& table, const SearchKey& key,
-                                 Division division) {
-  size_t i = Hash(key) & (kSlots - 1);
-  while (slots_[i] != 0 && !(keys_[slots_[i]] == key)) i = (i + 1) & (kSlots - 1);
-  if (slots_[i] == 0) return 0;  // no entry has this key
-  int d;
-  switch (division) {
-    case Division::kNone:
-      d = 0;
-      break;
-    case Division::kIdentification:
-      d = 1;
-      break;
-    case Division::kEnvironment:
-      d = 2;
-      break;
-    case Division::kData:
-      d = 3;
-      break;
-    case Division::kProcedure:
-      d = 4;
-      break;
-    default:
-      return table.Find(key, division);  // no division the run sets: not kept
+int KeywordTable::KeyIndex::KeyNumber(const char* text, size_t size) const {
+  const Probe probe = ProbeOf(text, size);
+  for (size_t i = Slot(probe);; i = (i + 1) & (kSlots - 1)) {
+    const int number = slots_[i];
+    if (number == 0) return 0;
+    const Key& key = keys_[number];
+    // Up to 16 characters the two loads compare the whole text; past that, the middle too.
+    if (key.probe == probe &&
+        (size <= 16 || std::memcmp(key.text.data() + 8, text + 8, size - 16) == 0)) {
+      return number;
+    }
   }
-  Answers& answers = answers_[slots_[i]];
+}
+
+int KeywordTable::KeyIndex::Ask(const KeywordTable& table, int number, std::string_view text,
+                                Division division) {
+  const int found = table.Find(MakeKey(text), division);
+  const int d = DivisionSlot(division);
+  if (d == kDivisions) return found;  // no division the run sets: not kept
+  Answers& answers = answers_[number];
   if (answers.stamp != stamp_) {
     answers.found.fill(-1);
     answers.stamp = stamp_;
   }
-  if (answers.found[d] < 0) answers.found[d] = static_cast<int16_t>(table.Find(key, division));
-  return answers.found[d];
+  answers.found[d] = static_cast<int16_t>(found);
+  return found;
 }
 
 int KeywordTable::NewEntry(std::string_view line) {
@@ -153,7 +172,7 @@ int KeywordTable::NewEntry(std::string_view line) {
   e.context = l[0];
   e.key = MakeKey(l.substr(1, 30));
   // The caller links the entry into the tree right away: every answer kept is stale.
-  index_.Add(e.key, l.substr(1, 30));
+  index_.Add(l.substr(1, 30));
   index_.Invalidate();
   e.cls = static_cast<ItemClass>(l[31]);
   e.layout = TwoDigits(l.substr(32, 2));
@@ -275,34 +294,16 @@ void KeywordTable::Apply(const Entry& e, Item& item, bool replace, char layout_s
   if (e.cls == ItemClass::kLevelNumber || e.cls == ItemClass::kVerb) item.type = ItemType::kWord;
 }
 
-void KeywordTable::Lookup(Item& item, Division division, const LookupOptions& options) {
-  if (item.length > 30) {
-    item.cls = ItemClass::kNone;
-    return;
-  }
-  if (item.type == ItemType::kAreaAName) item.cls = ItemClass::kProcedureName;
-  int found = index_.MayHold(item.text) ? index_.Find(*this, MakeKey(item.text), division) : 0;
-  if (found != 0) {
-    Apply(entries_[found], item, true, options.layout_step);
-    return;
-  }
-  if (options.add_names > '1' &&
-      (item.cls == ItemClass::kDataName || item.cls == ItemClass::kProcedureName)) {
-    // The name is added with context space and keeps its class.
-    std::string line(1, ' ');
-    line.append(Pad(item.text, 30));
-    line.push_back(Letter(item.cls));
-    Define(line);
-    return;
-  }
-  item.cls = ItemClass::kNone;
+void KeywordTable::AddName(const Item& item) {
+  std::string line(1, ' ');
+  line.append(Pad(item.text, 30));
+  line.push_back(Letter(item.cls));
+  Define(line);
 }
 
 void KeywordTable::ClassifyOnly(Item& item, Division division, const LookupOptions& options) const {
   if (IsNeverClassified(item.type)) return;
-  int found = item.length > 30 || !index_.MayHold(item.text)
-                  ? 0
-                  : index_.Find(*this, MakeKey(item.text), division);
+  int found = item.length > 30 ? 0 : index_.Find(*this, item.text, division);
   if (found == 0) {
     item.cls = ItemClass::kNone;
     item.indent = 0;

@@ -64,9 +64,31 @@ class KeywordTable {
   void Define(std::string_view line);
 
   // Full lookup in division `division`: class, indent, perhaps type, and the replacement text.
-  void Lookup(Item& item, Division division, const LookupOptions& options);
+  // Every word of the source is looked up and most are no key: those are answered here, by a
+  // test of their first and last characters and length, without a call.
+  void Lookup(Item& item, Division division, const LookupOptions& options) {
+    if (item.length > 30) {
+      item.cls = ItemClass::kNone;
+      return;
+    }
+    if (item.type == ItemType::kAreaAName) item.cls = ItemClass::kProcedureName;
+    if (int found = index_.Find(*this, item.text, division); found != 0) {
+      Apply(entries_[found], item, true, options.layout_step);
+      return;
+    }
+    NoEntry(item, options);
+  }
   // The same without replacement, for items the translator makes itself.
   void ClassifyOnly(Item& item, Division division, const LookupOptions& options) const;
+
+  // The entry a lookup of `text` in `division` finds (0 for none): through the index as every
+  // lookup does, and by the walk down the tree alone. For the tests that the two agree.
+  int IndexedEntry(std::string_view text, Division division) const {
+    return index_.Find(*this, text, division);
+  }
+  int TreeEntry(std::string_view text, Division division) const {
+    return Find(MakeKey(text), division);
+  }
 
   int size() const { return count_; }
   // Levels of the tree (0 when empty); for tests of the balancing.
@@ -82,51 +104,105 @@ class KeywordTable {
   };
   static SearchKey MakeKey(std::string_view text);
 
-  // Every distinct key of the tree, hashed, with the tree's answer for each division kept once
-  // found. The tree stays the authority: an answer is a copy of what Find() returned, and every
-  // change of the tree (Insert, Balance, Define) makes all copies stale. A key that is not here
-  // is in no entry: most words (data and procedure names) are answered without the walk down
-  // the tree that every word looked up used to cost.
+  // What a lookup that found no entry does: the name added when asked, or no class.
+  void NoEntry(Item& item, const LookupOptions& options) {
+    if (options.add_names > '1' &&
+        (item.cls == ItemClass::kDataName || item.cls == ItemClass::kProcedureName)) {
+      AddName(item);
+      return;
+    }
+    item.cls = ItemClass::kNone;
+  }
+  // Adds the item's text as an entry with context space that keeps its class.
+  void AddName(const Item& item);
+
+  // Every distinct key of the tree, hashed on the text itself, with the tree's answer for each
+  // division kept once found. The tree stays the authority: an answer is a copy of what Find()
+  // returned, and every change of the tree (Insert, Balance, Define) makes all copies stale. A
+  // text that is not here is in no entry: most words (data and procedure names) are answered by
+  // one probe of a small array, without building a search key or walking the tree.
   class KeyIndex {
    public:
-    // Notes `key`, made from `text`, as the key of some entry (once; a key is never removed).
-    void Add(const SearchKey& key, std::string_view text);
-    // False when no key can have been made from `text` (its first 30 characters): a check of
-    // its length and first and last characters, before the key is built. Most words are no key.
-    bool MayHold(std::string_view text) const {
-      size_t bit = FilterBit(TrimRight(text.substr(0, 30)));
-      return (filter_[bit / 64] >> (bit % 64) & 1) != 0;
-    }
+    // Notes the key text `text` (up to 30 characters, trailing spaces not counted) as the key
+    // of some entry (once; a key is never removed).
+    void Add(std::string_view text);
     // Forgets every answer kept: the tree has changed.
     void Invalidate() { ++stamp_; }
-    // The entry Find() gives for `key` in `division`, asking `table` only when no answer is kept.
-    int Find(const KeywordTable& table, const SearchKey& key, Division division);
-
-   private:
-    // A power of two over three times kCapacity, so that probe sequences stay short and always
-    // end. The slots hold only key numbers: the probe of a name that is no key (most words)
-    // reads one small, cache-resident array.
-    static constexpr size_t kSlots = 2048;
-    static_assert(kSlots > 3 * kCapacity && (kSlots & (kSlots - 1)) == 0);
-    struct Answers {
-      uint32_t stamp = 0;            // the answers hold only while it equals the index's stamp
-      std::array<int16_t, 5> found;  // per division " IEDP"; -1: not asked since the stamp
-    };
-    static size_t Hash(const SearchKey& key);
-    static constexpr size_t kFilterBits = 4096;
-    // The filter bit of a text without trailing spaces.
-    static size_t FilterBit(std::string_view trimmed) {
-      if (trimmed.empty()) return 0;
-      uint32_t v = static_cast<uint32_t>(trimmed.size()) |
-                   static_cast<uint32_t>(static_cast<uint8_t>(trimmed.front())) << 8 |
-                   static_cast<uint32_t>(static_cast<uint8_t>(trimmed.back())) << 16;
-      return (v * 0x9E3779B1u) >> 20;  // the top 12 bits: kFilterBits
+    // The entry Find() gives for the key made from `text` (its first 30 characters) in
+    // `division`, asking `table` only when no answer is kept; 0 when no entry has that key.
+    // Most texts are no key: a test of their length and first and last characters answers
+    // them before any key is made.
+    int Find(const KeywordTable& table, std::string_view text, Division division) {
+      size_t n = text.size() < 30 ? text.size() : 30;
+      while (n > 0 && text[n - 1] == ' ') --n;
+      const uint8_t first = n > 0 ? static_cast<uint8_t>(text[0]) : ' ';
+      const uint8_t last = n > 0 ? static_cast<uint8_t>(text[n - 1]) : ' ';
+      if (((firsts_[first] & lasts_[last]) >> n & 1) == 0) return 0;
+      const int number = KeyNumber(text.data(), n);
+      if (number == 0) return 0;
+      const int d = DivisionSlot(division);
+      const Answers& answers = answers_[number];
+      if (d < kDivisions && answers.stamp == stamp_ && answers.found[d] >= 0) {
+        return answers.found[d];
+      }
+      return Ask(table, number, text, division);
     }
 
-    std::array<uint64_t, kFilterBits / 64> filter_{};  // the bits of the keys' texts
-    std::array<uint16_t, kSlots> slots_{};             // key number, 0 for an empty slot
-    std::array<SearchKey, kCapacity + 1> keys_{};      // by key number, from 1
-    std::array<Answers, kCapacity + 1> answers_{};     // by key number, from 1
+   private:
+    // A text as the index compares it: its length and two loads of up to eight characters that
+    // together cover it (they overlap when it is shorter than 16); the rest of a longer text is
+    // compared character by character.
+    struct Probe {
+      uint64_t head = 0;
+      uint64_t tail = 0;
+      uint64_t size = 0;
+      bool operator==(const Probe&) const = default;
+    };
+    static Probe ProbeOf(const char* text, size_t size);
+    static size_t Slot(const Probe& probe);
+    // The number of the key `text` (`size` characters, no trailing space), 0 when none.
+    int KeyNumber(const char* text, size_t size) const;
+    // The answer for key `number` asked of the tree, kept when the division is one of the five.
+    int Ask(const KeywordTable& table, int number, std::string_view text, Division division);
+
+    // The divisions answers are kept for, " IEDP"; kDivisions for any other letter.
+    static constexpr int kDivisions = 5;
+    static int DivisionSlot(Division division) {
+      switch (division) {
+        case Division::kNone:
+          return 0;
+        case Division::kIdentification:
+          return 1;
+        case Division::kEnvironment:
+          return 2;
+        case Division::kData:
+          return 3;
+        case Division::kProcedure:
+          return 4;
+      }
+      return kDivisions;
+    }
+
+    // A power of two over three times kCapacity, so that probe sequences stay short and always
+    // end. The slots hold only key numbers: the probe of a name that is no key reads one small,
+    // cache-resident array.
+    static constexpr size_t kSlots = 2048;
+    static_assert(kSlots > 3 * kCapacity && (kSlots & (kSlots - 1)) == 0);
+    struct Key {
+      Probe probe;
+      std::array<char, 30> text;  // the key text, for the middle of keys over 16 characters
+    };
+    struct Answers {
+      uint32_t stamp = 0;  // the answers hold only while it equals the index's stamp
+      std::array<int16_t, kDivisions> found;  // per division; -1: not asked since the stamp
+    };
+
+    // Per character, a bit for each length (0 to 30) of a key text that starts (ends) with it.
+    std::array<uint32_t, 256> firsts_{};
+    std::array<uint32_t, 256> lasts_{};
+    std::array<uint16_t, kSlots> slots_{};          // key number, 0 for an empty slot
+    std::array<Key, kCapacity + 1> keys_{};         // by key number, from 1
+    std::array<Answers, kCapacity + 1> answers_{};  // by key number, from 1
     int key_count_ = 0;
     uint32_t stamp_ = 1;
   };

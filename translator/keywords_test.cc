@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -271,6 +272,79 @@ TEST(KeywordTable, ShippedTables) {
     std::string key(TrimRight(cob[i].substr(1, 30)));
     if (key == "UNTIL" || key == "RETURN") continue;
     EXPECT_EQ(cob[i], plain[i]) << "line " << i + 1;
+  }
+}
+
+// The index answers every text as the tree does: each key of both shipped tables, in every
+// division, and the near misses around each (other letter case, a character more or less, one
+// character changed at the start, the middle or the end), before and after source entries
+// shadow some of them.
+TEST(KeywordTable, IndexAgreesWithTheTree) {
+  std::vector<std::string> keys_of_both;
+  for (const char* name : {"COBTABLE.TXT", "PLAIN.TBL"}) {
+    for (const std::string& line : ReadLines(std::string(KEL_TABLE_DIR) + name)) {
+      keys_of_both.push_back(std::string(TrimRight(Pad(line, 31).substr(1, 30))));
+    }
+  }
+  // Keys of every length up to 30 whose first and last eight characters are alike, so that only
+  // the middle tells them apart.
+  std::vector<std::string> extra;
+  for (int n = 0; n <= 30; ++n) {
+    for (char middle : {'M', 'N'}) {
+      std::string key(static_cast<size_t>(n), 'K');
+      if (n > 0) key[static_cast<size_t>(n) / 2] = middle;
+      extra.push_back(Entry(' ', key, 'V', "12"));
+    }
+  }
+  auto texts_around = [](const std::string& key) {
+    std::vector<std::string> texts = {key, key + " ", key + "  ", key + "X", "X" + key};
+    if (!key.empty()) {
+      texts.push_back(key.substr(0, key.size() - 1));
+      texts.push_back(key.substr(1));
+      for (size_t at : {size_t{0}, key.size() / 2, key.size() - 1}) {
+        std::string changed = key;
+        changed[at] = changed[at] == 'Q' ? 'R' : 'Q';
+        texts.push_back(changed);
+      }
+    }
+    std::string lower = key;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    texts.push_back(lower);
+    return texts;
+  };
+  for (const char* name : {"COBTABLE.TXT", "PLAIN.TBL"}) {
+    std::vector<std::string> lines = ReadLines(std::string(KEL_TABLE_DIR) + name);
+    lines.insert(lines.end(), extra.begin(), extra.end());
+    Table t(lines);
+    std::vector<std::string> keys = keys_of_both;
+    for (const std::string& line : extra)
+      keys.push_back(std::string(TrimRight(line.substr(1, 30))));
+    auto check = [&](std::string_view stage) {
+      int found = 0;
+      for (const std::string& key : keys) {
+        for (const std::string& text : texts_around(key)) {
+          for (char division : {' ', 'I', 'E', 'D', 'P'}) {
+            const Division d = static_cast<Division>(division);
+            const int tree = t.table.TreeEntry(text, d);
+            // Asked twice: the answer kept must be the one the tree gave.
+            EXPECT_EQ(t.table.IndexedEntry(text, d), tree)
+                << name << " " << stage << " '" << text << "' in '" << division << "'";
+            EXPECT_EQ(t.table.IndexedEntry(text, d), tree)
+                << name << " " << stage << " '" << text << "' again in '" << division << "'";
+            if (tree != 0) ++found;
+          }
+        }
+      }
+      // The walk found entries for the keys themselves: the comparison is not of two empty
+      // answers.
+      EXPECT_GT(found, static_cast<int>(keys.size()));
+    };
+    check("as loaded");
+    t.table.Define(Entry('P', "MOVE", 'J', "08", "", "PERFORM"));
+    t.table.Define(Entry(' ', "IF", 'R', "05"));
+    t.table.Define(Entry('D', "NEWWORD", 'V'));
+    keys.push_back("NEWWORD");
+    check("after source entries");
   }
 }
 
