@@ -3,6 +3,8 @@
 #ifndef KEL_TRANSLATOR_ITEM_H_
 #define KEL_TRANSLATOR_ITEM_H_
 
+#include <cstring>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -59,6 +61,92 @@ constexpr char Letter(ItemType t) { return static_cast<char>(t); }
 constexpr char Letter(ItemClass c) { return static_cast<char>(c); }
 constexpr char Letter(Division d) { return static_cast<char>(d); }
 
+// The text of an item, held in place: no allocation and no call to copy a word in. Behaves as
+// the standard string for what the stages do with it. Past the
+// characters held there is room for 32 more, so that the tokenizer may copy a short word with
+// two wide moves that write beyond its end.
+class ItemText {
+ public:
+  static constexpr size_t kCapacity = kItemTextWidth + 24;  // replacements and literals fit
+  static constexpr size_t npos = std::string_view::npos;
+
+  ItemText() = default;
+  ItemText(const ItemText& other) { assign(other.data(), other.size()); }
+  ItemText& operator=(const ItemText& other) {
+    assign(other.data(), other.size());
+    return *this;
+  }
+  ItemText& operator=(std::string_view text) {
+    assign(text);
+    return *this;
+  }
+
+  size_t size() const { return size_; }
+  size_t length() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const char* data() const { return chars_; }
+  char* data() { return chars_; }
+  const char* begin() const { return chars_; }
+  const char* end() const { return chars_ + size_; }
+  char* begin() { return chars_; }
+  char* end() { return chars_ + size_; }
+  char operator[](size_t i) const { return chars_[i]; }
+  char& operator[](size_t i) { return chars_[i]; }
+  char front() const { return chars_[0]; }
+  char back() const { return chars_[size_ - 1]; }
+  operator std::string_view() const { return std::string_view(chars_, size_); }
+  std::string substr(size_t from, size_t n = npos) const {
+    return std::string(std::string_view(*this).substr(from, n));
+  }
+  std::string str() const { return std::string(chars_, size_); }
+
+  void clear() { size_ = 0; }
+  void reserve(size_t /*n*/) {}  // the room is always there
+  // Writers past kCapacity characters are cut there.
+  void push_back(char c) {
+    if (size_ < kCapacity) chars_[size_++] = c;
+  }
+  void assign(const char* text, size_t n) {
+    size_ = n < kCapacity ? n : kCapacity;
+    std::memmove(chars_, text, size_);
+  }
+  void assign(std::string_view text) { assign(text.data(), text.size()); }
+  void assign(size_t n, char c) {
+    size_ = n < kCapacity ? n : kCapacity;
+    std::memset(chars_, c, size_);
+  }
+  void append(std::string_view text) {
+    size_t n = text.size() < kCapacity - size_ ? text.size() : kCapacity - size_;
+    std::memmove(chars_ + size_, text.data(), n);
+    size_ += n;
+  }
+  void resize(size_t n, char c = '\0') {
+    n = n < kCapacity ? n : kCapacity;
+    if (n > size_) std::memset(chars_ + size_, c, n - size_);
+    size_ = n;
+  }
+  // The first `n` characters (at most 32) from `text`, which must have 32 characters readable
+  // from its start (what stands past the n-th does not count): two wide moves.
+  void AssignShort(const char* text, size_t n) {
+    std::memcpy(chars_, text, 32);
+    size_ = n;
+  }
+
+  friend bool operator==(const ItemText& a, std::string_view b) { return std::string_view(a) == b; }
+  friend std::string operator+(std::string_view a, const ItemText& b) {
+    std::string joined(a);
+    joined.append(b.data(), b.size());
+    return joined;
+  }
+  friend std::ostream& operator<<(std::ostream& out, const ItemText& text) {
+    return out << std::string_view(text);
+  }
+
+ private:
+  size_t size_ = 0;
+  char chars_[kCapacity + 32];
+};
+
 struct Item {
   int length = 0;  // significant characters of the text, 0 to 1000
   int column = 0;  // column of the logical line where the item starts
@@ -68,8 +156,8 @@ struct Item {
   ItemType type = ItemType::kSpace;
   ItemClass cls = ItemClass::kNone;
   // The text as a space-filled field of 1000 characters: characters past text.size() are
-  // spaces. Never longer than 1000.
-  std::string text;
+  // spaces. Never longer than 1000 when it comes from the source.
+  ItemText text;
 
   // The first 30 characters of the text, as a space-filled field would hold them, without
   // trailing spaces.

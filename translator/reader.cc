@@ -330,7 +330,7 @@ bool Tokenizer::Scan(Item& item) {
 
 void Tokenizer::ScanLiteral(Item& item, char quote) {
   const int length = lines_.length();
-  std::string& text = item.text;
+  ItemText& text = item.text;
   text.push_back(quote);
   int p = pos_ + 1;
   for (;;) {
@@ -376,7 +376,12 @@ void Tokenizer::ScanWord(Item& item) {
     if (end == 1 || (end == 2 && line[p] == ' ')) break;
     ++p;
   }
-  item.text.assign(line + start - 1, p - start);
+  const size_t n = static_cast<size_t>(p - start);
+  if (n <= 32) {
+    item.text.AssignShort(line + start - 1, n);
+  } else {
+    item.text.assign(line + start - 1, n);
+  }
   item.length = p - start;
   pos_ = p;
 }

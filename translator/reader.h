@@ -95,9 +95,10 @@ class LineReader {
   int code_end_ = 72;  // the last column of program text of the record in hand
   int64_t records_ = 0;
   int64_t lines_ = 0;
-  // One more for the space after the line, and 15 more so that the tokenizer may read the line
-  // sixteen characters at a time up to its end.
-  std::array<char, kLineWidth + 16> line_;
+  // One more for the space after the line, and 31 more so that the tokenizer may read the line
+  // sixteen characters at a time up to its end and copy a word of up to 32 characters that
+  // starts anywhere in it with two wide moves.
+  std::array<char, kLineWidth + 32> line_;
   int length_ = 0;
 };
 

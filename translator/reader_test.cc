@@ -158,7 +158,7 @@ TEST(Reader, LineOverThousandCharactersGives0110AndKeepsTheRecord) {
   std::vector<std::string> words;
   while (!reader.state.input.end_of_input) {
     reader.items.Next(item);
-    if (item.type == ItemType::kWord) words.push_back(item.text);
+    if (item.type == ItemType::kWord) words.push_back(item.text.str());
   }
   // The 16th record's first 13 characters complete the line; the record then starts a line of
   // its own, scanned from column 1 (its "-" is part of a word).
