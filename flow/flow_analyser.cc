@@ -58,7 +58,7 @@ int FlowAnalyser::Sentence(SentenceBlock& block) {
   int analysed = count;
   if (count == capacity) {
     console_.WriteLine("Warning - overlength statementoutput may be incorrect");
-  } else if (count == 0 || !TextIs(block.items[count - 1], ".")) {
+  } else if (count == 0 || FlowTextOf(block.items[count - 1]) != FlowText::kFullStop) {
     // The collector keeps an entry free after the last item; a block filled otherwise gets one.
     if (block.items.size() <= static_cast<size_t>(count)) block.items.resize(count + 1);
     BlockItem& stop = block.items[count];
@@ -210,9 +210,9 @@ bool FlowAnalyser::ProcedureDivisionHeader(bool* end) const {
       *end = true;
       return false;
     }
-    if (TextIs(item, "PROCEDURE")) {
+    if (FlowTextOf(item) == FlowText::kProcedure) {
       for (int j = k; j <= scan_.count(); ++j) {
-        if (TextIs(scan_.At(j), "DIVISION")) return true;
+        if (FlowTextOf(scan_.At(j)) == FlowText::kDivision) return true;
       }
       return false;
     }
@@ -220,42 +220,45 @@ bool FlowAnalyser::ProcedureDivisionHeader(bool* end) const {
   return false;
 }
 
-FlowAnalyser::Header FlowAnalyser::ScanHeader() const {
+FlowAnalyser::Header FlowAnalyser::ScanHeader() {
   Header header;
-  for (int k = 1; k <= scan_.count(); ++k) {
-    const BlockItem& item = scan_.At(k);
-    if (item.type == '$') {
-      header.kind = Header::Kind::kEnd;
-      return header;
+  // The header is the first area-A name of the sentence; the pass that finds it gives the items
+  // before it their words for the scans.
+  const int k = scan_.Classify();
+  if (k == 0) return header;
+  const BlockItem& item = scan_.At(k);
+  if (item.type == '$') {
+    header.kind = Header::Kind::kEnd;
+    return header;
+  }
+  header.name.Assign(item.text.view().substr(0, 30));
+  header.kind = Header::Kind::kParagraph;
+  // Reserved words in area A that are never procedure names: the divisions of a nested or
+  // following program, END PROGRAM, and the bounds of the declaratives.
+  const FlowText name = FlowTextOf(item);
+  FlowText next = FlowText::kNone;  // of the next word item
+  for (int j = k + 1; j <= scan_.count(); ++j) {
+    if (scan_.At(j).type == 'W') {
+      next = FlowTextOf(scan_.At(j));
+      break;
     }
-    if (item.type == 'P') {
-      header.name.Assign(item.text.view().substr(0, 30));
-      header.kind = Header::Kind::kParagraph;
-      // Reserved words in area A that are never procedure names: the divisions of a nested or
-      // following program, END PROGRAM, and the bounds of the declaratives.
-      const BlockItem* next = nullptr;
-      for (int j = k + 1; j <= scan_.count() && next == nullptr; ++j) {
-        if (scan_.At(j).type == 'W') next = &scan_.At(j);
-      }
-      const bool division = next != nullptr && TextIs(*next, "DIVISION");
-      if ((division && (TextIs(item, "IDENTIFICATION") || TextIs(item, "ID") ||
-                        TextIs(item, "ENVIRONMENT") || TextIs(item, "DATA"))) ||
-          (TextIs(item, "END") && next != nullptr && TextIs(*next, "PROGRAM"))) {
-        header.kind = Header::Kind::kProgram;
-        return header;
-      }
-      if (TextIs(item, "DECLARATIVES") ||
-          (TextIs(item, "END") && next != nullptr && TextIs(*next, "DECLARATIVES"))) {
-        header.kind = Header::Kind::kDeclaratives;
-        return header;
-      }
-      for (int j = k + 1; j <= scan_.count(); ++j) {
-        if (TextIs(scan_.At(j), "SECTION")) {
-          header.kind = Header::Kind::kSection;
-          break;
-        }
-      }
-      return header;
+  }
+  const bool division = next == FlowText::kDivision;
+  if ((division && (name == FlowText::kIdentification || name == FlowText::kId ||
+                    name == FlowText::kEnvironment || name == FlowText::kData)) ||
+      (name == FlowText::kEnd && next == FlowText::kProgram)) {
+    header.kind = Header::Kind::kProgram;
+    return header;
+  }
+  if (name == FlowText::kDeclaratives ||
+      (name == FlowText::kEnd && next == FlowText::kDeclaratives)) {
+    header.kind = Header::Kind::kDeclaratives;
+    return header;
+  }
+  for (int j = k + 1; j <= scan_.count(); ++j) {
+    if (FlowTextOf(scan_.At(j)) == FlowText::kSection) {
+      header.kind = Header::Kind::kSection;
+      break;
     }
   }
   return header;

@@ -88,7 +88,7 @@ class FlowAnalyser final : public SentenceSink {
   void Close();
   bool BindName(const SentenceBlock& block, std::string* name);
   bool ProcedureDivisionHeader(bool* end) const;
-  Header ScanHeader() const;
+  Header ScanHeader();
   void SectionHeader(const Field<30>& name);
   void ProgramBoundary();
   void BodySentence();

@@ -9,37 +9,9 @@
 // effect shown by the blank flag of the next record.
 #include "flow/scope_scan.h"
 
-#include <array>
-#include <string_view>
-#include <utility>
-
 #include "flow/statement_scan.h"
-#include "platform/bytes.h"
 
 namespace kel {
-
-enum class ScopeScan::Verb : uint8_t {
-  kNone,
-  kRead,
-  kReturn,
-  kWrite,
-  kRewrite,
-  kDelete,
-  kStart,
-  kSearch,
-  kAdd,
-  kSubtract,
-  kMultiply,
-  kDivide,
-  kCompute,
-  kCall,
-  kString,
-  kUnstring,
-  kAccept,
-  kDisplay,
-  kReceive,
-  kCount,
-};
 
 enum class ScopeScan::Phrase : uint8_t {
   kAtEnd,
@@ -52,59 +24,11 @@ enum class ScopeScan::Phrase : uint8_t {
   kUnknown,  // a phrase word no open statement takes: conditional all the same
 };
 
-// The verbs are the first values, so that a verb word converts to its Verb and back.
-enum class ScopeScan::Word : uint8_t {
-  kOther = static_cast<uint8_t>(Verb::kCount),
-  kVerbEnd,  // END-READ ... END-RECEIVE: kVerbEnd + verb
-  kFullStop = kVerbEnd + static_cast<uint8_t>(Verb::kCount),
-  kIf,
-  kElse,
-  kEndIf,
-  kEvaluate,
-  kWhen,
-  kWhenOther,  // OTHER
-  kEndEvaluate,
-  kPerform,
-  kEndPerform,
-  kGo,
-  kStop,
-  kExit,
-  kGoback,
-  kExec,
-  kEndExec,
-  kNot,
-  kAt,
-  kOn,
-  kEnd,
-  kEndOfPage,
-  kInvalid,
-  kSize,
-  kError,
-  kOverflow,
-  kException,
-  kOtherVerb,  // another statement verb (class "V")
-};
-
 namespace {
 
-using Word = ScopeScan::Word;
-using Verb = ScopeScan::Verb;
+using Word = ScopeWord;
+using Verb = ScopeVerb;
 using Phrase = ScopeScan::Phrase;
-
-constexpr Word VerbWord(Verb v) { return static_cast<Word>(v); }
-constexpr Word VerbEndWord(Verb v) {
-  return static_cast<Word>(static_cast<uint8_t>(Word::kVerbEnd) + static_cast<uint8_t>(v));
-}
-constexpr bool IsVerb(Word w) {
-  return w != Word::kOther && static_cast<uint8_t>(w) < static_cast<uint8_t>(Verb::kCount);
-}
-constexpr bool IsVerbEnd(Word w) {
-  return static_cast<uint8_t>(w) >= static_cast<uint8_t>(Word::kVerbEnd) &&
-         static_cast<uint8_t>(w) < static_cast<uint8_t>(Word::kFullStop);
-}
-constexpr Verb EndedVerb(Word w) {
-  return static_cast<Verb>(static_cast<uint8_t>(w) - static_cast<uint8_t>(Word::kVerbEnd));
-}
 
 // Whether `verb` takes `phrase`.
 bool Takes(Verb verb, Phrase phrase) {
@@ -132,114 +56,13 @@ bool Takes(Verb verb, Phrase phrase) {
   return false;
 }
 
-// Sixteen characters as two integers of eight, the first the lowest byte: `w` padded with spaces.
-constexpr uint64_t Eight(std::string_view w, size_t from) {
-  uint64_t v = 0;
-  for (size_t i = from + 8; i-- > from;) {
-    v = v << 8 | static_cast<uint8_t>(i < w.size() ? w[i] : ' ');
-  }
-  return v;
-}
-constexpr uint64_t kSpaces = Eight("", 0);
-
-// The words, found by one probe: the multiplier spreads them over 256 slots without two in one
-// slot (checked below).
-struct WordSlot {
-  uint64_t first = 0;  // NUL characters in an unused slot: no item text matches it
-  uint64_t second = 0;
-  Word word = Word::kOther;
-};
-struct WordSlots {
-  std::array<WordSlot, 256> slots{};
-  bool distinct = true;
-};
-constexpr size_t SlotOf(uint64_t first, uint64_t second) {
-  return ((first + second * 3) * 0xA4946D15B17DD255ull) >> 56;
-}
-
-constexpr WordSlots MakeWordSlots() {
-  constexpr std::pair<std::string_view, Word> kWords[] = {
-      {"IF", Word::kIf},
-      {"ELSE", Word::kElse},
-      {"END-IF", Word::kEndIf},
-      {"EVALUATE", Word::kEvaluate},
-      {"WHEN", Word::kWhen},
-      {"OTHER", Word::kWhenOther},
-      {"END-EVALUATE", Word::kEndEvaluate},
-      {"PERFORM", Word::kPerform},
-      {"END-PERFORM", Word::kEndPerform},
-      {"GO", Word::kGo},
-      {"STOP", Word::kStop},
-      {"EXIT", Word::kExit},
-      {"GOBACK", Word::kGoback},
-      {"EXEC", Word::kExec},
-      {"EXECUTE", Word::kExec},
-      {"END-EXEC", Word::kEndExec},
-      {"NOT", Word::kNot},
-      {"AT", Word::kAt},
-      {"ON", Word::kOn},
-      {"END", Word::kEnd},
-      {"END-OF-PAGE", Word::kEndOfPage},
-      {"EOP", Word::kEndOfPage},
-      {"INVALID", Word::kInvalid},
-      {"SIZE", Word::kSize},
-      {"ERROR", Word::kError},
-      {"OVERFLOW", Word::kOverflow},
-      {"EXCEPTION", Word::kException},
-  };
-  constexpr std::pair<std::string_view, Verb> kVerbs[] = {
-      {"READ", Verb::kRead},         {"RETURN", Verb::kReturn},   {"WRITE", Verb::kWrite},
-      {"REWRITE", Verb::kRewrite},   {"DELETE", Verb::kDelete},   {"START", Verb::kStart},
-      {"SEARCH", Verb::kSearch},     {"ADD", Verb::kAdd},         {"SUBTRACT", Verb::kSubtract},
-      {"MULTIPLY", Verb::kMultiply}, {"DIVIDE", Verb::kDivide},   {"COMPUTE", Verb::kCompute},
-      {"CALL", Verb::kCall},         {"STRING", Verb::kString},   {"UNSTRING", Verb::kUnstring},
-      {"ACCEPT", Verb::kAccept},     {"DISPLAY", Verb::kDisplay}, {"RECEIVE", Verb::kReceive},
-  };
-  constexpr std::string_view kEnds[] = {
-      "END-READ",   "END-RETURN", "END-WRITE",    "END-REWRITE",  "END-DELETE",  "END-START",
-      "END-SEARCH", "END-ADD",    "END-SUBTRACT", "END-MULTIPLY", "END-DIVIDE",  "END-COMPUTE",
-      "END-CALL",   "END-STRING", "END-UNSTRING", "END-ACCEPT",   "END-DISPLAY", "END-RECEIVE",
-  };
-  static_assert(std::size(kEnds) == std::size(kVerbs));
-  WordSlots table;
-  auto put = [&table](std::string_view text, Word word) {
-    const uint64_t first = Eight(text, 0);
-    const uint64_t second = Eight(text, 8);
-    WordSlot& slot = table.slots[SlotOf(first, second)];
-    if (slot.word != Word::kOther) table.distinct = false;
-    slot = {first, second, word};
-  };
-  for (const auto& [text, word] : kWords) put(text, word);
-  for (size_t i = 0; i < std::size(kVerbs); ++i) {
-    put(kVerbs[i].first, VerbWord(kVerbs[i].second));
-    put(kEnds[i], VerbEndWord(kVerbs[i].second));
-  }
-  return table;
-}
-constexpr WordSlots kWordSlots = MakeWordSlots();
-static_assert(kWordSlots.distinct, "two scope words share a slot: choose another multiplier");
-
-Word Classify(const BlockItem& item) {
-  if (item.type != 'W') return TextIs(item, ".") ? Word::kFullStop : Word::kOther;
-  // Columns 17 to 30 are spaces in every word of the table (columns 23 to 30 are read as one
-  // integer that overlaps the one before).
-  const char* text = item.text.view().data();
-  const Word verb = item.cls == 'V' ? Word::kOtherVerb : Word::kOther;
-  if (LoadEight(text + 16) != kSpaces || LoadEight(text + 22) != kSpaces) return verb;
-  const uint64_t first = LoadEight(text);
-  const uint64_t second = LoadEight(text + 8);
-  const WordSlot& slot = kWordSlots.slots[SlotOf(first, second)];
-  return slot.first == first && slot.second == second ? slot.word : verb;
-}
-
 }  // namespace
 
-ScopeScan::Word ScopeScan::CurrentWord() const { return WordAt(scan_.cursor()); }
+ScopeWord ScopeScan::WordAt(int k) const { return scan_.ScopeWordAt(k); }
+
+ScopeWord ScopeScan::CurrentWord() const { return WordAt(scan_.cursor()); }
 
 void ScopeScan::Run() {
-  const int count = scan_.count();
-  if (words_.size() < static_cast<size_t>(count)) words_.resize(static_cast<size_t>(count));
-  for (int k = 1; k <= count; ++k) words_[k - 1] = Classify(scan_.At(k));
   FlowState& state = scan_.state();
   depth_ = 0;
   levels_[0] = Level();
@@ -290,13 +113,10 @@ void ScopeScan::Run() {
         top.pending = Verb::kNone;
         OnExec();
         break;
-      case Word::kOther: {
+      case Word::kOther:
         // Most of a sentence: names, literals, spaces and the words no statement starts with.
-        int k = scan_.cursor() + 1;
-        while (k <= count && words_[k - 1] == Word::kOther) ++k;
-        scan_.SetCursor(k);
+        scan_.SetCursor(scan_.NextStop(scan_.cursor() + 1));
         break;
-      }
       case Word::kOtherVerb:
         top.pending = Verb::kNone;
         scan_.Advance();
@@ -488,7 +308,7 @@ bool ScopeScan::PhraseAt(Phrase* phrase, int* words) const {
       *phrase = Phrase::kInvalidKey;
       int key = k;
       const Word after = next(&key);
-      if (after == Word::kOther && TextIs(scan_.At(key), "KEY")) k = key;
+      if (after == Word::kOther && scan_.WordsAt(key).text == FlowText::kKey) k = key;
       break;
     }
     case Word::kOn: {
@@ -577,26 +397,26 @@ void ScopeScan::OnExit() {
   while (!scan_.AtEnd() && scan_.Current().type != 'W' && CurrentWord() != Word::kFullStop) {
     scan_.Advance();
   }
-  if (!scan_.AtEnd() && TextIs(scan_.Current(), "CYCLE")) scan_.Advance();
+  if (!scan_.AtEnd() && scan_.WordsAt(scan_.cursor()).text == FlowText::kCycle) scan_.Advance();
 }
 
 void ScopeScan::OnExec() {
   // The words up to END-EXEC belong to another language; EXEC CICS RETURN and EXEC CICS XCTL
   // leave the program as GOBACK does.
   FlowState& state = scan_.state();
-  std::string_view words[2];
+  FlowText words[2] = {};
   int seen = 0;
   for (scan_.Advance(); !scan_.AtEnd(); scan_.Advance()) {
     const Word w = CurrentWord();
     if (w == Word::kEndExec || w == Word::kFullStop) break;
-    if (seen < 2 && scan_.Current().type == 'W') {
-      words[seen++] = TrimRight(scan_.Current().text.view().substr(0, 30));
-    }
+    if (seen < 2 && scan_.Current().type == 'W') words[seen++] = scan_.WordsAt(scan_.cursor()).text;
   }
   if (!scan_.AtEnd() && CurrentWord() == Word::kEndExec) scan_.Advance();
-  if (seen == 2 && words[0] == "CICS" && (words[1] == "RETURN" || words[1] == "XCTL")) {
+  if (seen == 2 && words[0] == FlowText::kCics &&
+      (words[1] == FlowText::kReturn || words[1] == FlowText::kXctl)) {
     state.flow_flag = depth_ > 0 ? CallsFlag::kConditional : CallsFlag::kUnconditional;
-    scan_.Write(CallsKind::kStop, words[1] == "RETURN" ? "EXEC CICS RETURN" : "EXEC CICS XCTL");
+    scan_.Write(CallsKind::kStop,
+                words[1] == FlowText::kReturn ? "EXEC CICS RETURN" : "EXEC CICS XCTL");
   }
 }
 

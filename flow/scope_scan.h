@@ -10,8 +10,8 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
 
+#include "flow/flow_words.h"
 #include "platform/console.h"
 
 namespace kel {
@@ -32,13 +32,12 @@ class ScopeScan {
   // Scans the whole sentence from its first item; leaves the cursor past it.
   void Run();
 
-  // The words the scan acts on (each item's text is classified once per sentence).
-  enum class Word : uint8_t;
-  // The statements whose conditional phrases the scan knows, and what each phrase is.
-  enum class Verb : uint8_t;
+  // What a conditional phrase is.
   enum class Phrase : uint8_t;
 
  private:
+  using Word = ScopeWord;
+  using Verb = ScopeVerb;
   enum class Kind : uint8_t { kTop, kIf, kEvaluate, kPhrase, kLoop };
 
   struct Level {
@@ -53,7 +52,7 @@ class ScopeScan {
     Verb pending{};           // the last statement begun at this level that may take phrases
   };
 
-  Word WordAt(int k) const { return words_[k - 1]; }
+  Word WordAt(int k) const;
   Word CurrentWord() const;
   // Opens a level of `kind` (the cursor is not moved); false when the stack is full.
   bool Open(Kind kind);
@@ -80,7 +79,6 @@ class ScopeScan {
   std::array<Level, kMaxDepth + 1> levels_;  // levels_[0] is the top level of the sentence
   int depth_ = 0;                            // levels open above the top level
   bool top_jumps_ = false;                   // a top-level statement always jumps
-  std::vector<Word> words_;                  // the word of entry k is words_[k - 1]
 };
 
 }  // namespace kel

@@ -1,78 +1,6 @@
 #include "flow/statement_scan.h"
 
-#include <bit>
-#include <cstring>
-#include <utility>
-
-#include "platform/bytes.h"
-
 namespace kel {
-namespace {
-
-// Eight characters as one integer, the first the lowest byte: `w` padded with spaces.
-constexpr uint64_t Eight(std::string_view w) {
-  uint64_t v = 0;
-  for (size_t i = 8; i-- > 0;) v = v << 8 | static_cast<uint8_t>(i < w.size() ? w[i] : ' ');
-  return v;
-}
-
-constexpr uint64_t kSpaces = Eight("");
-
-// The words of up to eight characters, found by one probe: the multiplier spreads them over 32
-// slots without two in one slot (checked below).
-struct WordSlot {
-  uint64_t text = 0;  // eight NUL characters in an unused slot: such a text is kOther anyway
-  FlowWord word = FlowWord::kOther;
-};
-struct WordSlots {
-  std::array<WordSlot, 32> slots{};
-  bool distinct = true;
-};
-constexpr size_t SlotOf(uint64_t text) { return (text * 0xB92B62ED9D7A8747ull) >> 59; }
-
-constexpr WordSlots MakeWordSlots() {
-  constexpr std::pair<std::string_view, FlowWord> kWords[] = {
-      {"", FlowWord::kBlank},          {".", FlowWord::kFullStop},
-      {"IF", FlowWord::kIf},           {"AT", FlowWord::kAt},
-      {"ON", FlowWord::kOn},           {"WHEN", FlowWord::kWhen},
-      {"ELSE", FlowWord::kElse},       {"PERFORM", FlowWord::kPerform},
-      {"GO", FlowWord::kGo},           {"STOP", FlowWord::kStop},
-      {"EXIT", FlowWord::kExit},       {"GOBACK", FlowWord::kGoback},
-      {"UNTIL", FlowWord::kUntil},     {"VARYING", FlowWord::kVarying},
-      {"WITH", FlowWord::kWith},       {"TEST", FlowWord::kTest},
-      {"TIMES", FlowWord::kTimes},     {"THRU", FlowWord::kThru},
-      {"THROUGH", FlowWord::kThrough}, {"FOREVER", FlowWord::kForever},
-      {"TO", FlowWord::kTo},           {"RUN", FlowWord::kRun},
-      {"PROGRAM", FlowWord::kProgram},
-  };
-  WordSlots table;
-  for (const auto& [text, word] : kWords) {
-    WordSlot& slot = table.slots[SlotOf(Eight(text))];
-    if (slot.word != FlowWord::kOther) table.distinct = false;
-    slot = {Eight(text), word};
-  }
-  return table;
-}
-constexpr WordSlots kWordSlots = MakeWordSlots();
-static_assert(kWordSlots.distinct, "two flow words share a slot: choose another multiplier");
-
-}  // namespace
-
-FlowWord ClassifyFlowWord(const BlockItem& item) {
-  // The first 30 characters as integers of eight: a word of up to eight letters matches when the
-  // first integer is that word padded and columns 9 to 30 are spaces, which is what TextIs()
-  // tests. Columns 23 to 30 are read as one integer that overlaps the one before.
-  const char* text = item.text.view().data();
-  if (LoadEight(text + 16) != kSpaces || LoadEight(text + 22) != kSpaces) return FlowWord::kOther;
-  const uint64_t first = LoadEight(text);
-  const uint64_t second = LoadEight(text + 8);
-  if (second != kSpaces) {
-    return first == Eight("DEPENDIN") && second == Eight("G") ? FlowWord::kDepending
-                                                              : FlowWord::kOther;
-  }
-  const WordSlot& slot = kWordSlots.slots[SlotOf(first)];
-  return slot.text == first ? slot.word : FlowWord::kOther;
-}
 
 StatementScan::StatementScan(Console& console, CallsSink& sink)
     : console_(console), sink_(sink), if_scan_(*this, console), scope_scan_(*this, console) {}
@@ -81,16 +9,68 @@ void StatementScan::SetSentence(SentenceBlock* block, int count) {
   block_ = block;
   count_ = count;
   block_->cursor = 1;
-  classified_ = false;
+  classified_ = 0;
+  stop_count_ = 0;
+  stop_at_ = 0;
+  marks_ = 0;
+  const size_t n = static_cast<size_t>(count);
+  if (words_.size() < n) words_.resize(n);
+  if (stops_.size() < n + 1) stops_.resize(n + 1);
+  stops_[0] = count + 1;
 }
 
-void StatementScan::ClassifyWords() const {
-  if (words_.size() < static_cast<size_t>(count_)) words_.resize(static_cast<size_t>(count_));
-  for (int k = 1; k <= count_; ++k) words_[k - 1] = ClassifyFlowWord(At(k));
-  classified_ = true;
+template <bool kHeaders>
+int StatementScan::ClassifyFrom(int k) {
+  // Every item of a program's procedure division passes here once: a space between words takes
+  // three tests, a word one table probe. What the loop keeps in registers is copied out of the
+  // members first (the stores through the arrays could otherwise alias them).
+  const BlockItem* items = block_->items.data();
+  ItemWords* words = words_.data();
+  int* stops = stops_.data();
+  const int count = count_;
+  int n = stop_count_;
+  uint8_t marks = marks_;
+  const uint8_t stop_mark = stop_mark_;
+  int header = 0;
+  for (; k <= count; ++k) {
+    const BlockItem& item = items[k - 1];
+    ItemWords w;
+    if (item.type == 'W') {
+      w = ClassifyWord(item);
+    } else if (kHeaders && (item.type == 'P' || item.type == '$')) {
+      header = k;
+      break;
+    } else if (item.text[0] == ' ') {
+      words[k - 1] = ItemWords();  // a space between words, most often
+      continue;
+    } else {
+      w = ClassifyItem(item);
+    }
+    words[k - 1] = w;
+    if (w.marks & stop_mark) stops[n++] = k;
+    marks |= w.marks;
+  }
+  classified_ = k - 1;
+  stops[n] = count + 1;
+  stop_count_ = n;
+  marks_ = marks;
+  return header;
+}
+
+int StatementScan::Classify() { return ClassifyFrom<true>(1); }
+
+void StatementScan::ClassifyAll() {
+  if (classified_ < count_) ClassifyFrom<false>(classified_ + 1);
 }
 
 void StatementScan::Scan() {
+  ClassifyAll();
+  // A sentence without a word that opens a scope or a statement the scans analyse (most
+  // sentences: MOVE, ADD, DISPLAY ...) is only stepped over.
+  if ((marks_ & acts_mark_) == 0) {
+    block_->cursor = count_ + 1;
+    return;
+  }
   if (options_.cobol85_scope) {
     scope_scan_.Run();
     return;

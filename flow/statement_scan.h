@@ -11,6 +11,7 @@
 #include "calls/calls_record.h"
 #include "calls/calls_sink.h"
 #include "flow/flow_options.h"
+#include "flow/flow_words.h"
 #include "flow/if_scan.h"
 #include "flow/scope_scan.h"
 #include "flow/sentence_block.h"
@@ -30,65 +31,6 @@ struct FlowState {
   CallsKind last_kind = CallsKind::kMarker;
 };
 
-// True when the first 30 characters of the item's text are `word` followed by spaces.
-inline bool TextIs(const BlockItem& item, std::string_view word) {
-  std::string_view t = item.text.view().substr(0, 30);
-  return t.substr(0, word.size()) == word && IsBlank(t.substr(word.size()));
-}
-
-// The words the statement and conditional scans look for. Each item of a sentence is
-// classified once, when the sentence is set: the scans look at every item against a dozen words,
-// some items several times, and comparing texts there cost more than the rest of the analysis.
-enum class FlowWord : uint8_t {
-  kOther,  // any other text
-  kBlank,  // 30 spaces
-  kFullStop,
-  kIf,
-  kAt,
-  kOn,
-  kWhen,
-  kElse,
-  kPerform,
-  kGo,
-  kStop,
-  kExit,
-  kGoback,
-  kDepending,
-  kUntil,
-  kVarying,
-  kWith,
-  kTest,
-  kTimes,
-  kThru,
-  kThrough,
-  kForever,
-  kTo,
-  kRun,
-  kProgram,
-};
-
-// The word whose TextIs() holds for `item`: kOther when none of them does.
-FlowWord ClassifyFlowWord(const BlockItem& item);
-
-// True for the words at which the statement or conditional scan does something other than go on
-// to the next item: a full stop, ELSE, and the words that open a statement it analyses.
-inline bool IsScanStop(FlowWord word) {
-  constexpr uint32_t kStops =
-      1u << static_cast<int>(FlowWord::kFullStop) | 1u << static_cast<int>(FlowWord::kIf) |
-      1u << static_cast<int>(FlowWord::kAt) | 1u << static_cast<int>(FlowWord::kOn) |
-      1u << static_cast<int>(FlowWord::kWhen) | 1u << static_cast<int>(FlowWord::kElse) |
-      1u << static_cast<int>(FlowWord::kPerform) | 1u << static_cast<int>(FlowWord::kGo) |
-      1u << static_cast<int>(FlowWord::kStop) | 1u << static_cast<int>(FlowWord::kExit) |
-      1u << static_cast<int>(FlowWord::kGoback);
-  return (kStops >> static_cast<int>(word) & 1) != 0;
-}
-
-// True for the words that open a conditional statement: IF, AT, ON and WHEN.
-inline bool IsConditionalWord(FlowWord word) {
-  return word == FlowWord::kIf || word == FlowWord::kAt || word == FlowWord::kOn ||
-         word == FlowWord::kWhen;
-}
-
 class StatementScan {
  public:
   // `console` and `sink` must outlive the scan.
@@ -98,35 +40,48 @@ class StatementScan {
 
   FlowState& state() { return state_; }
   // Set before the first sentence.
-  void SetOptions(const FlowOptions& options) { options_ = options; }
+  void SetOptions(const FlowOptions& options) {
+    options_ = options;
+    stop_mark_ = options.cobol85_scope ? ItemWords::kScopeStop : ItemWords::kPlainStop;
+    acts_mark_ = options.cobol85_scope ? ItemWords::kScopeActs : ItemWords::kPlainActs;
+  }
   const FlowOptions& options() const { return options_; }
 
   // Makes entries 1..count of `block` the sentence analysed (count includes a full stop the
   // caller appended). The block's cursor is the scan's position. The items must not change
   // while the sentence is scanned.
   void SetSentence(SentenceBlock* block, int count);
+  // The sentence pass: gives every item its words, in one probe each, up to the first area-A
+  // name or end item, and returns that item's entry (0 when there is none). Such a sentence is a
+  // header and is not scanned; the scans classify what is left of it if they are run.
+  int Classify();
   int count() const { return count_; }
   int cursor() const { return block_->cursor; }
   void SetCursor(int k) { block_->cursor = k; }
   void Advance() { ++block_->cursor; }
+  // The first stop of the sentence's scan at entry k or after it, or count() + 1: a plain-scan
+  // stop (IsScanStop()) or, with COBOL-85 scope, any item whose ScopeWord is not kOther.
+  int NextStop(int k) {
+    if (k > count_) return k;
+    const int* stops = stops_.data();
+    int at = stop_at_;
+    if (at > 0 && stops[at - 1] >= k) at = 0;  // the cursor was set back
+    while (stops[at] < k) ++at;
+    stop_at_ = at;
+    return stops[at];
+  }
   // Advances over the items the scans only step past (most of a sentence), up to the next
   // IsScanStop() word or past the sentence.
-  void SkipPlainItems() {
-    if (!classified_) ClassifyWords();
-    int k = block_->cursor;
-    while (k <= count_ && !IsScanStop(words_[k - 1])) ++k;
-    block_->cursor = k;
-  }
+  void SkipPlainItems() { block_->cursor = NextStop(block_->cursor); }
   bool AtEnd() const { return block_->cursor > count_; }
   // Entry k of the sentence, 1-based; k must be within 1..count().
   const BlockItem& At(int k) const { return block_->items[k - 1]; }
   const BlockItem& Current() const { return At(block_->cursor); }
-  // The word class of entry k, and of the entry at the cursor.
-  FlowWord WordAt(int k) const {
-    if (!classified_) ClassifyWords();
-    return words_[k - 1];
-  }
+  // The words of entry k (ClassifyItem()), and of the entry at the cursor.
+  const ItemWords& WordsAt(int k) const { return words_[k - 1]; }
+  FlowWord WordAt(int k) const { return words_[k - 1].flow; }
   FlowWord CurrentWord() const { return WordAt(block_->cursor); }
+  ScopeWord ScopeWordAt(int k) const { return words_[k - 1].scope; }
 
   // Scans the whole sentence from its first item.
   void Scan();
@@ -152,9 +107,12 @@ class StatementScan {
     word_class_ = ' ';
   }
   void InlinePerform(const Field<30>& word);
-  // Classifies every item of the sentence, on the first look at a word: the sentences of the
-  // DATA DIVISION and the headers are never scanned, and make a good part of a program.
-  void ClassifyWords() const;
+  // Classifies entries k.. of the sentence; with kHeaders, stops at the first area-A name or end
+  // item and returns its entry, else returns 0.
+  template <bool kHeaders>
+  int ClassifyFrom(int k);
+  // The rest of the sentence, when a scan runs on a sentence the pass stopped in.
+  void ClassifyAll();
 
   Console& console_;
   CallsSink& sink_;
@@ -163,9 +121,17 @@ class StatementScan {
   ScopeScan scope_scan_;
   SentenceBlock* block_ = nullptr;
   int count_ = 0;
-  // Entry k's word is words_[k - 1], once classified_ (a cache of ClassifyFlowWord()).
-  mutable std::vector<FlowWord> words_ = std::vector<FlowWord>(SentenceBlock::kCapacity);
-  mutable bool classified_ = false;
+  // Entry k's words are words_[k - 1], for k up to classified_.
+  std::vector<ItemWords> words_ = std::vector<ItemWords>(SentenceBlock::kCapacity + 1);
+  int classified_ = 0;
+  // The entries that are stops of the scan (see NextStop()), then count_ + 1; stop_at_ is where
+  // the last search ended.
+  std::vector<int> stops_ = std::vector<int>(SentenceBlock::kCapacity + 2);
+  int stop_count_ = 0;
+  int stop_at_ = 0;
+  uint8_t stop_mark_ = ItemWords::kPlainStop;  // the stop and acting marks of the scan run
+  uint8_t acts_mark_ = ItemWords::kPlainActs;
+  uint8_t marks_ = 0;  // the marks of the items classified
   FlowState state_;
   Field<30> word_;
   FlowWord word_code_ = FlowWord::kBlank;  // the FlowWord of word_
