@@ -11,8 +11,7 @@ namespace {
 template <size_t N>
 void Put(const Field<N>& field, CallsColumn column, CallsRecord::Line* line) {
   static_assert(N == kCallsNameWidth);
-  std::string_view v = field.view();
-  std::copy(v.begin(), v.end(), line->begin() + column.start);
+  std::memcpy(line->data() + column.start, field.view().data(), N);
 }
 
 }  // namespace
@@ -45,10 +44,15 @@ void CallsRecord::Format(Line* line) const {
   Put(section, kCallsSectionColumn, line);
   Put(paragraph, kCallsParagraphColumn, line);
   (*line)[kCallsFlagColumn.start] = CallsFlagChar(flag);
-  std::string_view kind_text = CallsKindText(kind);
-  char* kind_field = line->data() + kCallsKindColumn.start;
-  std::memset(kind_field, ' ', kCallsKindWidth);
-  std::copy(kind_text.begin(), kind_text.end(), kind_field);
+  // The kind's text padded to its field, copied whole (this runs for every record); in the
+  // order of CallsKind, kOther blank.
+  static constexpr char kKindFields[][kCallsKindWidth + 1] = {
+      "          ", "ENTRY     ", "PERFORM   ", "GOTO      ",
+      "STOP      ", "DEAD CODE ", "          ",
+  };
+  static_assert(std::size(kKindFields) == static_cast<size_t>(CallsKind::kOther) + 1);
+  const size_t k = std::min(static_cast<size_t>(kind), std::size(kKindFields) - 1);
+  std::memcpy(line->data() + kCallsKindColumn.start, kKindFields[k], kCallsKindWidth);
   Put(target, kCallsTargetColumn, line);
   Put(thru, kCallsThruColumn, line);
 }

@@ -1,5 +1,7 @@
 #include "flow/statement_scan.h"
 
+#include <cstring>
+
 namespace kel {
 
 StatementScan::StatementScan(Console& console, CallsSink& sink)
@@ -114,7 +116,7 @@ void StatementScan::NextWord() {
   while (!AtEnd()) {
     const BlockItem& item = Current();
     if (item.type == 'W') {
-      word_.Assign(item.text.view().substr(0, 30));
+      std::memcpy(&word_[0], item.text.view().data(), Field<30>::size());
       word_code_ = CurrentWord();
       word_class_ = item.cls;
       return;
@@ -154,7 +156,7 @@ bool StatementScan::Perform() {
     thru = word_;
     NextWord();
   }
-  Write(CallsKind::kPerform, target.view(), thru.view());
+  Write(CallsKind::kPerform, target, thru);
   return false;
 }
 
@@ -175,17 +177,17 @@ void StatementScan::GoTo() {
   }
   ClearWord();
   if (!depending) {
-    Write(CallsKind::kGoto, target.view());
+    Write(CallsKind::kGoto, target);
     return;
   }
   // A computed GO TO can fall through (an index out of range), so it does not mark a jump.
   state_.branch_jumped = false;
   NextWord();
   state_.flow_flag = CallsFlag::kConditional;
-  Write(CallsKind::kGoto, target.view());
+  Write(CallsKind::kGoto, target);
   while (!WordIs(FlowWord::kDepending) && !WordIs(FlowWord::kBlank)) {
     state_.flow_flag = CallsFlag::kConditional;
-    Write(CallsKind::kGoto, word_.view());
+    Write(CallsKind::kGoto, word_);
     NextWord();
   }
 }
@@ -204,6 +206,10 @@ void StatementScan::Stop() {
 }
 
 void StatementScan::Write(CallsKind kind, std::string_view target, std::string_view thru) {
+  Write(kind, Field<30>(target), Field<30>(thru));
+}
+
+void StatementScan::Write(CallsKind kind, const Field<30>& target, const Field<30>& thru) {
   // Control does not fall into whatever follows an unconditional GO TO or STOP: the flag of the
   // next record is blank, and stays blank until a statement or a sentence end sets it again.
   if (state_.last_flag == CallsFlag::kUnconditional &&
@@ -214,8 +220,8 @@ void StatementScan::Write(CallsKind kind, std::string_view target, std::string_v
   record_.paragraph = state_.paragraph;
   record_.flag = state_.flow_flag;
   record_.kind = kind;
-  record_.target.Assign(target);
-  record_.thru.Assign(thru);
+  record_.target = target;
+  record_.thru = thru;
   state_.last_flag = record_.flag;
   state_.last_kind = record_.kind;
   sink_.Put(record_);

@@ -93,7 +93,10 @@ class StatementScan {
   void GoTo();
   void Stop();
   // Writes a record of `kind` with the current names and flow flag, after the blank rule.
-  void Write(CallsKind kind, std::string_view target = {}, std::string_view thru = {});
+  void Write(CallsKind kind, std::string_view target, std::string_view thru = {});
+  // The same with the names as fields (blank when not given).
+  void Write(CallsKind kind, const Field<30>& target = Field<30>(),
+             const Field<30>& thru = Field<30>());
 
  private:
   // Advances to the next word item of the sentence; at a full stop or the sentence end the
