@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/bytes.h"
 #include "platform/text_file.h"
 
 namespace kel {
@@ -9,6 +10,7 @@ namespace kel {
 namespace {
 
 constexpr std::string_view kNameTooLong = "name longer than 40 characters";
+constexpr uint64_t kProcedur = flow_words_detail::Eight("PROCEDUR");
 
 }  // namespace
 
@@ -210,7 +212,10 @@ bool FlowAnalyser::ProcedureDivisionHeader(bool* end) const {
       *end = true;
       return false;
     }
-    if (FlowTextOf(item) == FlowText::kProcedure) {
+    // Most sentences before the procedure division are data descriptions: their items are
+    // told from PROCEDURE by their first eight characters before the table is probed.
+    if (LoadEight(item.text.view().data()) == kProcedur &&
+        FlowTextOf(item) == FlowText::kProcedure) {
       for (int j = k; j <= scan_.count(); ++j) {
         if (FlowTextOf(scan_.At(j)) == FlowText::kDivision) return true;
       }

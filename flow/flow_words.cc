@@ -150,6 +150,8 @@ constexpr Tables MakeTables() {
 constexpr Tables kMadeTables = MakeTables();
 static_assert(kMadeTables.distinct,
               "two flow texts share a slot: choose another multiplier in flow_words.h");
+static_assert(kMadeTables.words[1][0] == ItemWords() && kMadeTables.words[2][0] == kOtherVerbWords,
+              "the sentence pass gives a word of no table text these words without a look-up");
 static_assert(std::size(kTexts) + 2 * kVerbCount == static_cast<size_t>(FlowText::kCount) - 1,
               "every table text has its FlowText");
 

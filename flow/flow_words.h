@@ -318,6 +318,11 @@ inline FlowText FlowTextOf(const BlockItem& item) {
   return flow_words_detail::Lookup(item.text.view().data());
 }
 
+// What a word of class "V" holding no table text says: another verb, which ends a phrase scope.
+// (A word of another class holding no table text says nothing: ItemWords().)
+inline constexpr ItemWords kOtherVerbWords = {ItemWords::kScopeStop, FlowText::kNone,
+                                              FlowWord::kOther, ScopeWord::kOtherVerb};
+
 // What `item`, a word item (type "W"), says to each scan.
 inline ItemWords ClassifyWord(const BlockItem& item) {
   const char* text = item.text.view().data();

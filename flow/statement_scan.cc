@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/bytes.h"
+
 namespace kel {
 
 StatementScan::StatementScan(Console& console, CallsSink& sink)
@@ -23,9 +25,11 @@ void StatementScan::SetSentence(SentenceBlock* block, int count) {
 
 template <bool kHeaders>
 int StatementScan::ClassifyFrom(int k) {
-  // Every item of a program's procedure division passes here once: a space between words takes
-  // three tests, a word one table probe. What the loop keeps in registers is copied out of the
-  // members first (the stores through the arrays could otherwise alias them).
+  // Every item of a program's procedure division passes here once, so the two common items take
+  // the fewest steps: a space between words two tests, a name (or a verb) one probe of the table
+  // that misses. The rest is ClassifyItem(). What the loop keeps in registers is copied
+  // out of the members first (the stores through the arrays could otherwise alias them).
+  namespace detail = flow_words_detail;
   const BlockItem* items = block_->items.data();
   ItemWords* words = words_.data();
   int* stops = stops_.data();
@@ -34,25 +38,39 @@ int StatementScan::ClassifyFrom(int k) {
   uint8_t marks = marks_;
   const uint8_t stop_mark = stop_mark_;
   int header = 0;
-  for (; k <= count; ++k) {
-    const BlockItem& item = items[k - 1];
+  int i = k - 1;  // entry k is items[i]
+  for (; i < count; ++i) {
+    const BlockItem& item = items[i];
+    const char* text = item.text.view().data();
     ItemWords w;
-    if (item.type == 'W') {
-      w = ClassifyWord(item);
-    } else if (kHeaders && (item.type == 'P' || item.type == '$')) {
-      header = k;
-      break;
-    } else if (item.text[0] == ' ') {
-      words[k - 1] = ItemWords();  // a space between words, most often
+    if (item.type == ' ' && text[0] == ' ') {
+      words[i] = ItemWords();  // a space between words
       continue;
+    }
+    if (item.type == 'W') {
+      const uint64_t first = LoadEight(text);
+      if (detail::kTables.slots[detail::SlotOf(first)].first != first) {
+        if (item.cls != 'V') {
+          words[i] = ItemWords();  // a name
+          continue;
+        }
+        w = kOtherVerbWords;
+      } else {
+        w = ClassifyWord(item);
+      }
+    } else if (kHeaders && (item.type == 'P' || item.type == '$')) {
+      header = i + 1;
+      break;
     } else {
       w = ClassifyItem(item);
     }
-    words[k - 1] = w;
-    if (w.marks & stop_mark) stops[n++] = k;
-    marks |= w.marks;
+    words[i] = w;
+    if (w.marks & stop_mark) {
+      stops[n++] = i + 1;
+      marks |= w.marks;  // the acting marks are only ever on stops
+    }
   }
-  classified_ = k - 1;
+  classified_ = i;
   stops[n] = count + 1;
   stop_count_ = n;
   marks_ = marks;

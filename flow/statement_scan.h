@@ -134,7 +134,7 @@ class StatementScan {
   int stop_at_ = 0;
   uint8_t stop_mark_ = ItemWords::kPlainStop;  // the stop and acting marks of the scan run
   uint8_t acts_mark_ = ItemWords::kPlainActs;
-  uint8_t marks_ = 0;  // the marks of the items classified
+  uint8_t marks_ = 0;  // the marks of the stops classified
   FlowState state_;
   Field<30> word_;
   FlowWord word_code_ = FlowWord::kBlank;  // the FlowWord of word_
