@@ -1,37 +1,19 @@
 #include "translator/collector.h"
 
 #include <algorithm>
-#include <array>
-#include <cstring>
 
 namespace kel {
-namespace {
 
-// Copies `n` characters in moves of 16, 8, 4 or 1, the last move overlapping the one before:
-// what memcpy does for a short text, without the string instruction the compiler puts in its
-// place when it knows the length is small, whose start-up costs more than the copy.
-[[gnu::always_inline]] inline void CopyShort(char* to, const char* from, size_t n) {
-  if (n >= 16) {
-    for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(to + i, from + i, 16);
-    std::memcpy(to + n - 16, from + n - 16, 16);
-  } else if (n >= 8) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + n - 8, from + n - 8, 8);
-  } else if (n >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + n - 4, from + n - 4, 4);
-  } else if (n > 0) {
-    // One to three characters: the first, the middle and the last cover them all.
-    to[0] = from[0];
-    to[n / 2] = from[n / 2];
-    to[n - 1] = from[n - 1];
-  }
+void collector_internal::CopyLong(char* to, const char* from, size_t n) {
+  for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(to + i, from + i, 16);
+  std::memcpy(to + n - 16, from + n - 16, 16);
 }
 
-}  // namespace
-
 Collector::Collector(const RunState& state, SentenceSink& sink)
-    : state_(state), sink_(sink), block_(std::make_unique<SentenceBlock>()) {}
+    : state_(state), sink_(sink), block_(std::make_unique<SentenceBlock>()) {
+  last_verb_.fill(' ');
+  Locate(0);
+}
 
 void Collector::SetSentenceItems(int items) {
   limit_ = std::max(items, 1);
@@ -39,10 +21,17 @@ void Collector::SetSentenceItems(int items) {
   Grow();
 }
 
+void Collector::Locate(int count) {
+  first_ = block_->items.data();
+  next_ = first_ + count;
+  Reopen();
+}
+
 void Collector::Grow() {
   const size_t size = block_->items.size();
   const size_t limit = static_cast<size_t>(limit_);
-  if (static_cast<size_t>(count_) >= size - (size < limit ? 1 : 0) && size < limit + 1 &&
+  const int n = count();
+  if (static_cast<size_t>(n) >= size - (size < limit ? 1 : 0) && size < limit + 1 &&
       size != limit) {
     block_->items.resize(std::min(std::max(size * 2, size_t{2}), limit + 1));
   }
@@ -50,16 +39,26 @@ void Collector::Grow() {
   // stop after it; with fewer, one entry stays free for that full stop.
   const size_t entries = block_->items.size();
   room_ = entries >= limit ? limit_ : static_cast<int>(entries) - 1;
+  Locate(n);
 }
 
 void Collector::EmitAtBoundary(const Item& item) {
+  if (tap_ != nullptr) {
+    tap_->Take(item);
+    // With a tap every item comes here: those Emit() would have added are added now.
+    if (phase_ == Phase::kInSentence && item.type != ItemType::kFullStop &&
+        item.type != ItemType::kEnd && count() < room_) {
+      Add(item);
+      return;
+    }
+  }
   switch (phase_) {
     case Phase::kBetweenSentences:
       if (state_.input.end_of_input) {
         phase_ = Phase::kFinished;
         return;
       }
-      count_ = 0;
+      next_ = first_;
       Take(item);
       return;
     case Phase::kInSentence:
@@ -72,78 +71,46 @@ void Collector::EmitAtBoundary(const Item& item) {
 
 void Collector::Take(const Item& item) {
   const bool end_item = item.type == ItemType::kEnd;
-  // A full stop or the end item ends the block, and so does any item that finds it full; the
-  // item is then taken once more by the empty block.
-  while (item.type == ItemType::kFullStop || end_item || count_ == limit_) {
-    if (count_ == 0) {
+  if (end_item || item.type == ItemType::kFullStop) {
+    // The sentence goes to the sink; after it the end item gives two calls, the first with no
+    // items (entry 1 then marked "$"), the second with entry 1 alone.
+    if (count() > 0) {
+      Call();
+      next_ = first_;
       if (end_item) {
-        count_ = 1;
-        block_->items[0].type = '$';
+        first_->type = '$';
         Call();
       }
-      phase_ = Phase::kBetweenSentences;
-      return;
     }
-    Call();
-    count_ = 0;
     if (end_item) {
-      block_->items[0].type = '$';
+      next_ = first_ + 1;
+      first_->type = '$';
       Call();
     }
+    phase_ = Phase::kBetweenSentences;
+    Reopen();
+    return;
   }
-  if (count_ >= room_) Grow();
+  // A full block goes to the sink, and the sentence goes on in the emptied one.
+  if (count() == limit_) {
+    Call();
+    next_ = first_;
+  }
+  if (count() >= room_) Grow();
   Add(item);
   phase_ = Phase::kInSentence;
-}
-
-void Collector::Add(const Item& item) {
-  BlockItem& entry = block_->items[count_++];
-  entry.length = item.length;
-  entry.column = item.column;
-  entry.indent = item.indent;
-  entry.level = item.level;
-  entry.mark = item.mark;
-  entry.type = Letter(item.type);
-  entry.cls = Letter(item.cls);
-  // The text field is 80 contiguous characters, and every item of the program passes here: it
-  // is first filled with spaces by a copy of fixed size (a few vector moves; a fill of the
-  // varying rest compiles to a string instruction that costs more than the whole item), then
-  // the text is copied over its start.
-  constexpr size_t kWidth = decltype(entry.text)::size();
-  static constexpr std::array<char, kWidth> kSpaces = [] {
-    std::array<char, kWidth> spaces;
-    spaces.fill(' ');
-    return spaces;
-  }();
-  size_t n = std::min(item.text.size(), kWidth);
-  char* field = &entry.text[0];
-  std::memcpy(field, kSpaces.data(), kWidth);
-  CopyShort(field, item.text.data(), n);
-  switch (item.type) {
-    case ItemType::kMarker:
-    case ItemType::kZ:
-    case ItemType::kTab:
-    case ItemType::kSpace:
-    case ItemType::kComment:
-    case ItemType::kEnd:
-      return;
-    default:
-      last_class_ = item.cls;
-      if (item.cls == ItemClass::kVerb) {
-        std::string_view verb = item.Text30();
-        last_verb_length_ = verb.size();
-        CopyShort(last_verb_.data(), verb.data(), verb.size());
-      }
-      return;
-  }
+  Reopen();
 }
 
 void Collector::Call() {
-  block_->count = count_;
+  const int n = count();
+  block_->count = n;
   block_->capacity = limit_;
   block_->reserved = 1;
   return_code_ = sink_.Sentence(*block_);
   if (return_code_ != 0) failed_ = true;
+  // The sink may have lengthened the items.
+  Locate(n);
 }
 
 }  // namespace kel

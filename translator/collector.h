@@ -5,8 +5,12 @@
 #define KEL_TRANSLATOR_COLLECTOR_H_
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 
 #include "flow/sentence_block.h"
 #include "platform/field.h"
@@ -46,16 +50,26 @@ class Collector {
   void SetFileName(std::string_view name) { block_->file_name.Assign(name); }
 
   // Every item given from now on is also shown to `tap` (null for none); it outlives the collector.
-  void SetTap(ItemTap* tap) { tap_ = tap; }
+  void SetTap(ItemTap* tap) {
+    tap_ = tap;
+    Reopen();
+  }
   ItemTap* tap() const { return tap_; }
 
   // Takes one item of the translated program into the sentence; the item is not changed.
+  // Inline, as every item of the program passes here: most go into a sentence already begun,
+  // neither ending it nor finding the block full, and are added at once. `stop_` holds that
+  // condition but for the item's type, so the common case costs one comparison and two tests.
   void Emit(const Item& item) {
-    if (tap_ != nullptr) tap_->Take(item);
-    // Most items go into a sentence already begun, neither ending it nor finding the block full:
-    // they are added at once, as Take() would add them. Inline, as every item passes here.
-    if (phase_ == Phase::kInSentence && item.type != ItemType::kFullStop &&
-        item.type != ItemType::kEnd && count_ < room_) {
+    if (next_ < stop_ && item.type != ItemType::kFullStop && item.type != ItemType::kEnd) {
+      Add(item);
+      return;
+    }
+    EmitAtBoundary(item);
+  }
+  // Emit() for an item that is neither a full stop nor the end item.
+  void EmitWithinSentence(const Item& item) {
+    if (next_ < stop_) {
       Add(item);
       return;
     }
@@ -66,7 +80,7 @@ class Collector {
   // tab, word break, comment or end item, and the text of the last verb (class "V").
   const ItemClass& last_class() const { return last_class_; }
   std::string_view last_verb() const {
-    return std::string_view(last_verb_.data(), last_verb_length_);
+    return TrimRight(std::string_view(last_verb_.data(), last_verb_.size()));
   }
 
   // The return code of the last sink call, and whether any call returned one that is not 0.
@@ -76,31 +90,123 @@ class Collector {
  private:
   enum class Phase { kBetweenSentences, kInSentence, kFinished };
 
-  // The rest of Emit(): between sentences, at a full stop or the end, with the block full.
+  // The rest of Emit(): the item tap, between sentences, at a full stop or the end, with the
+  // block full.
   void EmitAtBoundary(const Item& item);
   void Take(const Item& item);
-  void Add(const Item& item);
+  inline void Add(const Item& item);
   void Call();
   // Makes the block's items longer (up to one past the bound); sets room_.
   void Grow();
+  // Takes the entries' place again after the block's items may have moved.
+  void Locate(int count);
+  // Sets stop_ from the phase, the room and the tap.
+  void Reopen() {
+    stop_ = phase_ == Phase::kInSentence && tap_ == nullptr ? first_ + room_ : first_;
+  }
+  int count() const { return static_cast<int>(next_ - first_); }
 
   const RunState& state_;
   SentenceSink& sink_;
   ItemTap* tap_ = nullptr;
   Phase phase_ = Phase::kBetweenSentences;
   std::unique_ptr<SentenceBlock> block_;
-  int count_ = 0;  // items in the block; written into the block before every call
+  BlockItem* first_ = nullptr;  // entry 1 of the block
+  BlockItem* next_ = nullptr;   // the entry the next item goes into; the count is next_ - first_
+  // Emit() adds an item at once while next_ is below it: first_ + room_ in a sentence when no
+  // tap is set, else first_ (never).
+  BlockItem* stop_ = nullptr;
   int limit_ = SentenceBlock::kCapacity;  // the block's capacity: a longer sentence is split
-  // Items Emit() may add without a look at the block: the bound, or one less than the entries
-  // there are while the block can still grow (the flow analyser appends a full stop after the
-  // last item of a block that is not full).
+  // Items that may be added without a look at the block: the bound, or one less than the
+  // entries there are while the block can still grow (the flow analyser appends a full stop
+  // after the last item of a block that is not full).
   int room_ = SentenceBlock::kCapacity;
   ItemClass last_class_ = ItemClass::kNone;
-  std::array<char, 30> last_verb_{};  // the first 30 characters of its text, trailing spaces cut
-  size_t last_verb_length_ = 0;
+  std::array<char, 30> last_verb_;  // the first 30 characters of its text field
   int return_code_ = 0;
   bool failed_ = false;
 };
+
+namespace collector_internal {
+
+inline constexpr std::array<char, 80> kSpaces = [] {
+  std::array<char, 80> spaces;
+  spaces.fill(' ');
+  return spaces;
+}();
+
+// True for the types of the items that set the last-item notes: all but the word break, the
+// end item, the comment, the tab, the marker and Z.
+inline constexpr std::array<bool, 256> kNotedTypes = [] {
+  std::array<bool, 256> noted{};
+  noted.fill(true);
+  for (ItemType t : {ItemType::kSpace, ItemType::kEnd, ItemType::kComment, ItemType::kTab,
+                     ItemType::kMarker, ItemType::kZ}) {
+    noted[static_cast<unsigned char>(Letter(t))] = false;
+  }
+  return noted;
+}();
+
+// The item record and the block item begin with the same members in the same places (the
+// numbers, then mark, type and class as letters), so they are copied in one move.
+inline constexpr bool kSameHead =
+    std::is_standard_layout_v<Item> && std::is_standard_layout_v<BlockItem> &&
+    offsetof(Item, length) == 0 && offsetof(BlockItem, length) == 0 &&
+    offsetof(Item, column) == offsetof(BlockItem, column) &&
+    offsetof(Item, indent) == offsetof(BlockItem, indent) &&
+    offsetof(Item, level) == offsetof(BlockItem, level) &&
+    offsetof(Item, mark) == offsetof(BlockItem, mark) &&
+    offsetof(Item, type) == offsetof(BlockItem, type) &&
+    offsetof(Item, cls) == offsetof(BlockItem, cls) && sizeof(Item::type) == 1 &&
+    sizeof(Item::cls) == 1 && offsetof(Item, cls) == 18 && sizeof(Item) >= 20 &&
+    offsetof(BlockItem, text) == 19;
+
+// Copies `n` characters, 16 < n <= 80, in moves of 16, the last one overlapping the one before.
+void CopyLong(char* to, const char* from, size_t n);
+
+}  // namespace collector_internal
+
+inline void Collector::Add(const Item& item) {
+  namespace ci = collector_internal;
+  // Read first: the stores into the entry below could otherwise be taken to change the item.
+  const ItemType type = item.type;
+  const ItemClass cls = item.cls;
+  const char* text = item.text.data();
+  const size_t n = item.text.size();
+  BlockItem& entry = *next_++;
+  char* field = &entry.text[0];
+  if constexpr (ci::kSameHead) {
+    // Up to the class in moves of 16 and 4 characters: the fourth of the second lands on the
+    // first character of the text field, which the text then covers.
+    char* to = reinterpret_cast<char*>(&entry);
+    const char* from = reinterpret_cast<const char*>(&item);
+    std::memcpy(to, from, 16);
+    std::memcpy(to + 16, from + 16, 4);
+  } else {
+    entry.length = item.length;
+    entry.column = item.column;
+    entry.indent = item.indent;
+    entry.level = item.level;
+    entry.mark = item.mark;
+    entry.type = Letter(type);
+    entry.cls = Letter(cls);
+  }
+  // The text field: 80 characters, the text cut to them and padded with spaces. Most texts are
+  // short words and word breaks: 16 characters are moved from the text whatever its length
+  // (every string holds at least 15 characters and its terminator in its own storage, so
+  // those 16 are readable), then spaces over the ones past its end.
+  std::memcpy(field + 16, ci::kSpaces.data(), 64);
+  if (n <= 16) {
+    std::memcpy(field, text, 16);
+    std::memcpy(field + n, ci::kSpaces.data(), 16);
+  } else {
+    ci::CopyLong(field, text, n < 80 ? n : 80);
+  }
+  if (ci::kNotedTypes[static_cast<unsigned char>(Letter(type))]) {
+    last_class_ = cls;
+    if (cls == ItemClass::kVerb) std::memcpy(last_verb_.data(), field, last_verb_.size());
+  }
+}
 
 }  // namespace kel
 

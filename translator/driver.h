@@ -102,7 +102,8 @@ class Translator final : public Pipeline {
   void TokenizerItem() override;
   void Classify() override { reader_.Classify(item_); }
   void ClassifyOnly() override;
-  void Handle() override { handler_.Handle(item_); }
+  // Inline in Run()'s loop: every item of plain COBOL passes there.
+  [[gnu::always_inline]] void Handle() override { handler_.Handle(item_); }
   void Message(MessageCode code) override { messages_.Issue(code); }
   void InvalidItem() override;
   void NotRecognised(std::string_view text, std::string_view keyword) override;

@@ -14,10 +14,43 @@ StatementHandler::StatementHandler(RunState& state, Collector& collector, Keywor
       console_(console),
       trace_(state, collector) {
   scratch_.text.reserve(kItemTextWidth);
+  ChooseActions();
 }
 
-// Flattened: the rules it dispatches to are inlined, one call per item.
-[[gnu::flatten]] void StatementHandler::Handle(Item& item) {
+void StatementHandler::ReadOptions() {
+  trace_words_ = Option(state_, 4) == '1' || Option(state_, 5) == '1';
+  comma_newline_ = Option(state_, 3) == '1';
+  normal_actions_.fill(Action::kPass);
+  normal_actions_[static_cast<unsigned char>(Letter(ItemType::kWord))] =
+      trace_words_ ? Action::kRules : Action::kCountWord;
+  normal_actions_[static_cast<unsigned char>(Letter(ItemType::kFullStop))] = Action::kFullStop;
+  // The rules check names, read "$" lines, split commas and take the end item.
+  for (ItemType t : {ItemType::kAreaAName, ItemType::kEnd, ItemType::kComment}) {
+    normal_actions_[static_cast<unsigned char>(Letter(t))] = Action::kRules;
+  }
+  if (comma_newline_) {
+    normal_actions_[static_cast<unsigned char>(Letter(ItemType::kComma))] = Action::kRules;
+  }
+}
+
+void StatementHandler::ChooseActions() {
+  // Every type to the rules: before the options are read, while the trace insertion waits and
+  // while a header is in hand.
+  static constexpr ActionTable kAllRules = [] {
+    ActionTable table{};
+    table.fill(Action::kRules);
+    return table;
+  }();
+  actions_ =
+      phase_ == Phase::kNormal && !trace_.waiting() ? normal_actions_.data() : kAllRules.data();
+}
+
+void StatementHandler::Rules(Item& item) {
+  ByState(item);
+  ChooseActions();
+}
+
+void StatementHandler::ByState(Item& item) {
   if (trace_.waiting()) {
     switch (trace_.Take(item)) {
       case TraceStep::kDone:
@@ -38,6 +71,11 @@ StatementHandler::StatementHandler(RunState& state, Collector& collector, Keywor
     }
   }
   switch (phase_) {
+    case Phase::kStart:
+      ReadOptions();
+      phase_ = Phase::kNormal;
+      Normal(item);
+      return;
     case Phase::kNormal:
       Normal(item);
       return;
@@ -78,11 +116,6 @@ void StatementHandler::Normal(Item& item) {
   } else {
     Other(item);
   }
-}
-
-void StatementHandler::EndSentence() {
-  state_.sentence.handler_word_count = 0;
-  state_.sentence.word_count = 0;
 }
 
 void StatementHandler::CheckDivision(const Item& item) {
@@ -166,13 +199,9 @@ void StatementHandler::Other(Item& item) {
     default:
       break;
   }
-  // A level-number class stays only at the start of a DATA DIVISION sentence.
-  if (item.cls == ItemClass::kLevelNumber &&
-      (state_.sentence.division != Division::kData || state_.sentence.word_count > 1)) {
-    item.cls = ItemClass::kNone;
-  }
-  if (item.type == ItemType::kComma && state_.options.size() >= 3 && state_.options[2] == '1') {
+  if (item.type == ItemType::kComma && comma_newline_) {
     // Newline after comma: the comma, its marker copy, and a tab item in its place.
+    ClearMisplacedLevel(item);
     collector_.Emit(item);
     item.type = ItemType::kMarker;
     collector_.Emit(item);
@@ -182,6 +211,7 @@ void StatementHandler::Other(Item& item) {
     collector_.Emit(scratch_);
     return;
   }
+  ClearMisplacedLevel(item);
   collector_.Emit(item);
 }
 

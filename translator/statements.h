@@ -4,6 +4,7 @@
 #ifndef KEL_TRANSLATOR_STATEMENTS_H_
 #define KEL_TRANSLATOR_STATEMENTS_H_
 
+#include <array>
 #include <cstdint>
 
 #include "platform/console.h"
@@ -27,11 +28,45 @@ class StatementHandler {
 
   // Takes the current item and gives zero or more items to the collector. May change the
   // item's class (a misplaced level-number class is cleared).
-  void Handle(Item& item);
+  [[gnu::always_inline]] void Handle(Item& item) {
+    // Inline, as every item passes here: with no trace insertion waiting and no header in
+    // hand, most items are word breaks, words and literals that the rules only count and pass
+    // on. The action table says which; it sends every item to the rules in the other states.
+    switch (actions_[static_cast<unsigned char>(Letter(item.type))]) {
+      case Action::kCountWord:
+        ++state_.sentence.handler_word_count;
+        break;
+      case Action::kPass:
+        break;
+      case Action::kFullStop:
+        EndSentence();
+        ClearMisplacedLevel(item);
+        collector_.Emit(item);
+        return;
+      case Action::kRules:
+        Rules(item);
+        return;
+    }
+    // Neither a full stop nor the end item: those go to the rules.
+    ClearMisplacedLevel(item);
+    collector_.EmitWithinSentence(item);
+  }
 
  private:
-  enum class Phase { kNormal, kAfterWorkingStorage, kAfterProcedureName };
+  // kStart: the option string is read when the first item comes.
+  enum class Phase { kStart, kNormal, kAfterWorkingStorage, kAfterProcedureName };
+  // What Handle() does with an item of a type: pass it on, count it as a word and pass it on,
+  // end the sentence, or give it to the rules.
+  enum class Action : uint8_t { kPass, kCountWord, kFullStop, kRules };
+  using ActionTable = std::array<Action, 256>;
 
+  // The items of the types the action table gives to the rules, then the table for the state
+  // the rules leave.
+  void Rules(Item& item);
+  // The action table for the state in hand.
+  void ChooseActions();
+  // The rules by state: the trace insertion first while it waits, then the phase.
+  void ByState(Item& item);
   void Normal(Item& item);
   // An area-A name: sets the division from a division header, then AreaANameFromFullStop().
   void AreaAName(Item& item);
@@ -41,9 +76,20 @@ class StatementHandler {
   // Every other item: word and sentence counts, "$" table lines of comments, the level-number
   // class outside its place, the newline-after-comma option, then the item itself.
   void Other(Item& item);
+  // A level-number class stays only at the start of a DATA DIVISION sentence.
+  void ClearMisplacedLevel(Item& item) {
+    if (item.cls == ItemClass::kLevelNumber &&
+        (state_.sentence.division != Division::kData || state_.sentence.word_count > 1)) {
+      item.cls = ItemClass::kNone;
+    }
+  }
   void CheckDivision(const Item& item);
-  void EndSentence();
+  void EndSentence() {
+    state_.sentence.handler_word_count = 0;
+    state_.sentence.word_count = 0;
+  }
   void DefineFromSourceLine();
+  void ReadOptions();
 
   RunState& state_;
   Collector& collector_;
@@ -52,9 +98,13 @@ class StatementHandler {
   Messages& messages_;
   Console& console_;
   Trace trace_;
-  Phase phase_ = Phase::kNormal;
-  Item scratch_;               // full stops and tab items made here
-  int64_t defined_line_ = -1;  // the source line last given to the keyword table
+  Phase phase_ = Phase::kStart;
+  bool trace_words_ = false;    // option 4 or 5: the trace insertion may hold a word back
+  bool comma_newline_ = false;  // option 3: a tab item after each comma
+  ActionTable normal_actions_;  // kNormal with no insertion waiting, for the options read
+  const Action* actions_;       // normal_actions_, or every type to the rules
+  Item scratch_;                // full stops and tab items made here
+  int64_t defined_line_ = -1;   // the source line last given to the keyword table
 };
 
 }  // namespace kel
