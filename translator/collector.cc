@@ -4,9 +4,24 @@
 
 namespace kel {
 
-void collector_internal::CopyLong(char* to, const char* from, size_t n) {
-  for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(to + i, from + i, 16);
-  std::memcpy(to + n - 16, from + n - 16, 16);
+void Collector::AddLongText(BlockItem& entry, const Item& item) {
+  const size_t n = std::min(item.text.size(), decltype(entry.text)::size());
+  char* field = &entry.text[0];
+  std::memcpy(field, collector_internal::kSpaces.data(), collector_internal::kSpaces.size());
+  // In moves of 16, the last one overlapping the one before (n > 16).
+  for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(field + i, item.text.data() + i, 16);
+  std::memcpy(field + n - 16, item.text.data() + n - 16, 16);
+  unclean_.push_back(static_cast<int>(&entry - first_));
+}
+
+void Collector::CleanEntry(size_t k) {
+  if (k >= block_->items.size()) return;
+  std::memcpy(&block_->items[k].text[16], collector_internal::kSpaces.data(), 64);
+}
+
+void Collector::Clean() {
+  for (int k : unclean_) CleanEntry(static_cast<size_t>(k));
+  unclean_.clear();
 }
 
 Collector::Collector(const RunState& state, SentenceSink& sink)
@@ -42,75 +57,118 @@ void Collector::Grow() {
   Locate(n);
 }
 
+void Collector::Tapped(const Item& item) {
+  tap_->Take(item);
+  // With a tap every item comes here: those Emit() would have added are added now.
+  if (phase_ == Phase::kInSentence && item.type != ItemType::kFullStop &&
+      item.type != ItemType::kEnd && count() < room_) {
+    Add(item, collector_internal::Noted(item.type));
+    return;
+  }
+  ByPhase(item);
+}
+
 void Collector::EmitAtBoundary(const Item& item) {
   if (tap_ != nullptr) {
-    tap_->Take(item);
-    // With a tap every item comes here: those Emit() would have added are added now.
-    if (phase_ == Phase::kInSentence && item.type != ItemType::kFullStop &&
-        item.type != ItemType::kEnd && count() < room_) {
-      Add(item);
-      return;
-    }
+    Tapped(item);
+    return;
   }
+  ByPhase(item);
+}
+
+void Collector::ByPhase(const Item& item) {
   switch (phase_) {
     case Phase::kBetweenSentences:
-      if (state_.input.end_of_input) {
-        phase_ = Phase::kFinished;
-        return;
-      }
-      next_ = first_;
-      Take(item);
+      BetweenSentences(item);
       return;
     case Phase::kInSentence:
-      Take(item);
+      InSentence(item);
       return;
     case Phase::kFinished:
       return;
   }
 }
 
-void Collector::Take(const Item& item) {
-  const bool end_item = item.type == ItemType::kEnd;
-  if (end_item || item.type == ItemType::kFullStop) {
-    // The sentence goes to the sink; after it the end item gives two calls, the first with no
-    // items (entry 1 then marked "$"), the second with entry 1 alone.
-    if (count() > 0) {
-      Call();
-      next_ = first_;
-      if (end_item) {
-        first_->type = '$';
-        Call();
-      }
-    }
-    if (end_item) {
-      next_ = first_ + 1;
-      first_->type = '$';
-      Call();
-    }
-    phase_ = Phase::kBetweenSentences;
-    Reopen();
+void Collector::BetweenSentences(const Item& item) {
+  // Once the end of the input is reached nothing more is taken.
+  if (state_.input.end_of_input) {
+    phase_ = Phase::kFinished;
     return;
   }
-  // A full block goes to the sink, and the sentence goes on in the emptied one.
-  if (count() == limit_) {
-    Call();
-    next_ = first_;
+  switch (item.type) {
+    case ItemType::kFullStop:  // an empty sentence is not given to the sink
+      return;
+    case ItemType::kEnd:
+      EndOfInput(false);
+      return;
+    default:
+      // The first item of a sentence.
+      next_ = first_;
+      if (!unclean_.empty()) Clean();
+      Add(item, collector_internal::Noted(item.type));
+      phase_ = Phase::kInSentence;
+      Reopen();
+      return;
   }
-  if (count() >= room_) Grow();
-  Add(item);
-  phase_ = Phase::kInSentence;
+}
+
+void Collector::InSentence(const Item& item) {
+  switch (item.type) {
+    case ItemType::kFullStop:
+      SendSentence();
+      return;
+    case ItemType::kEnd:
+      Call(true);
+      EndOfInput(true);
+      return;
+    default:
+      // A full block goes to the sink, and the sentence goes on in the emptied one.
+      if (count() == limit_) {
+        Call();
+        if (!unclean_.empty()) Clean();
+      }
+      if (count() >= room_) Grow();
+      Add(item, collector_internal::Noted(item.type));
+      return;
+  }
+}
+
+void Collector::SendSentence() {
+  Call();
+  phase_ = Phase::kBetweenSentences;
+  stop_ = first_;
+}
+
+void Collector::EndOfInput(bool after_sentence) {
+  // After a sentence: a call with no items (entry 1 then marked "$"). Then a call with entry 1
+  // alone, marked "$".
+  if (after_sentence) {
+    first_->type = '$';
+    Call(true);
+  }
+  next_ = first_ + 1;
+  first_->type = '$';
+  Call(true);
+  unclean_.push_back(0);
+  unclean_.push_back(1);
+  phase_ = Phase::kBetweenSentences;
   Reopen();
 }
 
-void Collector::Call() {
+void Collector::Call(bool keep_entries) {
   const int n = count();
   block_->count = n;
   block_->capacity = limit_;
   block_->reserved = 1;
   return_code_ = sink_.Sentence(*block_);
   if (return_code_ != 0) failed_ = true;
-  // The sink may have lengthened the items.
-  Locate(n);
+  // The sink may have lengthened the items, and written the entry after the last item.
+  Locate(0);
+  if (keep_entries) {
+    unclean_.push_back(n);
+  } else {
+    CleanEntry(static_cast<size_t>(n));
+  }
 }
 
 }  // namespace kel

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "flow/sentence_block.h"
 #include "platform/field.h"
@@ -34,6 +35,43 @@ class ItemTap {
   // The role of the label item taken last (see Pipeline::LabelRole).
   virtual void LabelRole(std::string_view label, std::string_view role, bool is_name) = 0;
 };
+
+namespace collector_internal {
+
+inline constexpr std::array<char, 80> kSpaces = [] {
+  std::array<char, 80> spaces;
+  spaces.fill(' ');
+  return spaces;
+}();
+
+// True for the types of the items that set the last-item notes: all but the word break, the
+// end item, the comment, the tab, the marker and Z.
+inline constexpr std::array<bool, 256> kNotedTypes = [] {
+  std::array<bool, 256> noted{};
+  noted.fill(true);
+  for (ItemType t : {ItemType::kSpace, ItemType::kEnd, ItemType::kComment, ItemType::kTab,
+                     ItemType::kMarker, ItemType::kZ}) {
+    noted[static_cast<unsigned char>(Letter(t))] = false;
+  }
+  return noted;
+}();
+inline bool Noted(ItemType type) { return kNotedTypes[static_cast<unsigned char>(Letter(type))]; }
+
+// The item record and the block item begin with the same members in the same places (the
+// numbers, then mark, type and class as letters), so they are copied in one move.
+inline constexpr bool kSameHead =
+    std::is_standard_layout_v<Item> && std::is_standard_layout_v<BlockItem> &&
+    offsetof(Item, length) == 0 && offsetof(BlockItem, length) == 0 &&
+    offsetof(Item, column) == offsetof(BlockItem, column) &&
+    offsetof(Item, indent) == offsetof(BlockItem, indent) &&
+    offsetof(Item, level) == offsetof(BlockItem, level) &&
+    offsetof(Item, mark) == offsetof(BlockItem, mark) &&
+    offsetof(Item, type) == offsetof(BlockItem, type) &&
+    offsetof(Item, cls) == offsetof(BlockItem, cls) && sizeof(Item::type) == 1 &&
+    sizeof(Item::cls) == 1 && offsetof(Item, cls) == 18 && sizeof(Item) >= 20 &&
+    offsetof(BlockItem, text) == 19;
+
+}  // namespace collector_internal
 
 class Collector {
  public:
@@ -62,15 +100,25 @@ class Collector {
   // condition but for the item's type, so the common case costs one comparison and two tests.
   void Emit(const Item& item) {
     if (next_ < stop_ && item.type != ItemType::kFullStop && item.type != ItemType::kEnd) {
-      Add(item);
+      Add(item, collector_internal::Noted(item.type));
       return;
     }
     EmitAtBoundary(item);
   }
-  // Emit() for an item that is neither a full stop nor the end item.
-  void EmitWithinSentence(const Item& item) {
+  // Emit() for an item that is neither a full stop nor the end item, whose type the caller
+  // knows to set the last-item notes (`noted`) or not.
+  void EmitWithinSentence(const Item& item, bool noted) {
     if (next_ < stop_) {
-      Add(item);
+      Add(item, noted);
+      return;
+    }
+    EmitAtBoundary(item);
+  }
+  // Emit() for a full stop.
+  void EmitFullStop(const Item& item) {
+    // In a sentence with no tap (stop_ is then past first_, as the room is at least 1).
+    if (stop_ != first_) {
+      SendSentence();
       return;
     }
     EmitAtBoundary(item);
@@ -93,13 +141,31 @@ class Collector {
   // The rest of Emit(): the item tap, between sentences, at a full stop or the end, with the
   // block full.
   void EmitAtBoundary(const Item& item);
-  void Take(const Item& item);
-  inline void Add(const Item& item);
-  void Call();
+  // EmitAtBoundary() with a tap.
+  void Tapped(const Item& item);
+  // The rest of EmitAtBoundary(), one step per phase.
+  void ByPhase(const Item& item);
+  void BetweenSentences(const Item& item);
+  void InSentence(const Item& item);
+  // A full stop in a sentence: the block goes to the sink, and the sentence is over.
+  void SendSentence();
+  // The end item: the end-of-input blocks, after the sentence in hand if there is one.
+  void EndOfInput(bool after_sentence);
+  // Puts the item into the block; `noted`: it sets the last-item notes.
+  inline void Add(const Item& item, bool noted);
+  // Add() for a text of more than 16 characters.
+  void AddLongText(BlockItem& entry, const Item& item);
+  // Gives the block to the sink, then empties it; the entry after the last item is cleaned
+  // unless `keep_entries` (the end-of-input blocks show the block as the sink left it).
+  void Call(bool keep_entries = false);
   // Makes the block's items longer (up to one past the bound); sets room_.
   void Grow();
   // Takes the entries' place again after the block's items may have moved.
   void Locate(int count);
+  // Fills the text field of entry k (0-based) with spaces past its 16th character.
+  void CleanEntry(size_t k);
+  // CleanEntry() for the entries listed in unclean_, before the first item of a block.
+  void Clean();
   // Sets stop_ from the phase, the room and the tap.
   void Reopen() {
     stop_ = phase_ == Phase::kInSentence && tap_ == nullptr ? first_ + room_ : first_;
@@ -123,50 +189,16 @@ class Collector {
   int room_ = SentenceBlock::kCapacity;
   ItemClass last_class_ = ItemClass::kNone;
   std::array<char, 30> last_verb_;  // the first 30 characters of its text field
+  // The entries whose text field may hold characters that are not spaces past its 16th: those
+  // given a longer text and those the end-of-input blocks left. All others are spaces there
+  // (the entry after the last item of a call, which the sink may write, is cleaned after the
+  // call), so a short text is written over the first 32 characters only.
+  std::vector<int> unclean_;
   int return_code_ = 0;
   bool failed_ = false;
 };
 
-namespace collector_internal {
-
-inline constexpr std::array<char, 80> kSpaces = [] {
-  std::array<char, 80> spaces;
-  spaces.fill(' ');
-  return spaces;
-}();
-
-// True for the types of the items that set the last-item notes: all but the word break, the
-// end item, the comment, the tab, the marker and Z.
-inline constexpr std::array<bool, 256> kNotedTypes = [] {
-  std::array<bool, 256> noted{};
-  noted.fill(true);
-  for (ItemType t : {ItemType::kSpace, ItemType::kEnd, ItemType::kComment, ItemType::kTab,
-                     ItemType::kMarker, ItemType::kZ}) {
-    noted[static_cast<unsigned char>(Letter(t))] = false;
-  }
-  return noted;
-}();
-
-// The item record and the block item begin with the same members in the same places (the
-// numbers, then mark, type and class as letters), so they are copied in one move.
-inline constexpr bool kSameHead =
-    std::is_standard_layout_v<Item> && std::is_standard_layout_v<BlockItem> &&
-    offsetof(Item, length) == 0 && offsetof(BlockItem, length) == 0 &&
-    offsetof(Item, column) == offsetof(BlockItem, column) &&
-    offsetof(Item, indent) == offsetof(BlockItem, indent) &&
-    offsetof(Item, level) == offsetof(BlockItem, level) &&
-    offsetof(Item, mark) == offsetof(BlockItem, mark) &&
-    offsetof(Item, type) == offsetof(BlockItem, type) &&
-    offsetof(Item, cls) == offsetof(BlockItem, cls) && sizeof(Item::type) == 1 &&
-    sizeof(Item::cls) == 1 && offsetof(Item, cls) == 18 && sizeof(Item) >= 20 &&
-    offsetof(BlockItem, text) == 19;
-
-// Copies `n` characters, 16 < n <= 80, in moves of 16, the last one overlapping the one before.
-void CopyLong(char* to, const char* from, size_t n);
-
-}  // namespace collector_internal
-
-inline void Collector::Add(const Item& item) {
+inline void Collector::Add(const Item& item, bool noted) {
   namespace ci = collector_internal;
   // Read first: the stores into the entry below could otherwise be taken to change the item.
   const ItemType type = item.type;
@@ -192,17 +224,17 @@ inline void Collector::Add(const Item& item) {
     entry.cls = Letter(cls);
   }
   // The text field: 80 characters, the text cut to them and padded with spaces. Most texts are
-  // short words and word breaks: 16 characters are moved from the text whatever its length
-  // (every string holds at least 15 characters and its terminator in its own storage, so
-  // those 16 are readable), then spaces over the ones past its end.
-  std::memcpy(field + 16, ci::kSpaces.data(), 64);
-  if (n <= 16) {
+  // short words and word breaks, and the field is spaces past its 16th character: 16
+  // characters are moved from the text whatever its length (every string holds at least 15
+  // characters and its terminator in its own storage, so those 16 are readable), then spaces
+  // over the ones past its end.
+  if (n <= 16) [[likely]] {
     std::memcpy(field, text, 16);
     std::memcpy(field + n, ci::kSpaces.data(), 16);
   } else {
-    ci::CopyLong(field, text, n < 80 ? n : 80);
+    AddLongText(entry, item);
   }
-  if (ci::kNotedTypes[static_cast<unsigned char>(Letter(type))]) {
+  if (noted) {
     last_class_ = cls;
     if (cls == ItemClass::kVerb) std::memcpy(last_verb_.data(), field, last_verb_.size());
   }

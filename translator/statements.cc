@@ -20,7 +20,9 @@ StatementHandler::StatementHandler(RunState& state, Collector& collector, Keywor
 void StatementHandler::ReadOptions() {
   trace_words_ = Option(state_, 4) == '1' || Option(state_, 5) == '1';
   comma_newline_ = Option(state_, 3) == '1';
-  normal_actions_.fill(Action::kPass);
+  for (size_t c = 0; c < normal_actions_.size(); ++c) {
+    normal_actions_[c] = collector_internal::kNotedTypes[c] ? Action::kPassNoted : Action::kPass;
+  }
   normal_actions_[static_cast<unsigned char>(Letter(ItemType::kWord))] =
       trace_words_ ? Action::kRules : Action::kCountWord;
   normal_actions_[static_cast<unsigned char>(Letter(ItemType::kFullStop))] = Action::kFullStop;

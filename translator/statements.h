@@ -32,32 +32,32 @@ class StatementHandler {
     // Inline, as every item passes here: with no trace insertion waiting and no header in
     // hand, most items are word breaks, words and literals that the rules only count and pass
     // on. The action table says which; it sends every item to the rules in the other states.
-    switch (actions_[static_cast<unsigned char>(Letter(item.type))]) {
-      case Action::kCountWord:
-        ++state_.sentence.handler_word_count;
-        break;
-      case Action::kPass:
-        break;
-      case Action::kFullStop:
-        EndSentence();
-        ClearMisplacedLevel(item);
-        collector_.Emit(item);
-        return;
-      case Action::kRules:
-        Rules(item);
-        return;
+    // Tested in order of frequency rather than switched on: a switch adds a range check and an
+    // indirect jump to every item.
+    const Action action = actions_[static_cast<unsigned char>(Letter(item.type))];
+    if (action <= Action::kCountWord) {
+      if (action == Action::kCountWord) ++state_.sentence.handler_word_count;
+      ClearMisplacedLevel(item);
+      collector_.EmitWithinSentence(item, action != Action::kPass);
+      return;
     }
-    // Neither a full stop nor the end item: those go to the rules.
-    ClearMisplacedLevel(item);
-    collector_.EmitWithinSentence(item);
+    if (action == Action::kFullStop) {
+      EndSentence();
+      ClearMisplacedLevel(item);
+      collector_.EmitFullStop(item);
+      return;
+    }
+    Rules(item);
   }
 
  private:
   // kStart: the option string is read when the first item comes.
   enum class Phase { kStart, kNormal, kAfterWorkingStorage, kAfterProcedureName };
-  // What Handle() does with an item of a type: pass it on, count it as a word and pass it on,
-  // end the sentence, or give it to the rules.
-  enum class Action : uint8_t { kPass, kCountWord, kFullStop, kRules };
+  // What Handle() does with an item of a type: pass it on (one that leaves the collector's
+  // last-item notes alone, or one that sets them), count it as a word and pass it on, end the
+  // sentence, or give it to the rules. Full stops and the end item are never passed on here.
+  // Handle() relies on the order: the three that pass come first.
+  enum class Action : uint8_t { kPass, kPassNoted, kCountWord, kFullStop, kRules };
   using ActionTable = std::array<Action, 256>;
 
   // The items of the types the action table gives to the rules, then the table for the state
