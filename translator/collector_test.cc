@@ -130,6 +130,84 @@ TEST(Collector, LargerBoundGrowsTheBlock) {
   }
 }
 
+// Every entry arrives space-filled to 80 characters, whatever it held in an earlier block: a
+// long text, or what the sink wrote after the last item.
+TEST(Collector, EntriesAreSpaceFilledWhateverTheyHeldBefore) {
+  // Writes a text of 40 characters into the entry after the last item, as a sink may.
+  struct ScribblingSink : SentenceSink {
+    int Sentence(SentenceBlock& block) override {
+      int code = recorded.Sentence(block);
+      if (block.count < block.capacity) {
+        block.items[static_cast<size_t>(block.count)].text.Assign(std::string(40, 'S'));
+      }
+      return code;
+    }
+    RecordingSink recorded;
+  };
+  const std::string long_text = std::string(20, 'L') + "-" + std::string(50, 'M');
+  struct Case {
+    int bound;
+    std::vector<std::string> texts;  // a sentence of one word per text, "." between sentences
+  };
+  const std::vector<Case> cases = {
+      {500, {long_text, ".", "A", "BB", "."}},
+      {500, {"A", long_text, ".", "B", "C", "D", "."}},
+      {500, {std::string(16, 'X'), std::string(17, 'Y'), ".", "Z", "Z", "."}},
+      {500, {std::string(80, 'X'), std::string(90, 'Y'), ".", "", "Z", "."}},
+      // Blocks of two: the split reuses the entries within one sentence.
+      {2, {long_text, long_text, "A", "B", "C", "."}},
+  };
+  for (const Case& c : cases) {
+    ScribblingSink sink;
+    RunState state;
+    Collector collector(state, sink);
+    collector.SetSentenceItems(c.bound);
+    std::vector<std::string> expected;
+    for (const std::string& text : c.texts) {
+      if (text == ".") {
+        collector.Emit(MakeItem('.', "."));
+        continue;
+      }
+      collector.Emit(MakeItem('W', text));
+      expected.push_back(Pad(text, 80));
+    }
+    std::vector<std::string> got;
+    for (const RecordingSink::Call& call : sink.recorded.calls) {
+      for (int k = 0; k < call.count; ++k) got.push_back(call.items[k].text.str());
+    }
+    EXPECT_EQ(got, expected) << c.texts[0] << " ... " << c.texts.back();
+  }
+}
+
+// The tap sees every item in order, also those the collector then drops, and the blocks are
+// the same with it as without.
+TEST(Collector, TapSeesEveryItemAndChangesNoBlock) {
+  struct RecordingTap : ItemTap {
+    void Take(const Item& item) override { items.push_back(ItemToken(item)); }
+    void LabelRole(std::string_view, std::string_view, bool) override {}
+    std::vector<std::string> items;
+  };
+  const std::string before = "W:MOVE/V _ W:A . . W:B _ L:'X' $";
+  const std::string after = "W:C _ W:D .";  // after the end of the input: dropped
+  const Dumps expected = {"3 W:MOVE  : W:A", "3 W:B  : L:'X'", "0 [$]", "1 $:B"};
+  for (bool with_tap : {false, true}) {
+    Collecting run;
+    RecordingTap tap;
+    if (with_tap) run.collector.SetTap(&tap);
+    run.Feed(before);
+    run.state.input.end_of_input = true;
+    run.Feed(after);
+    EXPECT_EQ(run.Dumps(), expected) << with_tap;
+    EXPECT_EQ(Letter(run.collector.last_class()), ' ') << with_tap;  // the literal's class
+    EXPECT_EQ(run.collector.last_verb(), "MOVE") << with_tap;
+    if (with_tap) {
+      std::vector<std::string> tokens;
+      for (const Item& item : ScriptItems(before + " " + after)) tokens.push_back(ItemToken(item));
+      EXPECT_EQ(tap.items, tokens);
+    }
+  }
+}
+
 TEST(Collector, LastItemNotes) {
   Collecting run;
   run.Feed("W:MOVE/V _ W:01/L");
