@@ -211,10 +211,10 @@ ProcedureHeaderSeek::Step ProcedureHeaderSeek::Take(const std::string& line,
   return procedure_word_ ? Step::kInside : Step::kBefore;
 }
 
-bool SourceFormats::HeldLine::Read(std::string* out) {
+bool SourceFormats::HeldLine::Read(std::string_view* out) {
   if (!held) return false;
   held = false;
-  *out = line;
+  *out = std::string_view(line).substr(0, line.size() - kLineSlack);
   return true;
 }
 
@@ -226,7 +226,7 @@ SourceFormat SourceFormats::Next(const std::string& line) {
       line.find('$') == std::string::npos) {
     return before;
   }
-  held_.line = line;
+  held_.line.assign(line).append(kLineSlack, '\0');
   held_.held = true;
   reader_.Next(&read_);
   // A line that changes the format is a directive or the first line found to be free format:

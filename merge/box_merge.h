@@ -55,8 +55,8 @@ class SourceFormats {
   // Hands the reader the one line it is given.
   class HeldLine final : public PhysicalLines {
    public:
-    bool Read(std::string* line) override;
-    std::string line;
+    bool Read(std::string_view* line) override;
+    std::string line;  // the line and kLineSlack bytes after it
     bool held = false;
   };
   HeldLine held_;

@@ -129,7 +129,7 @@ OpenStatus TextReader::Open(const std::string& name) {
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fd_ = fd;
-  buf_.reset(new char[kBufferSize]);
+  if (buf_ == nullptr) buf_.reset(new char[kBufferSize + kLineSlack]());
   pos_ = end_ = 0;
   eof_ = failed_ = last_crlf_ = false;
   return OpenStatus::kOk;
@@ -156,17 +156,70 @@ bool TextReader::Fill() {
   }
 }
 
-bool TextReader::ReadLine(size_t limit, std::string* line) {
-  line->clear();
-  last_crlf_ = false;
-  if (pos_ >= end_ && !Fill()) return false;
+bool TextReader::Append() {
+  if (pos_ > 0) {
+    std::memmove(buf_.get(), buf_.get() + pos_, end_ - pos_);
+    end_ -= pos_;
+    pos_ = 0;
+  }
+  if (end_ == kBufferSize) return false;
   for (;;) {
-    // Take what the buffer holds up to the next line end.
+    ssize_t n = ::read(fd_, buf_.get() + end_, kBufferSize - end_);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failed_ = true;
+    if (n <= 0) {
+      eof_ = true;
+    } else {
+      end_ += static_cast<size_t>(n);
+    }
+    return true;
+  }
+}
+
+bool TextReader::NextLine(size_t limit, std::string_view* line) {
+  last_crlf_ = false;
+  size_t searched = 0;  // the unread bytes known to hold no line end
+  for (;;) {
     const char* start = buf_.get() + pos_;
-    size_t avail = end_ - pos_;
+    const size_t avail = end_ - pos_;
+    const char* stop = FindLineEnd(start + searched, avail - searched);
+    if (stop != nullptr) {
+      const size_t n = static_cast<size_t>(stop - start);
+      // A CR that ends the bytes read so far may be the first half of CR LF: read on first.
+      if (*stop == '\n' || n + 1 < avail || eof_) {
+        *line = std::string_view(start, std::min(n, limit));
+        pos_ += n + 1;
+        if (*stop == '\r' && pos_ < end_ && buf_[pos_] == '\n') {
+          ++pos_;
+          last_crlf_ = true;
+        }
+        return true;
+      }
+      searched = n;
+    } else if (eof_) {
+      if (avail == 0) return false;
+      *line = std::string_view(start, std::min(avail, limit));  // the last line has no end
+      pos_ = end_;
+      return true;
+    } else {
+      searched = avail;
+    }
+    if (fd_ < 0) {
+      eof_ = true;
+      continue;
+    }
+    if (!Append()) return LongLine(limit, line);
+  }
+}
+
+bool TextReader::LongLine(size_t limit, std::string_view* line) {
+  long_.clear();
+  for (;;) {
+    const char* start = buf_.get() + pos_;
+    const size_t avail = end_ - pos_;
     const char* stop = FindLineEnd(start, avail);
-    size_t take = stop == nullptr ? avail : static_cast<size_t>(stop - start);
-    if (line->size() < limit) line->append(start, std::min(take, limit - line->size()));
+    const size_t take = stop == nullptr ? avail : static_cast<size_t>(stop - start);
+    if (long_.size() < limit) long_.append(start, std::min(take, limit - long_.size()));
     pos_ += take;
     if (stop != nullptr) {
       char c = buf_[pos_++];
@@ -178,14 +231,33 @@ bool TextReader::ReadLine(size_t limit, std::string* line) {
           last_crlf_ = true;
         }
       }
-      return true;
+      break;
     }
-    if (!Fill()) return true;  // last line without a line end
+    if (!Fill()) break;  // last line without a line end
   }
+  const size_t n = long_.size();
+  long_.resize(n + kLineSlack, '\0');
+  *line = std::string_view(long_.data(), n);
+  return true;
+}
+
+bool TextReader::ReadLine(size_t limit, std::string* line) {
+  std::string_view view;
+  if (!NextLine(limit, &view)) {
+    line->clear();
+    return false;
+  }
+  line->assign(view);
+  return true;
 }
 
 bool TextReader::ReadRecord(size_t width, std::string* record) {
-  if (!ReadLine(width, record)) return false;
+  std::string_view view;
+  if (!NextLine(width, &view)) {
+    record->clear();
+    return false;
+  }
+  record->assign(view);
   record->resize(width, ' ');
   return true;
 }

@@ -42,7 +42,12 @@ constexpr std::string_view StatusReason(OpenStatus status) {
 // folder whose name differs only in letter case, else `name` unchanged.
 std::string ResolveInputName(const std::string& name);
 
-// Reads a text file front to back; never holds more than one line and a buffer.
+// Every line view a reader gives is followed by at least this many bytes that may be read (their
+// values are unspecified): scans of sixteen characters at a time need not stop at the line end.
+inline constexpr size_t kLineSlack = 128;
+
+// Reads a text file front to back in large blocks; never holds more than a buffer (and, for a
+// line longer than the buffer, the part of it that is kept).
 class TextReader {
  public:
   TextReader();
@@ -58,6 +63,9 @@ class TextReader {
   bool ReadRecord(size_t width, std::string* record);
   // Reads the next line without its line end and without padding, cut to `limit` characters.
   bool ReadLine(size_t limit, std::string* line);
+  // The same as a view into the reader's buffer, valid until the next read (followed by
+  // kLineSlack readable bytes): no copy of the line.
+  bool NextLine(size_t limit, std::string_view* line);
   // True when the line read last ended in CR LF.
   bool last_line_crlf() const { return last_crlf_; }
   // True when a read failed for a reason other than the end of the file.
@@ -68,10 +76,16 @@ class TextReader {
 
  private:
   bool Fill();
+  // Moves the unread bytes to the front of the buffer and reads more after them; false when
+  // the buffer is full of unread bytes.
+  bool Append();
+  // The rest of a line that does not fit in the buffer, taken piece by piece into long_.
+  bool LongLine(size_t limit, std::string_view* line);
 
   int fd_ = -1;
   std::string path_;
-  std::unique_ptr<char[]> buf_;
+  std::unique_ptr<char[]> buf_;  // kBufferSize bytes and kLineSlack more, zeroed
+  std::string long_;
   size_t pos_ = 0;
   size_t end_ = 0;
   bool eof_ = false;

@@ -70,6 +70,31 @@ TEST_F(TextFileTest, LongLinesAreCutWithoutHoldingThem) {
   EXPECT_EQ(TrimRight(rec), "NEXT");
 }
 
+TEST_F(TextFileTest, LinesAcrossTheBlocksTheFileIsReadIn) {
+  // The file is read in blocks of 64 KiB: line ends (CR LF split between two blocks included)
+  // and lines longer than a block at and around the boundary.
+  constexpr size_t kBlock = 1 << 16;
+  for (const char* end : {"\n", "\r", "\r\n"}) {
+    for (size_t first : {kBlock - 3, kBlock - 2, kBlock - 1, kBlock, kBlock + 1, 2 * kBlock + 5}) {
+      const std::string a(first, 'a');
+      const std::string b(100, 'b');
+      Put("block.txt", a + end + b + end + "c");
+      TextReader r;
+      ASSERT_EQ(r.Open(Path("block.txt")), OpenStatus::kOk);
+      std::string_view line;
+      ASSERT_TRUE(r.NextLine(kBlock * 4, &line));
+      EXPECT_EQ(line, a) << first << " " << end;
+      EXPECT_EQ(r.last_line_crlf(), std::string_view(end) == "\r\n");
+      ASSERT_TRUE(r.NextLine(80, &line));
+      EXPECT_EQ(line, b.substr(0, 80)) << first << " " << end;
+      ASSERT_TRUE(r.NextLine(80, &line));
+      EXPECT_EQ(line, "c");
+      EXPECT_FALSE(r.NextLine(80, &line));
+      EXPECT_FALSE(r.failed());
+    }
+  }
+}
+
 TEST_F(TextFileTest, OpenStatuses) {
   TextReader r;
   EXPECT_EQ(r.Open(Path("missing.txt")), OpenStatus::kNotFound);

@@ -137,14 +137,19 @@ std::string_view SourceFormatName(SourceFormat format) {
   return "auto";
 }
 
-bool TextPhysicalLines::Read(std::string* line) {
-  if (pos_ >= text_.size()) return false;
-  size_t end = text_.find('\n', pos_);
-  if (end == std::string::npos) end = text_.size();
+TextPhysicalLines::TextPhysicalLines(std::string text)
+    : text_(std::move(text)), size_(text_.size()) {
+  text_.append(kLineSlack, '\0');
+}
+
+bool TextPhysicalLines::Read(std::string_view* line) {
+  if (pos_ >= size_) return false;
+  size_t end = std::string_view(text_.data(), size_).find('\n', pos_);
+  if (end == std::string::npos) end = size_;
   std::string_view view(text_.data() + pos_, end - pos_);
   if (!view.empty() && view.back() == '\r') view.remove_suffix(1);
   pos_ = end + 1;
-  line->assign(view.substr(0, kPhysicalLineLimit));
+  *line = view.substr(0, kPhysicalLineLimit);
   return true;
 }
 
@@ -208,12 +213,13 @@ bool FormatReader::Directive(std::string_view text) {
 }
 
 bool FormatReader::ReadPhysical() {
-  if (!lines_.Read(&raw_)) return false;
+  if (!lines_.Read(&physical_)) return false;
   ++line_number_;
   return true;
 }
 
 void FormatReader::Interpret(ProgramLine* line) {
+  raw_.assign(physical_);
   ExpandTabs(&raw_);
   line->text.clear();
   line->kind = ProgramLine::Kind::kComment;

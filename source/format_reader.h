@@ -30,8 +30,9 @@ std::string_view SourceFormatName(SourceFormat format);
 class PhysicalLines {
  public:
   virtual ~PhysicalLines() = default;
-  // The next line without its line end; false at the end.
-  virtual bool Read(std::string* line) = 0;
+  // The next line without its line end, valid until the next Read and followed by kLineSlack
+  // readable bytes; false at the end.
+  virtual bool Read(std::string_view* line) = 0;
   // True when a read failed for a reason other than the end.
   virtual bool failed() const { return false; }
 };
@@ -43,7 +44,7 @@ class FilePhysicalLines final : public PhysicalLines {
  public:
   // The open status ("00", "35", "37", "30").
   OpenStatus Open(const std::string& name) { return file_.Open(name); }
-  bool Read(std::string* line) override { return file_.ReadLine(kPhysicalLineLimit, line); }
+  bool Read(std::string_view* line) override { return file_.NextLine(kPhysicalLineLimit, line); }
   bool failed() const override { return file_.failed(); }
   const std::string& path() const { return file_.path(); }
 
@@ -53,11 +54,12 @@ class FilePhysicalLines final : public PhysicalLines {
 
 class TextPhysicalLines final : public PhysicalLines {
  public:
-  explicit TextPhysicalLines(std::string text) : text_(std::move(text)) {}
-  bool Read(std::string* line) override;
+  explicit TextPhysicalLines(std::string text);
+  bool Read(std::string_view* line) override;
 
  private:
-  std::string text_;
+  std::string text_;  // the text and kLineSlack bytes after it
+  size_t size_;       // of the text
   size_t pos_ = 0;
 };
 
@@ -105,11 +107,12 @@ class FormatReader {
     Interpret(line);
     return true;
   }
-  // The two halves of Next(): the next physical line into raw() (false at the end), and its
-  // reading as a program line.
+  // The two halves of Next(): the next physical line into physical() (false at the end), and
+  // its reading as a program line.
   bool ReadPhysical();
   void Interpret(ProgramLine* line);
-  std::string& raw() { return raw_; }
+  // The physical line read last, as the lines gave it (valid until the next read).
+  std::string_view physical() const { return physical_; }
   // Physical lines read so far.
   int64_t line_number() const { return line_number_; }
   bool failed() const { return lines_.failed(); }
@@ -122,7 +125,8 @@ class FormatReader {
 
   PhysicalLines& lines_;
   FormatState& state_;
-  std::string raw_;
+  std::string_view physical_;
+  std::string raw_;  // the physical line as Interpret() works on it, tabs expanded
   int64_t line_number_ = 0;
 };
 

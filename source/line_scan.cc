@@ -1,10 +1,14 @@
 #include "source/line_scan.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
 #endif
 
 namespace kel {
@@ -68,6 +72,124 @@ LineTraits ScanLine(std::string_view text) {
 bool MayHoldCopyOrReplace(std::string_view text) {
   return text.find("COPY") != std::string_view::npos ||
          text.find("REPLACE") != std::string_view::npos;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define KEL_SCAN_AVX2 1
+namespace {
+
+// What the one pass looks for in each character, as bits of one byte per character.
+enum : uint8_t {
+  kOther = 1,  // not a space, a quote or '!' to 'Z' but '*': the text needs ScanLine
+  kQuote = 2,
+  kP = 4,
+  kYOrL = 8,
+  kDot = 16,
+  kSpace = 32,
+};
+
+constexpr std::array<uint8_t, 256> MakeClasses() {
+  std::array<uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    uint8_t k = 0;
+    if (c < ' ' || c > 'Z' || c == '*') k |= kOther;
+    if (c == '"' || c == '\'') k |= kQuote;
+    if (c == 'P') k |= kP;
+    if (c == 'Y' || c == 'L') k |= kYOrL;
+    if (c == '.') k |= kDot;
+    if (c == ' ') k |= kSpace;
+    t[static_cast<size_t>(c)] = k;
+  }
+  return t;
+}
+constexpr std::array<uint8_t, 256> kClasses = MakeClasses();
+
+// Thirty-two copies of each character the pass compares with, loaded rather than built.
+struct alignas(32) Broadcast {
+  char c[32];
+};
+constexpr Broadcast Splat(char c) {
+  Broadcast b{};
+  for (char& x : b.c) x = c;
+  return b;
+}
+constexpr Broadcast kBroadcasts[] = {Splat(' '), Splat('Z'), Splat('*'), Splat('"'), Splat('\''),
+                                     Splat('P'), Splat('Y'), Splat('L'), Splat('.')};
+
+// The AVX2 pass: false when the text holds a character it does not know (see kOther).
+__attribute__((target("avx2"))) bool ScanAvx2(std::string_view text, FixedTextScan* s) {
+#define splat(k) _mm256_load_si256(reinterpret_cast<const __m256i*>(kBroadcasts[k].c))
+  const __m256i space = splat(0), above = splat(1), star = splat(2), dquote = splat(3),
+                squote = splat(4), letter_p = splat(5), letter_y = splat(6), letter_l = splat(7),
+                dot = splat(8);
+#undef splat
+  // Columns 8-71 as masks of 64 bits, the first character in the lowest bit (what stands past
+  // the text does not count); column 72 on its own.
+  uint64_t m_space = 0, m_other = 0, m_quote = 0, m_p = 0, m_y_or_l = 0, m_dot = 0;
+  for (int half = 0; half < 2; ++half) {
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text.data() + 32 * half));
+    // Signed compares: below the space is also 128 and above.
+    const __m256i other =
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpgt_epi8(space, c), _mm256_cmpgt_epi8(c, above)),
+                        _mm256_cmpeq_epi8(c, star));
+    const __m256i quote =
+        _mm256_or_si256(_mm256_cmpeq_epi8(c, dquote), _mm256_cmpeq_epi8(c, squote));
+    const __m256i y_or_l =
+        _mm256_or_si256(_mm256_cmpeq_epi8(c, letter_y), _mm256_cmpeq_epi8(c, letter_l));
+    const int shift = 32 * half;
+#define KEL_BITS(v) (static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(v))) << shift)
+    m_space |= KEL_BITS(_mm256_cmpeq_epi8(c, space));
+    m_other |= KEL_BITS(other);
+    m_quote |= KEL_BITS(quote);
+    m_p |= KEL_BITS(_mm256_cmpeq_epi8(c, letter_p));
+    m_y_or_l |= KEL_BITS(y_or_l);
+    m_dot |= KEL_BITS(_mm256_cmpeq_epi8(c, dot));
+#undef KEL_BITS
+  }
+  const size_t n = text.size();
+  const uint64_t valid = n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+  const uint8_t last = n > 64 ? kClasses[static_cast<unsigned char>(text[64])] : uint8_t{kSpace};
+  if (((m_other & valid) | (last & kOther)) != 0) return false;
+  const uint64_t used = ~m_space & valid;
+  const bool used_last = (last & kSpace) == 0;
+  LineTraits& t = s->traits;
+  if (used != 0) {
+    t.first = std::countr_zero(used);
+    t.last = used_last ? 64 : 63 - std::countl_zero(used);
+  } else if (used_last) {
+    t.first = t.last = 64;
+  }
+  t.quote = ((m_quote & valid) | (last & kQuote)) != 0;
+  // A P before a Y or L, a full stop before a space, both within the text.
+  const uint64_t y_or_l_after = (m_y_or_l >> 1) | (uint64_t{(last & kYOrL) != 0} << 63);
+  const uint64_t space_after = (m_space >> 1) | (uint64_t{(last & kSpace) != 0} << 63);
+  s->may_copy = (m_p & y_or_l_after & valid) != 0;
+  s->may_stop = (m_dot & space_after & valid) != 0;
+  return true;
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+}  // namespace
+#endif
+
+FixedTextScan ScanFixedText(std::string_view line) {
+  FixedTextScan s;
+  constexpr size_t kTextStart = 7;
+  constexpr size_t kTextEnd = 72;
+  if (line.size() <= kTextStart) {
+    s.may_copy = s.may_stop = false;
+    return s;
+  }
+  const std::string_view text = line.substr(kTextStart, kTextEnd - kTextStart);
+#if defined(KEL_SCAN_AVX2)
+  if (HasAvx2() && ScanAvx2(text, &s)) return s;
+#endif
+  s.traits = ScanLine(text);
+  return s;
 }
 
 void UpperCaseAll(std::string* text) {

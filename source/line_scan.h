@@ -25,6 +25,19 @@ LineTraits ScanLine(std::string_view text);
 // False when `text` (upper case) holds neither COPY nor REPLACE.
 bool MayHoldCopyOrReplace(std::string_view text);
 
+// The program text (columns 8-72) of a fixed-format line as one pass sees it: its traits and two
+// hints that spare the closer looks most lines do not need.
+struct FixedTextScan {
+  LineTraits traits;     // ScanLine() of the text
+  bool may_copy = true;  // false: the text holds neither COPY nor REPLACE (a P before a Y or L)
+  bool may_stop = true;  // false: the text holds no full stop followed by a space
+};
+// `line` is a whole physical line followed by kLineSlack readable bytes (see TextReader).
+// A text of spaces, quotes and the characters '!' to 'Z' but '*' (nearly every line of an
+// upper-case program) is settled in the one pass; any other text is scanned again by ScanLine,
+// with both hints left true.
+FixedTextScan ScanFixedText(std::string_view line);
+
 // Puts the letters a-z of `text` in upper case: for a text without literals.
 void UpperCaseAll(std::string* text);
 

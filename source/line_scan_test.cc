@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+
+#include "platform/text_file.h"
 
 namespace kel {
 namespace {
@@ -43,6 +46,97 @@ TEST(MayHoldCopyOrReplace, AnywhereInTheLine) {
   }
   for (const char* text : {"MOVE CO TO PY", "COMPUTE X = RECORD-CT + REPL", "COP Y"}) {
     EXPECT_FALSE(MayHoldCopyOrReplace(text)) << text;
+  }
+}
+
+// A physical line as a reader gives it: followed by kLineSlack bytes that may be read (here
+// bytes that would count if the scan read them as part of the text).
+struct HeldLine {
+  explicit HeldLine(const std::string& line) : bytes(line + std::string(kLineSlack, 'a')) {
+    view = std::string_view(bytes).substr(0, line.size());
+  }
+  std::string bytes;
+  std::string_view view;
+};
+
+// Whatever path a text takes, the traits are those of ScanLine and each hint is false only
+// where the text holds no COPY / REPLACE, no full stop before a space.
+void ExpectSound(const std::string& line) {
+  HeldLine held(line);
+  const FixedTextScan s = ScanFixedText(held.view);
+  const std::string text = line.size() > 7 ? line.substr(7, 65) : "";
+  const LineTraits want = ScanLine(text);
+  EXPECT_EQ(s.traits.lower, want.lower) << line;
+  EXPECT_EQ(s.traits.quote, want.quote) << line;
+  EXPECT_EQ(s.traits.star, want.star) << line;
+  EXPECT_EQ(s.traits.tab, want.tab) << line;
+  EXPECT_EQ(s.traits.first, want.first) << line;
+  EXPECT_EQ(s.traits.last, want.last) << line;
+  if (MayHoldCopyOrReplace(text)) {
+    EXPECT_TRUE(s.may_copy) << line;
+  }
+  if (text.find(". ") != std::string::npos) {
+    EXPECT_TRUE(s.may_stop) << line;
+  }
+}
+
+// The scan as "first last quote copy stop" ('c' / 's' where a hint is up).
+std::string ScanDump(const std::string& line) {
+  HeldLine held(line);
+  const FixedTextScan s = ScanFixedText(held.view);
+  return std::to_string(s.traits.first) + " " + std::to_string(s.traits.last) +
+         (s.traits.quote ? " q" : " -") + (s.may_copy ? "c" : "-") + (s.may_stop ? "s" : "-");
+}
+
+TEST(ScanFixedText, EveryPositionTheFastPathHandsOn) {
+  const std::string seq = "000100";
+  const std::pair<std::string, const char*> cases[] = {
+      {"", "-1 -1 ---"},
+      {"000100", "-1 -1 ---"},
+      {seq + " ", "-1 -1 ---"},
+      {seq + " MOVE A TO B.", "0 11 ---"},
+      {seq + "     MOVE A TO B.                                                  SEQ00100",
+       "4 15 --s"},
+      {seq + " " + std::string(64, ' ') + "X", "64 64 ---"},  // column 72 alone
+      {seq + " X" + std::string(63, ' ') + "Y", "0 64 ---"},
+      {seq + " " + std::string(65, ' ') + "XXXXXXXX", "-1 -1 ---"},  // columns 73-80 only
+      {seq + "     DISPLAY 'A'.", "4 15 qc-"},
+      {seq + "     DISPLAY \"A\".", "4 15 qc-"},
+      {seq + "     COPY X.", "4 10 -c-"},
+      {seq + "     REPLACE ==A== BY ==B==.", "4 26 -c-"},
+      {seq + " " + std::string(61, ' ') + "COPY", "61 64 -c-"},  // ends in column 72
+      {seq + " " + std::string(62, ' ') + "COPY", "62 64 ---"},  // Y in column 73
+      {seq + "     DISPLAY X.", "4 13 -c-"},                     // PL: looked at closer
+      {seq + "     MOVE WS-KEY TO WS-LINE.", "4 26 ---"},
+      {seq + "     PERFORM P-1. MOVE A TO B.", "4 28 --s"},
+      {seq + " P1.", "0 2 ---"},  // a full stop at the end
+      {seq + " " + std::string(63, ' ') + ".X", "63 64 ---"},
+      {seq + " " + std::string(63, ' ') + ". X", "63 63 --s"},  // space in column 73
+  };
+  for (const auto& [line, dump] : cases) {
+    EXPECT_EQ(ScanDump(line), dump) << line;
+    ExpectSound(line);
+  }
+  // Characters the one pass hands to ScanLine, in every column of the text.
+  for (const char c : {'a', 'z', '*', '\t', '\x80', '\xff', '[', '_', '~', '\0'}) {
+    for (size_t col = 8; col <= 80; ++col) {
+      std::string line = seq + " " + std::string(73, ' ');
+      line[col - 1] = c;
+      ExpectSound(line);
+      line.resize(col);
+      ExpectSound(line);
+    }
+  }
+}
+
+TEST(ScanFixedText, AgreesWithScanLineOnRandomLines) {
+  // Lines of the characters that decide something, of every length up to 80.
+  const std::string alphabet = "   AAACOPYREPLYL..\"'a*\t\x90-9>";
+  std::mt19937 random(17);
+  for (int k = 0; k < 20000; ++k) {
+    std::string line(random() % 81, ' ');
+    for (char& c : line) c = alphabet[random() % alphabet.size()];
+    ExpectSound(line);
   }
 }
 

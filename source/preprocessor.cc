@@ -50,13 +50,11 @@ bool IsDigits(std::string_view w) {
 }
 
 // Makes the physical line `raw` of a fixed-format source the record: columns 1-6 blank, cut
-// after column 72. The buffers trade places rather than the characters being copied.
-void TakeRecord(std::string& raw, std::string* record) {
-  record->swap(raw);
-  const size_t blank = record->size() < 6 ? record->size() : 6;
-  std::memset(record->data(), ' ', blank);
+// after column 72.
+void TakeRecord(std::string_view raw, std::string* record) {
+  record->assign(raw.data(), raw.size() < 72 ? raw.size() : 72);
   if (record->size() < 7) record->resize(7, ' ');
-  if (record->size() > 72) record->resize(72);
+  std::memset(record->data(), ' ', 6);
   // A comment is marked '*', as the other path marks it.
   if ((*record)[6] == '/') (*record)[6] = '*';
 }
@@ -135,7 +133,7 @@ bool Preprocessor::Next(std::string* record) {
       (state_.format == SourceFormat::kFixed || state_.format == SourceFormat::kAuto) &&
       state_.conditional.active()) {
     if (!reader_.ReadPhysical()) return false;
-    if (Plain(reader_.raw(), record)) return true;
+    if (Plain(reader_.physical(), record)) return true;
     reader_.Interpret(&line_);
     expander_.Push(std::move(line_));
   }
@@ -144,7 +142,7 @@ bool Preprocessor::Next(std::string* record) {
   return true;
 }
 
-bool Preprocessor::Plain(std::string& raw, std::string* record) {
+bool Preprocessor::Plain(std::string_view raw, std::string* record) {
   constexpr size_t kFixedWidth = 80;
   if (raw.size() > kFixedWidth || !PlainSequenceArea(raw)) return false;
   const char indicator = raw.size() >= 7 ? raw[6] : ' ';
@@ -154,12 +152,13 @@ bool Preprocessor::Plain(std::string& raw, std::string* record) {
     TakeRecord(raw, record);
     return true;
   }
-  std::string_view text = raw.size() > 7 ? std::string_view(raw).substr(7, 65) : "";
-  const LineTraits t = ScanLine(text);
+  std::string_view text = raw.size() > 7 ? raw.substr(7, 65) : "";
+  const FixedTextScan scan = ScanFixedText(raw);
+  const LineTraits& t = scan.traits;
   if (t.lower || t.star || t.tab) return false;
   if (t.first >= 0) {
     if (text[t.first] == '>') return false;  // a directive
-    if (MayHoldCopyOrReplace(text)) return false;
+    if (scan.may_copy && MayHoldCopyOrReplace(text)) return false;
     const size_t first = static_cast<size_t>(t.first);
     if (indicator == ' ') {
       bool header = false;
@@ -189,7 +188,9 @@ bool Preprocessor::Plain(std::string& raw, std::string* record) {
         }
       }
       if (!header && in_procedure_ && first < 4) return false;
-      if (in_procedure_ && HeaderInside(text, t) != std::string_view::npos) return false;
+      if (in_procedure_ && scan.may_stop && HeaderInside(text, t) != std::string_view::npos) {
+        return false;
+      }
     }
     if (state_.seek_debugging) NoteDebuggingMode(text, state_);
     sentence_start_ = EndsWithFullStop(text, t);

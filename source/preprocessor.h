@@ -50,9 +50,8 @@ class Preprocessor {
 
  private:
   // The common fixed-format line that needs none of the work below, straight from the
-  // physical line into the record (the two buffers trade places): false when the line needs
-  // that work, and `raw` is left as it was.
-  bool Plain(std::string& raw, std::string* record);
+  // physical line into the record: false when the line needs that work.
+  bool Plain(std::string_view raw, std::string* record);
   bool Fetch(ProgramLine* line);
   // What the first text words of a line at the start of a sentence make of it.
   enum class Opening : uint8_t {
