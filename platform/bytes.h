@@ -1,6 +1,7 @@
 // Loads of four or eight characters as one integer, the first character in the lowest byte on
 // every machine, for the word compares of the hot paths (keyword lookups, the flow analyser's
-// word codes), and tests of eight characters at once for the scans of whole lines. Tested by
+// word codes), tests of eight characters at once for the scans of whole lines, and whether
+// those scans may use AVX2. Tested by
 // bytes_test.cc and through keywords_test.cc and statement_scan_test.cc.
 #ifndef KEL_PLATFORM_BYTES_H_
 #define KEL_PLATFORM_BYTES_H_
@@ -53,6 +54,16 @@ inline uint64_t SmallLetters(uint64_t v) {
 inline uint64_t UpperLetters(uint64_t v) {
   return v ^ (SmallLetters(v) >> 2);  // 0x80 >> 2 is the bit between the two cases
 }
+
+// Scans of whole lines have a second form for the 32-character vectors of AVX2, chosen while
+// the program runs (the build itself asks for no more than the machine's base instructions).
+#if defined(__x86_64__) && defined(__GNUC__)
+#define KEL_HAVE_AVX2_PATH 1
+inline const bool kHasAvx2 = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
 
 }  // namespace kel
 

@@ -8,6 +8,11 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/bytes.h"
+#if defined(KEL_HAVE_AVX2_PATH)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -89,6 +94,29 @@ const char* FindLineEnd(const char* p, size_t n) {
     if (p[i] == '\n' || p[i] == '\r') return p + i;
   }
   return nullptr;
+}
+
+#if defined(KEL_HAVE_AVX2_PATH)
+// The same, thirty-two characters at a time.
+__attribute__((target("avx2"))) const char* FindLineEndAvx2(const char* p, size_t n) {
+  const __m256i lf = _mm256_set1_epi8('\n');
+  const __m256i cr = _mm256_set1_epi8('\r');
+  size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+    unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(
+        _mm256_or_si256(_mm256_cmpeq_epi8(chunk, lf), _mm256_cmpeq_epi8(chunk, cr))));
+    if (mask != 0) return p + i + __builtin_ctz(mask);
+  }
+  return FindLineEnd(p + i, n - i);
+}
+#endif
+
+inline const char* FindLineEndFast(const char* p, size_t n) {
+#if defined(KEL_HAVE_AVX2_PATH)
+  if (kHasAvx2) return FindLineEndAvx2(p, n);
+#endif
+  return FindLineEnd(p, n);
 }
 
 }  // namespace
@@ -177,12 +205,29 @@ bool TextReader::Append() {
 }
 
 bool TextReader::NextLine(size_t limit, std::string_view* line) {
+  // The common case first: the line end is in the buffer, and not a CR that ends it.
+  if (pos_ < end_) {
+    const char* start = buf_.get() + pos_;
+    const char* stop = FindLineEndFast(start, end_ - pos_);
+    if (stop != nullptr && (*stop == '\n' || stop + 1 < buf_.get() + end_)) {
+      const size_t n = static_cast<size_t>(stop - start);
+      *line = std::string_view(start, std::min(n, limit));
+      pos_ += n + 1;
+      last_crlf_ = *stop == '\r' && buf_[pos_] == '\n';
+      pos_ += last_crlf_ ? 1 : 0;
+      return true;
+    }
+  }
+  return NextLineAfterRead(limit, line);
+}
+
+bool TextReader::NextLineAfterRead(size_t limit, std::string_view* line) {
   last_crlf_ = false;
   size_t searched = 0;  // the unread bytes known to hold no line end
   for (;;) {
     const char* start = buf_.get() + pos_;
     const size_t avail = end_ - pos_;
-    const char* stop = FindLineEnd(start + searched, avail - searched);
+    const char* stop = FindLineEndFast(start + searched, avail - searched);
     if (stop != nullptr) {
       const size_t n = static_cast<size_t>(stop - start);
       // A CR that ends the bytes read so far may be the first half of CR LF: read on first.
@@ -257,8 +302,19 @@ bool TextReader::ReadRecord(size_t width, std::string* record) {
     record->clear();
     return false;
   }
-  record->assign(view);
-  record->resize(width, ' ');
+  // The record usually has its width already from the one before: no allocation, and for the
+  // 80-column record a copy of fixed length (a few vector moves; the view is followed by
+  // kLineSlack readable bytes, and what the copy takes past the line is overwritten).
+  constexpr size_t kCommonWidth = 80;
+  static_assert(kCommonWidth <= kLineSlack);
+  record->resize(width);
+  char* out = record->data();
+  if (width == kCommonWidth) {
+    std::memcpy(out, view.data(), kCommonWidth);
+  } else if (!view.empty()) {
+    std::memcpy(out, view.data(), view.size());
+  }
+  if (view.size() < width) std::memset(out + view.size(), ' ', width - view.size());
   return true;
 }
 

@@ -76,6 +76,8 @@ class TextReader {
 
  private:
   bool Fill();
+  // NextLine() where the line end is not in the buffer yet (or may be CR LF split by its end).
+  [[gnu::noinline]] bool NextLineAfterRead(size_t limit, std::string_view* line);
   // Moves the unread bytes to the front of the buffer and reads more after them; false when
   // the buffer is full of unread bytes.
   bool Append();

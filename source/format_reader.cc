@@ -38,26 +38,6 @@ bool IsFixedIndicator(char c) {
 
 }  // namespace
 
-bool PlainSequenceArea(std::string_view line) {
-  if (line.size() >= 7) {
-    // Columns 1-6 at once, each byte a digit or a space (the two bytes above them set to '0').
-    uint64_t v = 0x3030ull << 48;
-    std::memcpy(&v, line.data(), 6);
-    constexpr uint64_t kHigh = 0x8080808080808080ull;
-    const uint64_t x = v ^ 0x3030303030303030ull;  // a digit becomes 0-9
-    const uint64_t not_digit = (((x & ~kHigh) + 0x7676767676767676ull) | x) & kHigh;
-    const uint64_t y = v ^ 0x2020202020202020ull;  // a space becomes 0
-    const uint64_t space = (y - 0x0101010101010101ull) & ~y & kHigh;
-    if ((not_digit & ~space) != 0) return false;
-  } else {
-    for (char c : line.substr(0, 6)) {
-      if (c != ' ' && (c < '0' || c > '9')) return false;
-    }
-  }
-  // (A debugging line in column 7 could be `DATA DIVISION` starting there.)
-  return line.size() < 7 || line[6] == ' ' || line[6] == '*' || line[6] == '-' || line[6] == '/';
-}
-
 namespace {
 
 bool IsDivisionWord(std::string_view word) {
@@ -209,12 +189,6 @@ bool FormatReader::Directive(std::string_view text) {
   if (ParseSourceFormat(words[i], &format) && format != SourceFormat::kAuto) {
     state_.format = format;
   }
-  return true;
-}
-
-bool FormatReader::ReadPhysical() {
-  if (!lines_.Read(&physical_)) return false;
-  ++line_number_;
   return true;
 }
 

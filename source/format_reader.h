@@ -6,6 +6,7 @@
 #define KEL_SOURCE_FORMAT_READER_H_
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -109,7 +110,11 @@ class FormatReader {
   }
   // The two halves of Next(): the next physical line into physical() (false at the end), and
   // its reading as a program line.
-  bool ReadPhysical();
+  bool ReadPhysical() {
+    if (!lines_.Read(&physical_)) return false;
+    ++line_number_;
+    return true;
+  }
   void Interpret(ProgramLine* line);
   // The physical line read last, as the lines gave it (valid until the next read).
   std::string_view physical() const { return physical_; }
@@ -132,7 +137,26 @@ class FormatReader {
 
 // True when columns 1-6 of `line` hold only digits and spaces and column 7 a space, `*`, `/`
 // or `-` (or the line ends before it): no rule of free-format recognition can take such a line.
-bool PlainSequenceArea(std::string_view line);
+inline bool PlainSequenceArea(std::string_view line) {
+  if (line.size() >= 7) {
+    // Columns 1-6 at once, each byte a digit or a space (the two bytes above them set to '0').
+    uint64_t v = 0x3030ull << 48;
+    std::memcpy(&v, line.data(), 6);
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    const uint64_t x = v ^ 0x3030303030303030ull;  // a digit becomes 0-9
+    const uint64_t not_digit = (((x & ~kHigh) + 0x7676767676767676ull) | x) & kHigh;
+    const uint64_t y = v ^ 0x2020202020202020ull;  // a space becomes 0
+    const uint64_t space = (y - 0x0101010101010101ull) & ~y & kHigh;
+    if ((not_digit & ~space) != 0) return false;
+  } else {
+    for (char c : line.substr(0, 6)) {
+      if (c != ' ' && (c < '0' || c > '9')) return false;
+    }
+  }
+  // (A debugging line in column 7 could be `DATA DIVISION` starting there.)
+  return line.size() < 7 || line[6] == ' ' || line[6] == '*' || line[6] == '-' || line[6] == '/';
+}
+
 // Notes WITH DEBUGGING MODE in `text` (the words DEBUGGING MODE in any letter case).
 void NoteDebuggingMode(std::string_view text, FormatState& state);
 

@@ -7,7 +7,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__)
+#include "platform/bytes.h"
+#if defined(KEL_HAVE_AVX2_PATH)
 #include <immintrin.h>
 #endif
 
@@ -74,8 +75,7 @@ bool MayHoldCopyOrReplace(std::string_view text) {
          text.find("REPLACE") != std::string_view::npos;
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#define KEL_SCAN_AVX2 1
+#if defined(KEL_HAVE_AVX2_PATH)
 namespace {
 
 // What the one pass looks for in each character, as bits of one byte per character.
@@ -164,13 +164,9 @@ __attribute__((target("avx2"))) bool ScanAvx2(std::string_view text, FixedTextSc
   const uint64_t y_or_l_after = (m_y_or_l >> 1) | (uint64_t{(last & kYOrL) != 0} << 63);
   const uint64_t space_after = (m_space >> 1) | (uint64_t{(last & kSpace) != 0} << 63);
   s->may_copy = (m_p & y_or_l_after & valid) != 0;
-  s->may_stop = (m_dot & space_after & valid) != 0;
+  const uint64_t before_last = t.last > 0 ? (uint64_t{1} << (t.last - 1) << 1) - 1 : 0;
+  s->may_stop = (m_dot & space_after & valid & before_last) != 0;
   return true;
-}
-
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
 }
 
 }  // namespace
@@ -185,8 +181,8 @@ FixedTextScan ScanFixedText(std::string_view line) {
     return s;
   }
   const std::string_view text = line.substr(kTextStart, kTextEnd - kTextStart);
-#if defined(KEL_SCAN_AVX2)
-  if (HasAvx2() && ScanAvx2(text, &s)) return s;
+#if defined(KEL_HAVE_AVX2_PATH)
+  if (kHasAvx2 && ScanAvx2(text, &s)) return s;
 #endif
   s.traits = ScanLine(text);
   return s;

@@ -30,7 +30,9 @@ bool MayHoldCopyOrReplace(std::string_view text);
 struct FixedTextScan {
   LineTraits traits;     // ScanLine() of the text
   bool may_copy = true;  // false: the text holds neither COPY nor REPLACE (a P before a Y or L)
-  bool may_stop = true;  // false: the text holds no full stop followed by a space
+  // false: no full stop followed by a space stands before the last character that is not a
+  // space (where a sentence could start inside the line)
+  bool may_stop = true;
 };
 // `line` is a whole physical line followed by kLineSlack readable bytes (see TextReader).
 // A text of spaces, quotes and the characters '!' to 'Z' but '*' (nearly every line of an

@@ -60,7 +60,7 @@ struct HeldLine {
 };
 
 // Whatever path a text takes, the traits are those of ScanLine and each hint is false only
-// where the text holds no COPY / REPLACE, no full stop before a space.
+// where the text holds no COPY / REPLACE, no full stop before a space ahead of its last word.
 void ExpectSound(const std::string& line) {
   HeldLine held(line);
   const FixedTextScan s = ScanFixedText(held.view);
@@ -75,7 +75,7 @@ void ExpectSound(const std::string& line) {
   if (MayHoldCopyOrReplace(text)) {
     EXPECT_TRUE(s.may_copy) << line;
   }
-  if (text.find(". ") != std::string::npos) {
+  if (size_t stop = text.find(". "); stop != std::string::npos && stop < size_t(want.last)) {
     EXPECT_TRUE(s.may_stop) << line;
   }
 }
@@ -96,7 +96,7 @@ TEST(ScanFixedText, EveryPositionTheFastPathHandsOn) {
       {seq + " ", "-1 -1 ---"},
       {seq + " MOVE A TO B.", "0 11 ---"},
       {seq + "     MOVE A TO B.                                                  SEQ00100",
-       "4 15 --s"},
+       "4 15 ---"},
       {seq + " " + std::string(64, ' ') + "X", "64 64 ---"},  // column 72 alone
       {seq + " X" + std::string(63, ' ') + "Y", "0 64 ---"},
       {seq + " " + std::string(65, ' ') + "XXXXXXXX", "-1 -1 ---"},  // columns 73-80 only
@@ -111,7 +111,8 @@ TEST(ScanFixedText, EveryPositionTheFastPathHandsOn) {
       {seq + "     PERFORM P-1. MOVE A TO B.", "4 28 --s"},
       {seq + " P1.", "0 2 ---"},  // a full stop at the end
       {seq + " " + std::string(63, ' ') + ".X", "63 64 ---"},
-      {seq + " " + std::string(63, ' ') + ". X", "63 63 --s"},  // space in column 73
+      {seq + " " + std::string(62, ' ') + ". X", "62 64 --s"},
+      {seq + " " + std::string(63, ' ') + ". X", "63 63 ---"},  // space in column 73
   };
   for (const auto& [line, dump] : cases) {
     EXPECT_EQ(ScanDump(line), dump) << line;

@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/bytes.h"
 #include "platform/letter_case.h"
 #include "source/line_scan.h"
@@ -51,9 +55,19 @@ bool IsDigits(std::string_view w) {
 
 // Makes the physical line `raw` of a fixed-format source the record: columns 1-6 blank, cut
 // after column 72.
+// `raw` is followed by kLineSlack readable bytes.
 void TakeRecord(std::string_view raw, std::string* record) {
-  record->assign(raw.data(), raw.size() < 72 ? raw.size() : 72);
-  if (record->size() < 7) record->resize(7, ' ');
+  constexpr size_t kWidth = 72;
+  if (raw.size() < 7) {
+    record->assign(raw);
+    record->resize(7, ' ');
+  } else {
+    // A copy of fixed length (a few vector moves; what it takes past the line is cut off
+    // again); the record usually has that length already from the one before.
+    record->resize(kWidth);
+    std::memcpy(record->data(), raw.data(), kWidth);
+    record->resize(raw.size() < kWidth ? raw.size() : kWidth);
+  }
   std::memset(record->data(), ' ', 6);
   // A comment is marked '*', as the other path marks it.
   if ((*record)[6] == '/') (*record)[6] = '*';
@@ -83,10 +97,9 @@ bool MayStartHeader(std::string_view text, size_t first) {
   return end >= text.size() || text[end] == '.' || text.substr(end, 7) == "SECTION";
 }
 
-// True when the last text word of `text` (with `traits`) is a full stop.
-bool EndsWithFullStop(std::string_view text, const LineTraits& traits) {
-  if (traits.last < 0 || text[traits.last] != '.') return false;
-  if (!traits.quote) return true;
+// True when the last text word of `text` (with `traits`), which ends in a full stop, is one: no
+// literal is open there.
+bool FullStopOutsideLiteral(std::string_view text, const LineTraits& traits) {
   // The full stop ends a sentence unless a literal is open there.
   char open = 0;
   for (int i = 0; i < traits.last; ++i) {
@@ -106,6 +119,12 @@ bool EndsWithFullStop(std::string_view text, const LineTraits& traits) {
     pos = w.end;
   }
   return stop;
+}
+
+// True when the last text word of `text` (with `traits`) is a full stop.
+inline bool EndsWithFullStop(std::string_view text, const LineTraits& traits) {
+  if (traits.last < 0 || text[traits.last] != '.') return false;
+  return !traits.quote || FullStopOutsideLiteral(text, traits);
 }
 
 }  // namespace
@@ -380,9 +399,47 @@ void Preprocessor::Place(ProgramLine& line, std::string* record) {
   if (header && in_identification_ && IsCommentEntryParagraph(words[0])) in_comment_entry_ = true;
 }
 
+namespace {
+
+// The first character of `text` that is not a space, or npos; eight at a time.
+size_t FirstNonSpace(std::string_view text) {
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    if (uint64_t differ = LoadEight(text.data() + i) ^ (kEachByte * ' '); differ != 0) {
+      return i + static_cast<size_t>(std::countr_zero(differ)) / 8;
+    }
+  }
+  for (; i < text.size(); ++i) {
+    if (text[i] != ' ') return i;
+  }
+  return std::string_view::npos;
+}
+
+// The first P or p of `text` from `from` on, or npos; sixteen characters at a time, as the
+// search runs over every record up to the PROCEDURE DIVISION header.
+size_t FindLetterP(std::string_view text, size_t from) {
+  size_t i = from;
+#if defined(__SSE2__)
+  const __m128i case_bit = _mm_set1_epi8(0x20);
+  const __m128i small_p = _mm_set1_epi8('p');
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const unsigned hits = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(c, case_bit), small_p)));
+    if (hits != 0) return i + static_cast<size_t>(std::countr_zero(hits));
+  }
+#endif
+  for (; i < text.size(); ++i) {
+    if ((text[i] | 0x20) == 'p') return i;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
 std::string_view RealWorldHint::Check(std::string_view record) {
   if (given_) return {};
-  size_t first = record.find_first_not_of(' ');
+  size_t first = FirstNonSpace(record);
   if (first == std::string_view::npos) return {};
   if (record[first] == '>' || record[first] == '$') {
     // A request for free format: `>>SOURCE [FORMAT] [IS] FREE`, `$SET SOURCEFORMAT"FREE"`.
@@ -398,15 +455,9 @@ std::string_view RealWorldHint::Check(std::string_view record) {
   if (header_seen_) return {};
   if (record.size() >= 7 && (record[6] == '*' || record[6] == '/')) return {};
   // PROCEDURE DIVISION in any letter case.
-  for (size_t at = 0; at + 18 <= record.size(); ++at) {
-    // Eight characters without a P in either case at once: the search runs over every record
-    // up to the header.
-    if (at + 8 <= record.size() &&
-        !HasByte(LoadEight(record.data() + at) & ~(kEachByte * 0x20), 'P')) {
-      at += 7;
-      continue;
-    }
-    if (Upper(record[at]) != 'P' || !EqualsUpper(record.substr(at, 9), "PROCEDURE")) continue;
+  for (size_t at = FindLetterP(record, 0); at != std::string_view::npos && at + 18 <= record.size();
+       at = FindLetterP(record, at + 1)) {
+    if (!EqualsUpper(record.substr(at, 9), "PROCEDURE")) continue;
     size_t next = record.find_first_not_of(' ', at + 9);
     if (next == std::string_view::npos || next == at + 9 ||
         !EqualsUpper(record.substr(next, 8), "DIVISION")) {
