@@ -97,6 +97,12 @@ constexpr bool ScopeActs(ScopeWord w) {
            w == ScopeWord::kEndExec || IsVerb(w) || IsVerbEnd(w));
 }
 
+constexpr bool OpensPhrase(ScopeWord w) {
+  return w == ScopeWord::kNot || w == ScopeWord::kAt || w == ScopeWord::kOn ||
+         w == ScopeWord::kInvalid || w == ScopeWord::kSize || w == ScopeWord::kOverflow ||
+         w == ScopeWord::kException || w == ScopeWord::kEndOfPage || w == ScopeWord::kWhen;
+}
+
 constexpr ItemWords Words(FlowText text, FlowWord flow, ScopeWord scope) {
   ItemWords w;
   w.text = text;
@@ -109,6 +115,7 @@ constexpr ItemWords Words(FlowText text, FlowWord flow, ScopeWord scope) {
   if (scope != ScopeWord::kOther) {
     w.marks |= ItemWords::kScopeStop;
     if (ScopeActs(scope)) w.marks |= ItemWords::kScopeActs;
+    if (OpensPhrase(scope)) w.marks |= ItemWords::kScopePhrase;
   }
   return w;
 }
@@ -124,9 +131,10 @@ constexpr Tables MakeTables() {
   }
   auto put = [&t](std::string_view text, FlowText word, FlowWord flow, ScopeWord scope) {
     const uint64_t first = Eight(text);
-    flow_words_detail::Slot& slot = t.slots[SlotOf(first)];
-    if (slot.word != FlowText::kNone) t.distinct = false;
-    slot = {first, word};
+    const size_t slot = SlotOf(first);
+    if (t.slot_words[slot] != FlowText::kNone) t.distinct = false;
+    t.firsts[slot] = first;
+    t.slot_words[slot] = word;
     const size_t i = static_cast<size_t>(word);
     t.second[i] = Eight(text, 8);
     // A blank item that is no word is never looked at as blank; only an item that is no word

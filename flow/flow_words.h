@@ -251,6 +251,10 @@ struct ItemWords {
   static constexpr uint8_t kScopeStop = 2;
   static constexpr uint8_t kPlainActs = 4;
   static constexpr uint8_t kScopeActs = 8;
+  // A scope word that may open a conditional phrase (NOT, AT, ON, INVALID, SIZE, OVERFLOW,
+  // EXCEPTION, END-OF-PAGE, WHEN): without one in a sentence no phrase opens, and the verbs
+  // that own phrases and their END- words need not be looked at.
+  static constexpr uint8_t kScopePhrase = 16;
 
   uint8_t marks = 0;
   // The table text; left kNone for an item other than a word whose text starts with a space,
@@ -281,12 +285,11 @@ inline constexpr uint64_t kSpaces = Eight("");
 inline constexpr uint64_t kMultiplier = 0x7CC15EB7D196004Dull;
 constexpr size_t SlotOf(uint64_t first) { return static_cast<size_t>((first * kMultiplier) >> 56); }
 
-struct Slot {
-  uint64_t first = 0;  // NUL characters in an unused slot: no item text starts so
-  FlowText word = FlowText::kNone;
-};
 struct Tables {
-  std::array<Slot, 256> slots{};
+  // Slot i holds the first eight characters of its text (NUL characters in an unused slot: no
+  // item text starts so) and the text; they are apart so that a probe is one indexed compare.
+  std::array<uint64_t, 256> firsts{};
+  std::array<FlowText, 256> slot_words{};
   std::array<uint64_t, static_cast<size_t>(FlowText::kCount)> second{};  // columns 9 to 16
   // The words of an item holding each text: [0] an item that is no word, [1] a word, [2] a word
   // of class "V".
@@ -298,15 +301,16 @@ extern const Tables kTables;
 // The table text of a 30-column text (at least 30 characters must be readable at `text`).
 inline FlowText Lookup(const char* text) {
   const uint64_t first = LoadEight(text);
-  const Slot& slot = kTables.slots[SlotOf(first)];
-  if (slot.first != first) return FlowText::kNone;
+  const size_t slot = SlotOf(first);
+  if (kTables.firsts[slot] != first) return FlowText::kNone;
   // Columns 9 to 30: the text's own columns 9 to 16, then spaces (columns 23 to 30 are read as
   // one integer that overlaps the one before).
-  if (LoadEight(text + 8) != kTables.second[static_cast<size_t>(slot.word)] ||
+  const FlowText word = kTables.slot_words[slot];
+  if (LoadEight(text + 8) != kTables.second[static_cast<size_t>(word)] ||
       LoadEight(text + 16) != kSpaces || LoadEight(text + 22) != kSpaces) {
     return FlowText::kNone;
   }
-  return slot.word;
+  return word;
 }
 
 }  // namespace flow_words_detail

@@ -67,8 +67,10 @@ void ScopeScan::Run() {
   depth_ = 0;
   levels_[0] = Level();
   top_jumps_ = false;
-  scan_.SetCursor(1);
-  while (!scan_.AtEnd()) {
+  // From stop to stop: the items between them are names, literals, spaces and words no
+  // statement starts with.
+  for (scan_.SetCursor(scan_.NextStop(1)); !scan_.AtEnd();
+       scan_.SetCursor(scan_.NextStop(scan_.cursor()))) {
     const Word word = CurrentWord();
     Level& top = levels_[depth_];
     switch (word) {
@@ -113,9 +115,8 @@ void ScopeScan::Run() {
         top.pending = Verb::kNone;
         OnExec();
         break;
-      case Word::kOther:
-        // Most of a sentence: names, literals, spaces and the words no statement starts with.
-        scan_.SetCursor(scan_.NextStop(scan_.cursor() + 1));
+      case Word::kOther:  // no stop: passed over above
+        scan_.Advance();
         break;
       case Word::kOtherVerb:
         top.pending = Verb::kNone;

@@ -49,7 +49,7 @@ int StatementScan::ClassifyFrom(int k) {
     }
     if (item.type == 'W') {
       const uint64_t first = LoadEight(text);
-      if (detail::kTables.slots[detail::SlotOf(first)].first != first) {
+      if (detail::kTables.firsts[detail::SlotOf(first)] != first) {
         if (item.cls != 'V') {
           words[i] = ItemWords();  // a name
           continue;
@@ -83,6 +83,22 @@ void StatementScan::ClassifyAll() {
   if (classified_ < count_) ClassifyFrom<false>(classified_ + 1);
 }
 
+void StatementScan::DropPassiveStops() {
+  // Verbs, their END- words, END, ERROR, OTHER and END-EXEC only matter to the scope scan once a
+  // phrase has opened (or inside EXEC and EVALUATE, which look at their items themselves).
+  int kept = 0;
+  for (int j = 0; j < stop_count_; ++j) {
+    const int k = stops_[j];
+    const ItemWords& w = words_[k - 1];
+    if ((w.marks & ItemWords::kScopeActs) != 0 || w.scope == ScopeWord::kFullStop) {
+      stops_[kept++] = k;
+    }
+  }
+  stops_[kept] = count_ + 1;
+  stop_count_ = kept;
+  stop_at_ = 0;
+}
+
 void StatementScan::Scan() {
   ClassifyAll();
   // A sentence without a word that opens a scope or a statement the scans analyse (most
@@ -92,6 +108,7 @@ void StatementScan::Scan() {
     return;
   }
   if (options_.cobol85_scope) {
+    if ((marks_ & ItemWords::kScopePhrase) == 0) DropPassiveStops();
     scope_scan_.Run();
     return;
   }

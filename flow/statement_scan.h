@@ -116,6 +116,9 @@ class StatementScan {
   int ClassifyFrom(int k);
   // The rest of the sentence, when a scan runs on a sentence the pass stopped in.
   void ClassifyAll();
+  // Leaves out of the stops those the scope scan only passes over in a sentence without a
+  // conditional phrase.
+  void DropPassiveStops();
 
   Console& console_;
   CallsSink& sink_;
