@@ -1,6 +1,7 @@
 #include "calls/calls_record.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace kel {
@@ -58,13 +59,20 @@ void CallsRecord::Format(Line* line) const {
 }
 
 std::string_view CallsRecord::Trimmed(const Line& line) {
+  // Eight columns at a time from the end (the first three of 131 alone); in the first eight that
+  // are not all spaces the last other character is found from the highest byte that differs.
   constexpr uint64_t kSpaces = 0x2020202020202020ull;
   size_t n = line.size();
-  for (uint64_t eight; n >= 8; n -= 8) {
-    std::memcpy(&eight, line.data() + n - 8, sizeof eight);
-    if (eight != kSpaces) break;
+  for (; n % 8 != 0; --n) {
+    if (line[n - 1] != ' ') return std::string_view(line.data(), n);
   }
-  return TrimRight(std::string_view(line.data(), n));
+  for (; n >= 8; n -= 8) {
+    const uint64_t differ = LoadEight(line.data() + n - 8) ^ kSpaces;
+    if (differ != 0) {
+      return std::string_view(line.data(), n - 8 + (63 - std::countl_zero(differ)) / 8 + 1);
+    }
+  }
+  return std::string_view(line.data(), 0);
 }
 
 CallsRecord CallsRecord::Parse(std::string_view line) {

@@ -64,6 +64,22 @@ TEST(CallsRecordTest, EveryKindAndFlagSurvivesFormatAndParse) {
   }
 }
 
+TEST(CallsRecordTest, TrimmedEndsAfterTheLastCharacterThatIsNoSpace) {
+  // The last other character in every column, and a line of spaces only: the trimmed line ends
+  // right after it whatever eight-column group it falls in.
+  for (size_t last = 0; last <= kCallsRecordWidth; ++last) {
+    CallsRecord::Line line;
+    line.fill(' ');
+    line[0] = 'A';  // a character before does not end the line
+    if (last < kCallsRecordWidth) line[last] = 'Z';
+    const size_t want = last < kCallsRecordWidth ? last + 1 : 1;
+    EXPECT_EQ(CallsRecord::Trimmed(line).size(), want) << last;
+  }
+  CallsRecord::Line blank;
+  blank.fill(' ');
+  EXPECT_EQ(CallsRecord::Trimmed(blank).size(), 0u);
+}
+
 TEST(CallsRecordTest, KindTextsNoProgramWritesReadAsOther) {
   for (std::string_view text :
        {"PERFORMED", "perform", " PERFORM", "GO TO", "DEAD", "X", "ENTRYPOINT", "STOPPED"}) {

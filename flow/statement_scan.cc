@@ -30,48 +30,47 @@ int StatementScan::ClassifyFrom(int k) {
   // that misses. The rest is ClassifyItem(). What the loop keeps in registers is copied
   // out of the members first (the stores through the arrays could otherwise alias them).
   namespace detail = flow_words_detail;
-  const BlockItem* items = block_->items.data();
-  ItemWords* words = words_.data();
+  const BlockItem* item = block_->items.data() + (k - 1);
+  const BlockItem* const end = block_->items.data() + count_;
+  ItemWords* const words = words_.data();
+  ItemWords* word = words + (k - 1);  // the words of *item
   int* stops = stops_.data();
-  const int count = count_;
   int n = stop_count_;
   uint8_t marks = marks_;
   const uint8_t stop_mark = stop_mark_;
   int header = 0;
-  int i = k - 1;  // entry k is items[i]
-  for (; i < count; ++i) {
-    const BlockItem& item = items[i];
-    const char* text = item.text.view().data();
-    ItemWords w;
-    if (item.type == ' ' && text[0] == ' ') {
-      words[i] = ItemWords();  // a space between words
+  for (; item != end; ++item, ++word) {
+    const char* text = item->text.view().data();
+    if (item->type == ' ' && text[0] == ' ') {
+      *word = ItemWords();  // a space between words
       continue;
     }
-    if (item.type == 'W') {
+    ItemWords w;
+    if (item->type == 'W') {
       const uint64_t first = LoadEight(text);
       if (detail::kTables.firsts[detail::SlotOf(first)] != first) {
-        if (item.cls != 'V') {
-          words[i] = ItemWords();  // a name
+        if (item->cls != 'V') {
+          *word = ItemWords();  // a name
           continue;
         }
         w = kOtherVerbWords;
       } else {
-        w = ClassifyWord(item);
+        w = ClassifyWord(*item);
       }
-    } else if (kHeaders && (item.type == 'P' || item.type == '$')) {
-      header = i + 1;
+    } else if (kHeaders && (item->type == 'P' || item->type == '$')) {
+      header = static_cast<int>(word - words) + 1;
       break;
     } else {
-      w = ClassifyItem(item);
+      w = ClassifyItem(*item);
     }
-    words[i] = w;
+    *word = w;
     if (w.marks & stop_mark) {
-      stops[n++] = i + 1;
+      stops[n++] = static_cast<int>(word - words) + 1;
       marks |= w.marks;  // the acting marks are only ever on stops
     }
   }
-  classified_ = i;
-  stops[n] = count + 1;
+  classified_ = static_cast<int>(word - words);
+  stops[n] = count_ + 1;
   stop_count_ = n;
   marks_ = marks;
   return header;
