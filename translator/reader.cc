@@ -185,24 +185,43 @@ constexpr WordEnds kWordEnds;
 // columns at a time: a loop over the characters of each word, ending at a length the processor
 // cannot guess, was a sixth of the translator's time. The line must have room for 16 characters
 // past its end, and the character after its end must be a space (which stops the search).
+#if defined(__SSE2__)
+// The characters that end words pair up by one bit: the space and the quote (0x20, 0x22) and the
+// comma and the full stop (0x2C, 0x2E) differ only in bit 1, the parentheses (0x28, 0x29) only in
+// bit 0. With those bits set, one comparison finds both of a pair: five comparisons in all.
+struct EndVectors {
+  __m128i bit1, space_or_quote, comma_or_point, semicolon, apostrophe, bit0, parenthesis;
+};
+// [in procedure][real-world]. Where a character does not end words its comparison is made with
+// one that never matches: the apostrophe's with the space (matched already), the parentheses'
+// with 0x20, which no character with bit 0 set equals.
+EndVectors MakeEndVectors(bool in_procedure, bool real_world) {
+  return {_mm_set1_epi8(0x02),
+          _mm_set1_epi8(0x22),
+          _mm_set1_epi8(0x2E),
+          _mm_set1_epi8(';'),
+          _mm_set1_epi8(real_world ? '\'' : ' '),
+          _mm_set1_epi8(0x01),
+          _mm_set1_epi8(in_procedure ? 0x29 : 0x20)};
+}
+const EndVectors kEndVectors[2][2] = {
+    {MakeEndVectors(false, false), MakeEndVectors(false, true)},
+    {MakeEndVectors(true, false), MakeEndVectors(true, true)},
+};
+#endif
+
 int NextWordEnd(const char* line, int col, bool in_procedure, bool real_world) {
 #if defined(__SSE2__)
-  const __m128i space = _mm_set1_epi8(' ');
-  const __m128i quote = _mm_set1_epi8('"');
-  const __m128i apostrophe = _mm_set1_epi8(real_world ? '\'' : ' ');
-  const __m128i point = _mm_set1_epi8('.');
-  const __m128i comma = _mm_set1_epi8(',');
-  const __m128i semicolon = _mm_set1_epi8(';');
-  const __m128i open = _mm_set1_epi8(in_procedure ? '(' : ' ');   // elsewhere the space stands
-  const __m128i close = _mm_set1_epi8(in_procedure ? ')' : ' ');  // in for the parentheses
+  const EndVectors& v = kEndVectors[in_procedure][real_world];
   for (;;) {
     __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + col - 1));
-    __m128i ends = _mm_or_si128(
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chars, space), _mm_cmpeq_epi8(chars, quote)),
-                     _mm_or_si128(_mm_cmpeq_epi8(chars, point), _mm_cmpeq_epi8(chars, comma))),
-        _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(chars, semicolon), _mm_cmpeq_epi8(chars, apostrophe)),
-            _mm_or_si128(_mm_cmpeq_epi8(chars, open), _mm_cmpeq_epi8(chars, close))));
+    __m128i pairs1 = _mm_or_si128(chars, v.bit1);
+    __m128i pairs0 = _mm_or_si128(chars, v.bit0);
+    __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(pairs1, v.space_or_quote),
+                                             _mm_cmpeq_epi8(pairs1, v.comma_or_point)),
+                                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chars, v.semicolon),
+                                                          _mm_cmpeq_epi8(chars, v.apostrophe)),
+                                             _mm_cmpeq_epi8(pairs0, v.parenthesis)));
     if (int mask = _mm_movemask_epi8(ends); mask != 0)
       return col + std::countr_zero(static_cast<unsigned>(mask));
     col += 16;

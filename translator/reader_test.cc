@@ -91,6 +91,11 @@ TEST(Reader, ItemsOfShortSources) {
       // Separators need a space after them (the end of the line counts as one).
       {Line("    A.B ZERO,1 A=B X, Y;"), 'P', "_ W:A.B _ W:ZERO,1 _ W:A=B _ W:X , _ W:Y ; $ $!"},
       {Line("    ( ) = ."), 'P', "_ ( _ ) _ = _ . $ $!"},
+      // The characters beside those that end words (by code) are part of words, also past the
+      // sixteenth character of a word.
+      {Line("    A!#$%&*+-/0:<>?B ABCDEFGHIJKLMNOPQRSTU(1)X\"Q\""), 'P',
+       "_ W:A!#$%&*+-/0:<>?B _ W:ABCDEFGHIJKLMNOPQRSTU ( W:1 ) W:X L:\"Q\" $ $!"},
+      {Line("    ABCDEFGHIJKLMNOPQRSTU(1)X!"), 'D', "_ W:ABCDEFGHIJKLMNOPQRSTU(1)X! $ $!"},
       // Literals: doubled quotes stay, an unterminated literal is closed at the line end.
       {Line("    \"A\"\"B\" \"OPEN"), 'P',
        "_ L:\"A\"\"B\" _ L:\"OPEN" + std::string(49, ' ') + "\" $ $!"},
@@ -118,6 +123,13 @@ TEST(Reader, ItemsOfShortSources) {
     Reader reader(c.source, static_cast<Division>(c.division));
     EXPECT_EQ(reader.All(), c.items) << "source: " << c.source;
   }
+}
+
+TEST(Reader, ApostrophesOpenLiteralsInRealWorldMode) {
+  Reader reader(Line("    MOVE 'A''B' TO C'D'E. 'OPEN"));
+  reader.state.real_world = true;
+  EXPECT_EQ(reader.All(), "_ W:MOVE/V _ L:'A''B' _ W:TO _ W:C L:'D' W:E . _ L:'OPEN" +
+                              std::string(34, ' ') + "' $ $!");
 }
 
 TEST(Reader, ColonNameIsPending) {
