@@ -59,49 +59,44 @@ LineReader::LineReader(RecordSource& source, Messages& messages)
 
 void LineReader::ReadRecord() {
   if (source_end_ || !source_.Read(&record_)) {
-    record_.assign(kRecordWidth, ' ');
+    record_.clear();
+    record_chars_ = 0;
     source_end_ = true;
     return;
   }
-  if (wide_) {
-    // The program text runs to the end of the record; 8 more columns for the search below.
-    if (record_.size() > static_cast<size_t>(kLineWidth)) record_.resize(kLineWidth);
-    code_end_ = std::max<int>(72, static_cast<int>(record_.size()));
-    record_.resize(static_cast<size_t>(code_end_) + 8, ' ');
-  } else {
-    record_.resize(kRecordWidth, ' ');
-  }
+  // The record is used as it came: what stands past its end up to the last column of program
+  // text counts as spaces.
+  const int size = static_cast<int>(std::min<size_t>(record_.size(), kLineWidth));
+  code_end_ = wide_ ? std::max(72, size) : 72;  // in wide mode the text runs to the record's end
+  record_chars_ = std::min(size, code_end_);
   ++records_;
   if (int64_t line = source_.line_number(); line >= 0) records_ = line;
-  // A blank line is a comment line. (The record has the 8 columns past column 72 that the
-  // search may read.)
-  if (SkipSpaces(record_.data(), 7, code_end_) > code_end_) record_.replace(6, 6, "*BLANK");
 }
 
 void LineReader::StartLine() {
-  // Copies of fixed length: a few vector moves, where a copy of a length known only at run
-  // time would be a call.
-  static_assert(kRecordWidth >= 72);
   std::memset(line_.data(), ' ', 6);
-  if (wide_) {
-    std::memcpy(line_.data() + 6, record_.data() + 6, static_cast<size_t>(code_end_ - 6));
-    line_[code_end_] = ' ';
-    length_ = code_end_;
-    return;
+  if (record_chars_ > 6) {
+    std::memcpy(line_.data() + 6, record_.data() + 6, static_cast<size_t>(record_chars_ - 6));
   }
-  std::memcpy(line_.data() + 6, record_.data() + 6, 72 - 6);
-  line_[72] = ' ';
-  length_ = 72;
+  const int copied = std::max(record_chars_, 6);
+  if (copied < code_end_) {
+    std::memset(line_.data() + copied, ' ', static_cast<size_t>(code_end_ - copied));
+  }
+  line_[code_end_] = ' ';
+  length_ = code_end_;
+  // A blank line is a comment line. (The line has room for the 8 columns past its end that the
+  // search may read.)
+  if (SkipSpaces(line_.data(), 7, length_) > length_) std::memcpy(line_.data() + 6, "*BLANK", 6);
 }
 
 void LineReader::AppendContinuations() {
-  while (!source_end_ && record_[6] == '-') {
+  while (!source_end_ && RecordAt(7) == '-') {
     // Columns 8 to 11 of a continuation record are ignored; a quote that reopens a continued
     // literal is skipped.
     const int end = code_end_;
     int col = 12;
-    while (col <= end && record_[col - 1] == ' ') ++col;
-    if (col <= end && (record_[col - 1] == '"' || (wide_ && record_[col - 1] == '\''))) {
+    while (col <= end && RecordAt(col) == ' ') ++col;
+    if (col <= end && (RecordAt(col) == '"' || (wide_ && RecordAt(col) == '\''))) {
       ++col;
     } else if (col <= end) {
       // A continued word or number goes on right after the last non-space character of the line
@@ -115,7 +110,7 @@ void LineReader::AppendContinuations() {
         line_[length_] = ' ';
         return;
       }
-      line_[length_++] = record_[col - 1];
+      line_[length_++] = RecordAt(col);
     }
     ReadRecord();
   }
@@ -244,6 +239,11 @@ void Tokenizer::MakeEnd(Item& item) const {
 }
 
 void Tokenizer::Next(Item& item) {
+  // Most calls cut the next item of the line in hand.
+  if (phase_ == Phase::kScanning) [[likely]] {
+    if (Scan(item)) return;
+    phase_ = Phase::kNeedLine;
+  }
   for (;;) {
     switch (phase_) {
       case Phase::kNeedLine:

@@ -85,11 +85,14 @@ class LineReader {
   void ReadRecord();
   void StartLine();
   void AppendContinuations();
+  // Column `col` (1-based) of the record in hand; a space past the characters that count.
+  char RecordAt(int col) const { return col <= record_chars_ ? record_[col - 1] : ' '; }
 
   RecordSource& source_;
   Messages& messages_;
   Phase phase_ = Phase::kBeforeFirst;
-  std::string record_;  // the record in hand (the look-ahead)
+  std::string record_;    // the record in hand (the look-ahead)
+  int record_chars_ = 0;  // its characters up to the last column of program text
   bool source_end_ = false;
   bool wide_ = false;
   int code_end_ = 72;  // the last column of program text of the record in hand
