@@ -1,6 +1,6 @@
 // Fixed-width text fields: left-justified, space-filled, of a stated width.
-// Takes plain strings and hands back views; every column rule of the file formats goes through here.
-// Tested by field_test.cc.
+// Takes plain strings and hands back views; every column rule of the file formats goes through
+// here. Tested by field_test.cc.
 #ifndef KEL_PLATFORM_FIELD_H_
 #define KEL_PLATFORM_FIELD_H_
 
@@ -52,8 +52,8 @@ class Field {
   // Stores `s` cut to N characters and padded with spaces.
   void Assign(std::string_view s) {
     size_t n = s.size() < N ? s.size() : N;
-    for (size_t i = 0; i < n; ++i) data_[i] = s[i];
-    for (size_t i = n; i < N; ++i) data_[i] = ' ';
+    if (n > 0) std::memcpy(data_.data(), s.data(), n);
+    std::memset(data_.data() + n, ' ', N - n);
   }
   void Clear() { data_.fill(' '); }
 

@@ -154,7 +154,11 @@ class Collector {
   // Puts the item into the block; `noted`: it sets the last-item notes.
   inline void Add(const Item& item, bool noted);
   // Add() for a text of more than 16 characters.
-  void AddLongText(BlockItem& entry, const Item& item);
+  void AddLong(const Item& item, bool noted);
+  // The numbers, mark, type and class of the item into the entry.
+  inline void CopyHead(BlockItem& entry, const Item& item);
+  // The last-item notes from the entry just filled.
+  inline void Note(const BlockItem& entry, ItemClass cls);
   // Gives the block to the sink, then empties it; the entry after the last item is cleaned
   // unless `keep_entries` (the end-of-input blocks show the block as the sink left it).
   void Call(bool keep_entries = false);
@@ -198,16 +202,8 @@ class Collector {
   bool failed_ = false;
 };
 
-inline void Collector::Add(const Item& item, bool noted) {
-  namespace ci = collector_internal;
-  // Read first: the stores into the entry below could otherwise be taken to change the item.
-  const ItemType type = item.type;
-  const ItemClass cls = item.cls;
-  const char* text = item.text.data();
-  const size_t n = item.text.size();
-  BlockItem& entry = *next_++;
-  char* field = &entry.text[0];
-  if constexpr (ci::kSameHead) {
+inline void Collector::CopyHead(BlockItem& entry, const Item& item) {
+  if constexpr (collector_internal::kSameHead) {
     // Up to the class in moves of 16 and 4 characters: the fourth of the second lands on the
     // first character of the text field, which the text then covers.
     char* to = reinterpret_cast<char*>(&entry);
@@ -220,24 +216,37 @@ inline void Collector::Add(const Item& item, bool noted) {
     entry.indent = item.indent;
     entry.level = item.level;
     entry.mark = item.mark;
-    entry.type = Letter(type);
-    entry.cls = Letter(cls);
+    entry.type = Letter(item.type);
+    entry.cls = Letter(item.cls);
   }
+}
+
+inline void Collector::Note(const BlockItem& entry, ItemClass cls) {
+  last_class_ = cls;
+  if (cls == ItemClass::kVerb)
+    std::memcpy(last_verb_.data(), entry.text.view().data(), last_verb_.size());
+}
+
+inline void Collector::Add(const Item& item, bool noted) {
+  // Read first: the stores into the entry below could otherwise be taken to change the item.
+  const ItemClass cls = item.cls;
+  const char* text = item.text.data();
+  const size_t n = item.text.size();
+  // A longer text out of line, so that the common case makes no call.
+  if (n > 16) [[unlikely]] {
+    AddLong(item, noted);
+    return;
+  }
+  BlockItem& entry = *next_++;
+  CopyHead(entry, item);
   // The text field: 80 characters, the text cut to them and padded with spaces. Most texts are
   // short words and word breaks, and the field is spaces past its 16th character: 16
-  // characters are moved from the text whatever its length (every string holds at least 15
-  // characters and its terminator in its own storage, so those 16 are readable), then spaces
-  // over the ones past its end.
-  if (n <= 16) [[likely]] {
-    std::memcpy(field, text, 16);
-    std::memcpy(field + n, ci::kSpaces.data(), 16);
-  } else {
-    AddLongText(entry, item);
-  }
-  if (noted) {
-    last_class_ = cls;
-    if (cls == ItemClass::kVerb) std::memcpy(last_verb_.data(), field, last_verb_.size());
-  }
+  // characters are moved from the text whatever its length (the item's text has room past its
+  // characters, so those 16 are readable), then spaces over the ones past its end.
+  char* field = &entry.text[0];
+  std::memcpy(field, text, 16);
+  std::memcpy(field + n, collector_internal::kSpaces.data(), 16);
+  if (noted) Note(entry, cls);
 }
 
 }  // namespace kel

@@ -120,23 +120,23 @@ void StatementHandler::Normal(Item& item) {
   }
 }
 
-void StatementHandler::CheckDivision(const Item& item) {
+void StatementHandler::CheckDivision(std::string_view name) {
   Division& division = state_.sentence.division;
-  if (item.Is("IDENTIFICATION") || item.Is("ID")) {
+  if (name == "IDENTIFICATION" || name == "ID") {
     division = Division::kIdentification;
-  } else if (item.Is("ENVIRONMENT")) {
+  } else if (name == "ENVIRONMENT") {
     if (division != Division::kIdentification) {
       console_.WriteLine("Warning: no IDENTIFICATION DIVISION found");
       messages_.Issue(MessageCode::kNoIdentificationDivision);
     }
     division = Division::kEnvironment;
-  } else if (item.Is("DATA")) {
+  } else if (name == "DATA") {
     if (division != Division::kEnvironment) {
       console_.WriteLine("Warning: no ENVIRONMENT DIVISION found");
       messages_.Issue(MessageCode::kNoEnvironmentDivision);
     }
     division = Division::kData;
-  } else if (item.Is("PROCEDURE")) {
+  } else if (name == "PROCEDURE") {
     if (division != Division::kData) {
       console_.WriteLine("Warning: no DATA DIVISION found");
       messages_.Issue(MessageCode::kNoDataDivision);
@@ -146,7 +146,7 @@ void StatementHandler::CheckDivision(const Item& item) {
 }
 
 void StatementHandler::AreaAName(Item& item) {
-  CheckDivision(item);
+  CheckDivision(item.Text30());
   AreaANameFromFullStop(item);
 }
 
@@ -167,9 +167,10 @@ void StatementHandler::AreaANameFromFullStop(Item& item) {
   collector_.Emit(item);
   item.type = ItemType::kAreaAName;
   collector_.Emit(item);
-  if (item.Is("WORKING-STORAGE")) {
+  const std::string_view name = item.Text30();
+  if (name == "WORKING-STORAGE") {
     phase_ = Phase::kAfterWorkingStorage;
-  } else if (item.Is("PROGRAM-ID")) {
+  } else if (name == "PROGRAM-ID") {
     trace_.AfterProgramId();
   } else if (state_.sentence.division == Division::kProcedure) {
     trace_.SetPointName(item);

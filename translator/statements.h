@@ -83,7 +83,8 @@ class StatementHandler {
       item.cls = ItemClass::kNone;
     }
   }
-  void CheckDivision(const Item& item);
+  // Sets the division from a division header's name (its first 30 characters, trimmed).
+  void CheckDivision(std::string_view name);
   void EndSentence() {
     state_.sentence.handler_word_count = 0;
     state_.sentence.word_count = 0;
