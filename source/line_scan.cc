@@ -125,33 +125,42 @@ __attribute__((target("avx2"))) bool ScanAvx2(std::string_view text, FixedTextSc
 #undef splat
   // Columns 8-71 as masks of 64 bits, the first character in the lowest bit (what stands past
   // the text does not count); column 72 on its own.
-  uint64_t m_space = 0, m_other = 0, m_quote = 0, m_p = 0, m_y_or_l = 0, m_dot = 0;
-  for (int half = 0; half < 2; ++half) {
-    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text.data() + 32 * half));
-    // Signed compares: below the space is also 128 and above.
-    const __m256i other =
-        _mm256_or_si256(_mm256_or_si256(_mm256_cmpgt_epi8(space, c), _mm256_cmpgt_epi8(c, above)),
-                        _mm256_cmpeq_epi8(c, star));
-    const __m256i quote =
-        _mm256_or_si256(_mm256_cmpeq_epi8(c, dquote), _mm256_cmpeq_epi8(c, squote));
-    const __m256i y_or_l =
-        _mm256_or_si256(_mm256_cmpeq_epi8(c, letter_y), _mm256_cmpeq_epi8(c, letter_l));
-    const int shift = 32 * half;
-#define KEL_BITS(v) (static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(v))) << shift)
-    m_space |= KEL_BITS(_mm256_cmpeq_epi8(c, space));
-    m_other |= KEL_BITS(other);
-    m_quote |= KEL_BITS(quote);
-    m_p |= KEL_BITS(_mm256_cmpeq_epi8(c, letter_p));
-    m_y_or_l |= KEL_BITS(y_or_l);
-    m_dot |= KEL_BITS(_mm256_cmpeq_epi8(c, dot));
-#undef KEL_BITS
-  }
+  const __m256i c0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text.data()));
+  const __m256i c1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text.data() + 32));
+#define KEL_MASK(expr_of_c)                                                            \
+  (static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(expr_of_c(c0)))) | \
+   static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(expr_of_c(c1)))) << 32)
+  // Signed compares: below the space is also 128 and above.
+#define KEL_OTHER(c)                                                                         \
+  _mm256_or_si256(_mm256_or_si256(_mm256_cmpgt_epi8(space, c), _mm256_cmpgt_epi8(c, above)), \
+                  _mm256_cmpeq_epi8(c, star))
+#define KEL_QUOTE(c) _mm256_or_si256(_mm256_cmpeq_epi8(c, dquote), _mm256_cmpeq_epi8(c, squote))
+#define KEL_Y_OR_L(c) \
+  _mm256_or_si256(_mm256_cmpeq_epi8(c, letter_y), _mm256_cmpeq_epi8(c, letter_l))
+#define KEL_SPACE(c) _mm256_cmpeq_epi8(c, space)
+#define KEL_P(c) _mm256_cmpeq_epi8(c, letter_p)
+#define KEL_DOT(c) _mm256_cmpeq_epi8(c, dot)
+  const uint64_t m_other = KEL_MASK(KEL_OTHER);
+  const uint64_t m_space = KEL_MASK(KEL_SPACE);
+  const uint64_t m_quote = KEL_MASK(KEL_QUOTE);
+  const uint64_t m_p = KEL_MASK(KEL_P);
+  const uint64_t m_y_or_l = KEL_MASK(KEL_Y_OR_L);
+  const uint64_t m_dot = KEL_MASK(KEL_DOT);
+#undef KEL_MASK
+#undef KEL_OTHER
+#undef KEL_QUOTE
+#undef KEL_Y_OR_L
+#undef KEL_SPACE
+#undef KEL_P
+#undef KEL_DOT
   const size_t n = text.size();
   const uint64_t valid = n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
   const uint8_t last = n > 64 ? kClasses[static_cast<unsigned char>(text[64])] : uint8_t{kSpace};
   if (((m_other & valid) | (last & kOther)) != 0) return false;
   const uint64_t used = ~m_space & valid;
   const bool used_last = (last & kSpace) == 0;
+  s->masks = true;
+  s->used = used;
   LineTraits& t = s->traits;
   if (used != 0) {
     t.first = std::countr_zero(used);
@@ -186,6 +195,55 @@ FixedTextScan ScanFixedText(std::string_view line) {
 #endif
   s.traits = ScanLine(text);
   return s;
+}
+
+namespace {
+
+bool IsHeaderOpeningWord(std::string_view word) {
+  return word == "IDENTIFICATION" || word == "ID" || word == "ENVIRONMENT" || word == "DATA" ||
+         word == "PROCEDURE" || word == "DECLARATIVES" || word == "END";
+}
+
+bool StartsWithHeaderOpeningLetter(char c) { return c == 'I' || c == 'E' || c == 'D' || c == 'P'; }
+
+}  // namespace
+
+bool MayStartHeader(std::string_view text, size_t first) {
+  size_t end = first;
+  while (end < text.size() && text[end] != ' ' &&
+         !(text[end] == '.' && (end + 1 == text.size() || text[end + 1] == ' '))) {
+    ++end;
+  }
+  std::string_view word = text.substr(first, end - first);
+  if (!word.empty() && StartsWithHeaderOpeningLetter(word[0]) && IsHeaderOpeningWord(word)) {
+    return true;
+  }
+  // Past the first word: a full stop, SECTION or the end of the line may make it a header.
+  while (end < text.size() && text[end] == ' ') ++end;
+  return end >= text.size() || text[end] == '.' || text.substr(end, 7) == "SECTION";
+}
+
+bool MayStartHeader(std::string_view text, const FixedTextScan& scan) {
+  const size_t first = static_cast<size_t>(scan.traits.first);
+  if (!scan.masks || first >= 64) return MayStartHeader(text, first);
+  // The first word runs to the next space; only a full stop right before it can end the word
+  // sooner (one further left is followed by a character that is no space).
+  const uint64_t spaces_from_first = ~scan.used >> first;
+  if (spaces_from_first == 0) return MayStartHeader(text, first);  // a word up to column 72
+  const size_t end = first + static_cast<size_t>(std::countr_zero(spaces_from_first));
+  if (text[end - 1] == '.') return true;  // the word is followed by a full stop
+  const std::string_view word = text.substr(first, end - first);
+  if (StartsWithHeaderOpeningLetter(word[0]) && IsHeaderOpeningWord(word)) return true;
+  // Past the first word: a full stop, SECTION or the end of the line may make it a header.
+  size_t next;
+  if (const uint64_t after = scan.used >> end; after != 0) {
+    next = end + static_cast<size_t>(std::countr_zero(after));
+  } else if (text.size() > 64 && text[64] != ' ') {
+    next = 64;
+  } else {
+    return true;
+  }
+  return text[next] == '.' || text.substr(next, 7) == "SECTION";
 }
 
 void UpperCaseAll(std::string* text) {

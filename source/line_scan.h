@@ -28,7 +28,10 @@ bool MayHoldCopyOrReplace(std::string_view text);
 // The program text (columns 8-72) of a fixed-format line as one pass sees it: its traits and two
 // hints that spare the closer looks most lines do not need.
 struct FixedTextScan {
-  LineTraits traits;     // ScanLine() of the text
+  LineTraits traits;  // ScanLine() of the text
+  // When `masks`: bit i of `used` is set when character i (i < 64) of the text is no space.
+  bool masks = false;
+  uint64_t used = 0;
   bool may_copy = true;  // false: the text holds neither COPY nor REPLACE (a P before a Y or L)
   // false: no full stop followed by a space stands before the last character that is not a
   // space (where a sentence could start inside the line)
@@ -39,6 +42,15 @@ struct FixedTextScan {
 // upper-case program) is settled in the one pass; any other text is scanned again by ScanLine,
 // with both hints left true.
 FixedTextScan ScanFixedText(std::string_view line);
+
+// False when `text` from `first` (its first character that is not a space) cannot start with a
+// header, seen from its first characters: most lines start with a verb followed by another word,
+// and need no closer look. True for a division word, DECLARATIVES or END, and for a first word
+// followed by a full stop, SECTION or the end of the text.
+bool MayStartHeader(std::string_view text, size_t first);
+// The same for the text of a fixed-format line that ScanFixedText() gave `scan` for: from the
+// masks where it has them.
+bool MayStartHeader(std::string_view text, const FixedTextScan& scan);
 
 // Puts the letters a-z of `text` in upper case: for a text without literals.
 void UpperCaseAll(std::string* text);

@@ -141,6 +141,60 @@ TEST(ScanFixedText, AgreesWithScanLineOnRandomLines) {
   }
 }
 
+TEST(MayStartHeader, WordsAndWhatFollowsThem) {
+  const std::pair<const char*, bool> cases[] = {
+      {"MOVE A TO B.", false},
+      {"P1.", true},
+      {"P1 .", true},
+      {"EXIT.", true},  // OpeningOf tells the statements alone
+      {"MAIN SECTION.", true},
+      {"MAIN SECTION 10.", true},
+      {"NAME", true},
+      {"NAME   ", true},
+      {"DATA DIVISION.", true},
+      {"PROCEDURE", true},
+      {"END PROGRAM X.", true},
+      {"DECLARATIVES.", true},
+      {"A.B TO C", false},
+      {"A.B. C", true},
+      {"IF A = B", false},
+      {"DISPLAY X", false},
+      {".", true},
+      {"PERFORM X.", false},
+  };
+  for (const auto& [text, may] : cases) {
+    EXPECT_EQ(MayStartHeader(text, 0), may) << text;
+    const std::string line = "000100 " + std::string(text);
+    HeldLine held(line);
+    const FixedTextScan scan = ScanFixedText(held.view);
+    EXPECT_EQ(MayStartHeader(std::string_view(line).substr(7), scan), may) << text;
+  }
+}
+
+TEST(MayStartHeader, TheMasksAgreeWithTheCharacterWalk) {
+  // Words of every length at every column, a full stop or SECTION after them or not, up to and
+  // across column 72.
+  const char* const words[] = {
+      "A",  "P1",  "MOVE", "SECTION", ".",
+      "X.", "A.B", "DATA", "END",     "0100-MAIN-PARAGRAPH-WITH-A-LONG-NAME"};
+  std::mt19937 random(72);
+  for (int k = 0; k < 20000; ++k) {
+    std::string text(random() % 8, ' ');
+    while (text.size() < 80 && random() % 5 != 0) {
+      text += words[random() % std::size(words)];
+      text += std::string(random() % 3, ' ');
+    }
+    const std::string line = "000100 " + text;
+    HeldLine held(line);
+    const FixedTextScan scan = ScanFixedText(held.view);
+    if (scan.traits.first < 0) continue;
+    const std::string_view in_text = std::string_view(line).substr(7, 65);
+    EXPECT_EQ(MayStartHeader(in_text, scan),
+              MayStartHeader(in_text, static_cast<size_t>(scan.traits.first)))
+        << line;
+  }
+}
+
 TEST(UpperCaseAll, EveryLetter) {
   std::string text = "perform init-para thru init-exit. {`az@[AZ]}";
   UpperCaseAll(&text);

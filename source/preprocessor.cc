@@ -73,30 +73,6 @@ void TakeRecord(std::string_view raw, std::string* record) {
   if ((*record)[6] == '/') (*record)[6] = '*';
 }
 
-// False when the line from `first` on cannot start with a header, seen from its first
-// characters: most lines start with a verb followed by another word, and need no closer look.
-bool MayStartHeader(std::string_view text, size_t first) {
-  size_t end = first;
-  while (end < text.size() && text[end] != ' ' &&
-         !(text[end] == '.' && (end + 1 == text.size() || text[end + 1] == ' '))) {
-    ++end;
-  }
-  std::string_view word = text.substr(first, end - first);
-  switch (word[0]) {
-    case 'I':
-    case 'E':
-    case 'D':
-    case 'P':
-      if (IsDivisionWord(word) || word == "DECLARATIVES" || word == "END") return true;
-      break;
-    default:
-      break;
-  }
-  // Past the first word: a full stop, SECTION or the end of the line may make it a header.
-  while (end < text.size() && text[end] == ' ') ++end;
-  return end >= text.size() || text[end] == '.' || text.substr(end, 7) == "SECTION";
-}
-
 // True when the last text word of `text` (with `traits`), which ends in a full stop, is one: no
 // literal is open there.
 bool FullStopOutsideLiteral(std::string_view text, const LineTraits& traits) {
@@ -181,7 +157,7 @@ bool Preprocessor::Plain(std::string_view raw, std::string* record) {
     const size_t first = static_cast<size_t>(t.first);
     if (indicator == ' ') {
       bool header = false;
-      if (sentence_start_ && MayStartHeader(text, first)) {
+      if (sentence_start_ && MayStartHeader(text, scan)) {
         // Headers already in column 8 and statements not in area A stand where they are.
         std::array<std::string_view, 4> words;
         std::array<bool, 4> literal{};
@@ -437,7 +413,7 @@ size_t FindLetterP(std::string_view text, size_t from) {
 
 }  // namespace
 
-std::string_view RealWorldHint::Check(std::string_view record) {
+std::string_view RealWorldHint::CheckClosely(std::string_view record) {
   if (given_) return {};
   size_t first = FirstNonSpace(record);
   if (first == std::string_view::npos) return {};

@@ -86,9 +86,19 @@ class Preprocessor {
 class RealWorldHint {
  public:
   // The hint for `record` (one line of the source), or an empty view; each hint at most once.
-  std::string_view Check(std::string_view record);
+  std::string_view Check(std::string_view record) {
+    // Past the header only a directive can call for a hint, and a record that opens with
+    // something else (a sequence number) is no directive: most records are settled here.
+    if (given_ || (header_seen_ && !record.empty() && record[0] != ' ' && record[0] != '>' &&
+                   record[0] != '$')) {
+      return {};
+    }
+    return CheckClosely(record);
+  }
 
  private:
+  std::string_view CheckClosely(std::string_view record);
+
   bool given_ = false;
   bool header_seen_ = false;
 };
