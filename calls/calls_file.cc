@@ -14,8 +14,13 @@ bool CallsFileWriter::Open(const std::string& name) {
 
 void CallsFileWriter::Put(const CallsRecord& record) {
   if (failed_) return;
-  record.Format(&line_);
-  writer_.WriteLine(CallsRecord::Trimmed(line_));
+  // The line without its trailing spaces and the CR LF that ends it go to the writer as one
+  // piece (this runs for every record).
+  record.Format(line_.data());
+  const size_t n = CallsRecord::TrimmedSize(line_.data());
+  line_[n] = '\r';
+  line_[n + 1] = '\n';
+  writer_.Write(std::string_view(line_.data(), n + 2));
   if (writer_.failed()) {
     std::string reason;
     writer_.Commit(&reason);  // fails again, removes the partial file and gives the reason

@@ -5,6 +5,7 @@
 #ifndef KEL_CALLS_CALLS_FILE_H_
 #define KEL_CALLS_CALLS_FILE_H_
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -38,7 +39,7 @@ class CallsFileWriter final : public CallsSink {
   Console& console_;
   TextWriter writer_;
   std::string name_;
-  CallsRecord::Line line_;
+  std::array<char, kCallsRecordWidth + 2> line_;  // a formatted line and its CR LF
   bool failed_ = false;
 };
 

@@ -10,9 +10,9 @@ namespace {
 
 // Copies a field into the line at its column.
 template <size_t N>
-void Put(const Field<N>& field, CallsColumn column, CallsRecord::Line* line) {
+void Put(const Field<N>& field, CallsColumn column, char* columns) {
   static_assert(N == kCallsNameWidth);
-  std::memcpy(line->data() + column.start, field.view().data(), N);
+  std::memcpy(columns + column.start, field.view().data(), N);
 }
 
 }  // namespace
@@ -41,10 +41,10 @@ CallsKind CallsKindOf(std::string_view text) {
   return CallsKindOfField(field.view().data());
 }
 
-void CallsRecord::Format(Line* line) const {
+void CallsRecord::Format(char* line) const {
   Put(section, kCallsSectionColumn, line);
   Put(paragraph, kCallsParagraphColumn, line);
-  (*line)[kCallsFlagColumn.start] = CallsFlagChar(flag);
+  line[kCallsFlagColumn.start] = CallsFlagChar(flag);
   // The kind's text padded to its field, copied whole (this runs for every record); in the
   // order of CallsKind, kOther blank.
   static constexpr char kKindFields[][kCallsKindWidth + 1] = {
@@ -53,26 +53,24 @@ void CallsRecord::Format(Line* line) const {
   };
   static_assert(std::size(kKindFields) == static_cast<size_t>(CallsKind::kOther) + 1);
   const size_t k = std::min(static_cast<size_t>(kind), std::size(kKindFields) - 1);
-  std::memcpy(line->data() + kCallsKindColumn.start, kKindFields[k], kCallsKindWidth);
+  std::memcpy(line + kCallsKindColumn.start, kKindFields[k], kCallsKindWidth);
   Put(target, kCallsTargetColumn, line);
   Put(thru, kCallsThruColumn, line);
 }
 
-std::string_view CallsRecord::Trimmed(const Line& line) {
+size_t CallsRecord::TrimmedSize(const char* line) {
   // Eight columns at a time from the end (the first three of 131 alone); in the first eight that
   // are not all spaces the last other character is found from the highest byte that differs.
   constexpr uint64_t kSpaces = 0x2020202020202020ull;
-  size_t n = line.size();
+  size_t n = kWidth;
   for (; n % 8 != 0; --n) {
-    if (line[n - 1] != ' ') return std::string_view(line.data(), n);
+    if (line[n - 1] != ' ') return n;
   }
   for (; n >= 8; n -= 8) {
-    const uint64_t differ = LoadEight(line.data() + n - 8) ^ kSpaces;
-    if (differ != 0) {
-      return std::string_view(line.data(), n - 8 + (63 - std::countl_zero(differ)) / 8 + 1);
-    }
+    const uint64_t differ = LoadEight(line + n - 8) ^ kSpaces;
+    if (differ != 0) return n - 8 + (63 - std::countl_zero(differ)) / 8 + 1;
   }
-  return std::string_view(line.data(), 0);
+  return 0;
 }
 
 CallsRecord CallsRecord::Parse(std::string_view line) {

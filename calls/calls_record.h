@@ -78,10 +78,16 @@ struct CallsRecord {
   Field<kCallsNameWidth> thru;
 
   // The record as its fixed 131 columns, without allocating.
-  void Format(Line* line) const;
+  void Format(Line* line) const { Format(line->data()); }
+  // The same at `columns`, where 131 characters must be writable.
+  void Format(char* columns) const;
   // A formatted line without its trailing spaces, the form the calls file holds (readers accept
   // both forms). Found eight columns at a time: a record usually ends in dozens of spaces.
-  static std::string_view Trimmed(const Line& line);
+  static std::string_view Trimmed(const Line& line) {
+    return std::string_view(line.data(), TrimmedSize(line.data()));
+  }
+  // The length of the 131 columns at `columns` without their trailing spaces.
+  static size_t TrimmedSize(const char* columns);
   // The record read back from a line (padded or cut to 131 columns).
   static CallsRecord Parse(std::string_view line);
   // A compact form for tests: "SECTION|PARAGRAPH|F|KIND|TARGET|THRU", fields trimmed, a blank

@@ -1,6 +1,7 @@
 #include "flow/flow_analyser.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/bytes.h"
 #include "platform/text_file.h"
@@ -64,7 +65,8 @@ int FlowAnalyser::Sentence(SentenceBlock& block) {
     // The collector keeps an entry free after the last item; a block filled otherwise gets one.
     if (block.items.size() <= static_cast<size_t>(count)) block.items.resize(count + 1);
     BlockItem& stop = block.items[count];
-    stop.text.Assign(".");
+    static const decltype(stop.text) kStop(".");
+    stop.text = kStop;
     stop.type = '.';
     stop.length = 1;
     analysed = count + 1;
@@ -236,7 +238,7 @@ FlowAnalyser::Header FlowAnalyser::ScanHeader() {
     header.kind = Header::Kind::kEnd;
     return header;
   }
-  header.name.Assign(item.text.view().substr(0, 30));
+  std::memcpy(&header.name[0], item.text.view().data(), Field<30>::size());
   header.kind = Header::Kind::kParagraph;
   // Reserved words in area A that are never procedure names: the divisions of a nested or
   // following program, END PROGRAM, and the bounds of the declaratives.
