@@ -257,5 +257,32 @@ TEST(FlowWordsTest, SentencePassFindsTheStopsOfTheScanAndTheHeader) {
   EXPECT_EQ(header, 1);
 }
 
+TEST(FlowWordsTest, SentencePassGivesEachItemItsWords) {
+  // Items of every kind the block carries, some of them twice in other forms: the pass must give
+  // each what ClassifyItem() gives it.
+  auto block = test_blocks::MakeBlock(
+      "MOVE A TO B PERFORM P1 THRU P2 IF X ELSE GO TO P3 'IF' , READ F AT END STOP RUN END-READ "
+      "EVALUATE K WHEN OTHER EXIT PROGRAM END-EVALUATE WS-CNT-0543 X/R .");
+  test_blocks::AddItem(block.get(), "PERFORM", 'L', ' ');
+  test_blocks::AddItem(block.get(), ".", 'W', ' ');
+  test_blocks::AddItem(block.get(), "IF", '*', ' ');
+  test_blocks::AddItem(block.get(), " ELSE", ' ', ' ');
+  test_blocks::AddItem(block.get(), "ELSE", ' ', ' ');
+  test_blocks::AddItem(block.get(), "", 'W', ' ');
+  test_blocks::AddItem(block.get(), "STOP", 'W', 'V');
+  test_blocks::AddItem(block.get(), ".", '.', ' ');
+  for (const FlowOptions& options : {FlowOptions(), FlowOptions::RealWorld()}) {
+    MemoryConsole console;
+    CallsRecordList sink;
+    StatementScan scan(console, sink);
+    scan.SetOptions(options);
+    scan.SetSentence(block.get(), block->count);
+    ASSERT_EQ(scan.Classify(), 0);
+    for (int k = 1; k <= scan.count(); ++k) {
+      EXPECT_EQ(scan.WordsAt(k), ClassifyItem(scan.At(k))) << k << " " << scan.At(k).text.trimmed();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kel
