@@ -27,12 +27,8 @@ bool TextRecordSource::Read(std::string* record) {
 
 // ---- Line reader ----
 
-namespace {
-
-// The first column from `col` on that is not a space, or length + 1. Eight columns at a time:
-// most of a line is spaces, and a character-by-character end of the run was a branch the
-// processor guesses wrong once per item. The line must have room for 8 characters past its end
-// (what stands there does not count).
+// Eight columns at a time: most of a line is spaces, and a character-by-character end of the run
+// was a branch the processor guesses wrong once per item.
 int SkipSpaces(const char* line, int col, int length) {
   constexpr uint64_t kSpaces = 0x2020202020202020ull;
   while (col <= length) {
@@ -48,8 +44,6 @@ int SkipSpaces(const char* line, int col, int length) {
   }
   return length + 1;
 }
-
-}  // namespace
 
 LineReader::LineReader(RecordSource& source, Messages& messages)
     : source_(source), messages_(messages) {
@@ -430,8 +424,15 @@ bool IsLevelNumber(const Item& item) {
 
 }  // namespace
 
+void ItemReader::Next(Item& item) {
+  // A word break is never a structure name, a level number or a data name, and is never looked
+  // up: it is done here, before the registers the full step needs are saved.
+  if (tokenizer_.NextWordBreak(item)) return;
+  NextInFull(item);
+}
+
 // Flattened: the tokenizer's steps and the classification are inlined, one call per item.
-[[gnu::flatten]] void ItemReader::Next(Item& item) {
+[[gnu::flatten, gnu::noinline]] void ItemReader::NextInFull(Item& item) {
   for (;;) {
     item.cls = ItemClass::kNone;
     tokenizer_.Next(item);

@@ -105,6 +105,10 @@ class LineReader {
   int length_ = 0;
 };
 
+// The first column from `col` on that is not a space, or length + 1. The line must have room
+// for 8 characters past its end (what stands there does not count).
+int SkipSpaces(const char* line, int col, int length);
+
 // Cuts logical lines into items. Reads the division letter and raises the end-of-input flag.
 class Tokenizer {
  public:
@@ -115,6 +119,25 @@ class Tokenizer {
   // The next raw item into `item`. After the source the end item "$", then "$" again with the
   // end-of-input flag raised, on every later call.
   void Next(Item& item);
+  // Next() when the next item is a word break inside the line in hand (a third of all items):
+  // false, and nothing read, when it is not. Small enough to be tried before the full step.
+  bool NextWordBreak(Item& item) {
+    if (phase_ != Phase::kScanning || pos_ > lines_.length()) return false;
+    const char* line = lines_.data();
+    if (line[pos_ - 1] != ' ') return false;
+    const int start = pos_;
+    // Spaces that end the line give no item: Next() then finds the line at its end.
+    pos_ = SkipSpaces(line, pos_, lines_.length());
+    if (pos_ > lines_.length()) return false;
+    item.column = start;
+    item.level = 0;
+    item.indent = 0;
+    item.type = ItemType::kSpace;
+    item.cls = ItemClass::kNone;
+    item.text.AssignShort(line + start - 1, 1);
+    item.length = 1;
+    return true;
+  }
   // The logical line the last item came from.
   const LineReader& lines() const { return lines_; }
 
@@ -157,6 +180,9 @@ class ItemReader {
   Tokenizer& tokenizer_;
   KeywordTable& table_;
   RunState& state_;
+  // Next() for every item but a word break inside a line.
+  void NextInFull(Item& item);
+
   const ItemClass& last_class_;
 };
 
