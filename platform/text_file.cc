@@ -376,14 +376,26 @@ void TextWriter::WriteLine(std::string_view line) {
 
 void TextWriter::Write(std::string_view bytes) {
   if (fd_ < 0) return;
+  if (bytes.size() >= kBufferSize) {
+    // A large piece goes to the file as it stands, after what the buffer holds: copying it
+    // into the buffer first would only add a pass over it.
+    FlushBuffer();
+    WriteAll(bytes);
+    return;
+  }
   buf_.append(bytes);
   if (buf_.size() >= kBufferSize) FlushBuffer();
 }
 
 void TextWriter::FlushBuffer() {
+  WriteAll(buf_);
+  buf_.clear();
+}
+
+void TextWriter::WriteAll(std::string_view bytes) {
   size_t done = 0;
-  while (!failed_ && done < buf_.size()) {
-    ssize_t n = ::write(fd_, buf_.data() + done, buf_.size() - done);
+  while (!failed_ && done < bytes.size()) {
+    ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       failed_ = true;
@@ -392,7 +404,6 @@ void TextWriter::FlushBuffer() {
     }
     done += static_cast<size_t>(n);
   }
-  buf_.clear();
 }
 
 bool TextWriter::Commit(std::string* reason) {

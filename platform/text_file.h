@@ -113,7 +113,8 @@ class TextWriter {
   void set_line_end(LineEnd e) { line_end_ = e; }
   // Writes one line, trailing spaces dropped, followed by the line end.
   void WriteLine(std::string_view line);
-  // Writes bytes as they are (outputs that are not made of lines, such as a picture).
+  // Writes bytes as they are (outputs that are not made of lines, such as a picture). A piece
+  // of 64 KiB or more is written without passing through the buffer.
   void Write(std::string_view bytes);
   // Flushes, closes and puts the file in place. On failure returns false and sets `*reason`.
   bool Commit(std::string* reason);
@@ -128,6 +129,8 @@ class TextWriter {
 
  private:
   void FlushBuffer();
+  // Writes all of `bytes` to the file, unless a write has failed.
+  void WriteAll(std::string_view bytes);
 
   int fd_ = -1;
   std::string target_;

@@ -24,29 +24,38 @@
 namespace kel {
 namespace {
 
+// The room a line is given when it begins: 72 columns and the line end, with a margin.
+constexpr size_t kLineRoom = 128;
+// The size of the pieces handed on to the sink.
+constexpr size_t kHandOnSize = size_t{1} << 18;
+
 // Reserved words of three characters (COBOL and the compilers' common extensions), sorted.
 constexpr std::array<std::string_view, 34> kShortReserved = {
     "ADD", "ALL", "AND", "ANY", "ARE", "BAR", "BIT", "BOX", "COL", "CRT", "DAY", "EGI",
     "EMI", "END", "EOL", "EOP", "EOS", "ESI", "FOR", "GET", "KEY", "LOC", "NEW", "NOT",
     "OFF", "PIC", "POS", "RUN", "SET", "SUM", "TAB", "TOP", "USE", "XML"};
 
-// The place of a word of three letters or digits (either case) among all such words, or -1.
-int ShortWordIndex(std::string_view word) {
-  int index = 0;
-  for (char c : word.substr(0, 3)) {
-    int digit;
-    if (c >= 'A' && c <= 'Z') {
-      digit = c - 'A';
-    } else if (c >= 'a' && c <= 'z') {
-      digit = c - 'a';
-    } else if (c >= '0' && c <= '9') {
-      digit = 26 + (c - '0');
-    } else {
-      return -1;
-    }
-    index = index * kLetterCount + digit;
+// The digit of each character in a label-shaped word: letters (either case) 0 to 25, digits 26
+// to 35, any other character -1.
+constexpr std::array<signed char, 256> kShortWordDigits = [] {
+  std::array<signed char, 256> digits{};
+  for (signed char& d : digits) d = -1;
+  for (int c = 'A'; c <= 'Z'; ++c) {
+    digits[static_cast<size_t>(c)] = static_cast<signed char>(c - 'A');
+    digits[static_cast<size_t>(c - 'A' + 'a')] = static_cast<signed char>(c - 'A');
   }
-  return index;
+  for (int c = '0'; c <= '9'; ++c) digits[static_cast<size_t>(c)] = static_cast<signed char>(26 + c - '0');
+  return digits;
+}();
+
+// The place of a word of three letters or digits (either case) among all such words, or -1;
+// only the first three characters of `word` (it has at least three) are looked at.
+int ShortWordIndex(std::string_view word) {
+  int a = kShortWordDigits[static_cast<unsigned char>(word[0])];
+  int b = kShortWordDigits[static_cast<unsigned char>(word[1])];
+  int c = kShortWordDigits[static_cast<unsigned char>(word[2])];
+  if ((a | b | c) < 0) return -1;
+  return (a * kLetterCount + b) * kLetterCount + c;
 }
 
 // Separators that follow the item before them without a space.
@@ -58,11 +67,6 @@ bool IsTrailingPunctuation(ItemType type) {
 bool NeedsSpaceBetween(char before, char after) {
   if (before == ' ' || before == '(') return false;
   return !(after == '(' || after == ')' || after == '.' || after == ',' || after == ';');
-}
-
-std::string_view TextOf(const Item& item) {
-  size_t n = item.length < 0 ? 0 : static_cast<size_t>(item.length);
-  return std::string_view(item.text).substr(0, std::min(n, item.text.size()));
 }
 
 }  // namespace
@@ -103,6 +107,7 @@ CobolWriter::CobolWriter(std::unordered_set<std::string> avoid, bool crlf, TextS
     case Phase::kWriting:
       if (holding_) PlaceHeld();
       Write(item);
+      SetLane();
       return;
     case Phase::kFinished:
       return;
@@ -114,6 +119,7 @@ void CobolWriter::LabelRole(std::string_view label, std::string_view role, bool 
   held_ = StructureLabelName(label, role, avoid_);
   label_names_.insert(held_);
   PlaceHeld();
+  SetLane();
 }
 
 bool CobolWriter::clashed() const {
@@ -222,33 +228,6 @@ void CobolWriter::Write(const Item& item) {
   }
 }
 
-bool CobolWriter::PlaceSourceWord(const Item& item) {
-  std::string_view text = TextOf(item);
-  const int length = static_cast<int>(text.size());
-  if (length == 0) return false;
-  if (source_line_ || !line_open_) {
-    if (item.column < kAreaAColumn || item.column + length - 1 > kLastColumn) return false;
-    StartLine(item.column);
-  } else if (prev_source_) {
-    int gap = !pending_space_                                    ? 0
-              : space_column_ > 0 && item.column > space_column_ ? item.column - space_column_
-                                                                 : 1;
-    int col = static_cast<int>(out_.size() - line_start_) + 1 + gap;
-    if (col + length - 1 > kLastColumn) return false;
-    out_.append_spaces(static_cast<size_t>(gap));
-  } else {
-    return false;
-  }
-  if (item.type == ItemType::kWord) NoteProgramWord(text);
-  out_.append(text);
-  prev_source_ = true;
-  source_line_ = false;
-  pending_space_ = false;
-  break_due_ = item.type == ItemType::kFullStop;
-  sentence_open_ = !break_due_;
-  return true;
-}
-
 void CobolWriter::PlaceHeld() {
   holding_ = false;
   if (held_type_ == ItemType::kAreaAName) {
@@ -260,8 +239,11 @@ void CobolWriter::PlaceHeld() {
 
 void CobolWriter::StartLine(int col) {
   EndLine();
+  // Room for the whole line and its line end: the short way puts the line's items without a
+  // check of its own.
+  out_.reserve(kLineRoom);
   line_start_ = out_.size();
-  out_.append_spaces(static_cast<size_t>(col - 1));
+  out_.put_spaces(static_cast<size_t>(col - 1));
   line_open_ = true;
 }
 
@@ -275,8 +257,9 @@ void CobolWriter::EndLine() {
     out_.append(held_comments_.view());
     held_comments_.clear();
   }
-  // Handed on in pieces that stay in the processor's caches.
-  if (sink_ != nullptr && out_.size() >= (1 << 15)) {
+  // Handed on in pieces large enough to take few writes, small enough to stay in the
+  // processor's caches.
+  if (sink_ != nullptr && out_.size() >= kHandOnSize) {
     sink_->Write(out_.view());
     out_.clear();
   }
@@ -415,12 +398,9 @@ void CobolWriter::PlaceAt(std::string_view text, int col, bool literal) {
     if (reopen) out_.push_back('"');
     out_.append(text.substr(0, take));
     text.remove_prefix(take);
-    EndLine();
-    line_start_ = out_.size();
-    out_.append_spaces(6);
+    StartLine(7);
     out_.push_back('-');
     out_.append_spaces(static_cast<size_t>(kAreaBColumn - 8));
-    line_open_ = true;
     col = kAreaBColumn;
     reopen = literal;
   }

@@ -38,7 +38,8 @@ std::string StructureLabelName(std::string_view label, std::string_view role,
 bool IsShortReservedWord(std::string_view word);
 
 // A growing text that takes the short pieces of a line without a library call per piece (the
-// writer adds several to every line of the program).
+// writer adds several to every line of the program). The put_ calls write into room made
+// beforehand by reserve(), without a check of their own.
 class LineText {
  public:
   LineText() = default;
@@ -51,24 +52,32 @@ class LineText {
   void pop_back() { --size_; }
   void clear() { size_ = 0; }
   std::string_view view() const { return std::string_view(data_.get(), size_); }
+  // Makes room for `n` more characters, and for the 16 that put_spaces() may fill past them.
+  void reserve(size_t n) { Room(n + 16); }
   void push_back(char c) {
     Room(1);
     data_[size_++] = c;
   }
-  // A run of `n` spaces.
   void append_spaces(size_t n) {
-    // Filled sixteen at a time, past the end too (room is made for that): the run ends where
-    // the next piece begins.
     Room(n + 16);
+    put_spaces(n);
+  }
+  void append(std::string_view text) {
+    Room(text.size());
+    put(text);
+  }
+  // A run of `n` spaces.
+  void put_spaces(size_t n) {
+    // Filled sixteen at a time, past the end too (reserve() makes room for that): the run ends
+    // where the next piece begins.
     static constexpr char kSpaces[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
                                          ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
     char* to = data_.get() + size_;
     for (size_t i = 0; i < n; i += 16) std::memcpy(to + i, kSpaces, 16);
     size_ += n;
   }
-  void append(std::string_view text) {
+  void put(std::string_view text) {
     size_t n = text.size();
-    Room(n);
     char* to = data_.get() + size_;
     const char* from = text.data();
     // Pieces are mostly words: a few moves, the last one overlapping, rather than a memcpy
@@ -118,16 +127,25 @@ class CobolWriter final : public ItemTap {
 
   // ItemTap: the items in the order the collector takes them, and the label roles.
   void Take(const Item& item) override {
-    // Word breaks are nearly half the items: noted here, without the layout's call.
-    if (item.type == ItemType::kSpace && !holding_) {
-      pending_space_ = true;
-      space_column_ = item.column;
-      if (item.column == 1) source_line_ = true;
-      return;
+    // Word breaks are nearly half the items, and most of the rest are words and separators of
+    // the source that start a line of the source or go on along one: both are done here, the
+    // others by the layout's call.
+    const ItemType type = item.type;
+    if (type == ItemType::kSpace) {
+      if (lane_ != Lane::kHeld) {
+        pending_space_ = true;
+        space_column_ = item.column;
+        if (item.column == 1) {
+          source_line_ = true;
+          lane_ = Lane::kNewLine;
+        }
+        return;
+      }
+    } else if (IsSourceLaid(type)) {
+      if (item.column > 0 && lane_ <= Lane::kNewLine && PlaceSourceWord(item)) return;
+    } else if (type == ItemType::kMarker || type == ItemType::kZ) {
+      if (lane_ != Lane::kHeld) return;  // markers repeat an item already written
     }
-    // Most of the rest are words and separators of the source: they start a line of the source
-    // or go on along one.
-    if (item.column > 0 && !holding_ && IsPlainCode(item.type) && PlaceSourceWord(item)) return;
     TakeItem(item);
   }
   void LabelRole(std::string_view label, std::string_view role, bool is_name) override;
@@ -150,12 +168,31 @@ class CobolWriter final : public ItemTap {
     kFinished,  // the end item has been taken; later items are ignored
   };
 
+  // What a source item that is not a word break may take of the short way, from the state of
+  // the line: set after every item, from the flags below.
+  enum class Lane : char {
+    kGoOn,     // the line holds source items, the last one just placed: go on after it
+    kNewLine,  // the source began a new line (or none is open): start one
+    kOther,    // the line ends in a generated item: the layout's call decides
+    kHeld,     // a label is held, or the end was taken: every item takes the layout's call
+  };
+
+  static constexpr size_t kLineWidth = kLastColumn;
+
   void TakeItem(const Item& item);
-  // The items laid out as they stand: words, separators, parentheses (not literals, which may
-  // have to be continued).
-  static bool IsPlainCode(ItemType type) {
+  void SetLane() {
+    lane_ = holding_ || phase_ == Phase::kFinished ? Lane::kHeld
+            : source_line_ || !line_open_          ? Lane::kNewLine
+            : prev_source_                         ? Lane::kGoOn
+                                                   : Lane::kOther;
+  }
+  // The items of the source that the short way lays out as they stand: words, literals,
+  // separators, parentheses. (A literal too long for the line is continued by the layout's
+  // call.)
+  static bool IsSourceLaid(ItemType type) {
     switch (type) {
       case ItemType::kWord:
+      case ItemType::kLiteral:
       case ItemType::kFullStop:
       case ItemType::kComma:
       case ItemType::kSemicolon:
@@ -164,7 +201,6 @@ class CobolWriter final : public ItemTap {
       case ItemType::kEquals:
         return true;
       case ItemType::kAreaAName:
-      case ItemType::kLiteral:
       case ItemType::kSpace:
       case ItemType::kMarker:
       case ItemType::kComment:
@@ -176,8 +212,40 @@ class CobolWriter final : public ItemTap {
     return false;
   }
   // A source item that starts a line at its own column, or goes on after the source item before
-  // it with the source's spacing; false, with nothing done, for any other case.
-  bool PlaceSourceWord(const Item& item);
+  // it with the source's spacing; false, with nothing done, when it does not fit so. The lane
+  // is kGoOn or kNewLine.
+  bool PlaceSourceWord(const Item& item) {
+    const std::string_view text = TextOf(item);
+    const size_t length = text.size();
+    if (length == 0) return false;
+    const int column = item.column;
+    if (lane_ == Lane::kGoOn) {
+      const int gap = !pending_space_                               ? 0
+                      : space_column_ > 0 && column > space_column_ ? column - space_column_
+                                                                    : 1;
+      // The last column the item would take.
+      if (out_.size() - line_start_ + static_cast<size_t>(gap) + length > kLineWidth) {
+        return false;
+      }
+      out_.put_spaces(static_cast<size_t>(gap));  // room made when the line began
+    } else {
+      if (column < kAreaAColumn || static_cast<size_t>(column) - 1 + length > kLineWidth) return false;
+      StartLine(column);
+    }
+    if (item.type == ItemType::kWord) NoteProgramWord(text);
+    out_.put(text);
+    prev_source_ = true;
+    source_line_ = false;
+    pending_space_ = false;
+    break_due_ = item.type == ItemType::kFullStop;
+    sentence_open_ = !break_due_;
+    lane_ = Lane::kGoOn;
+    return true;
+  }
+  static std::string_view TextOf(const Item& item) {
+    size_t n = item.length < 0 ? 0 : static_cast<size_t>(item.length);
+    return std::string_view(item.text.data(), n < item.text.size() ? n : item.text.size());
+  }
   void Write(const Item& item);
   void PlaceHeld();
   // A code item: a word, literal, parenthesis or separator; `source` when it was copied from
@@ -188,6 +256,7 @@ class CobolWriter final : public ItemTap {
   // Places `text` from column `col` of the current line, carried over with continuation lines
   // where it is longer than the line has room for.
   void PlaceAt(std::string_view text, int col, bool literal);
+  // Ends the line being built and opens one with room for a whole line, up to column `col`.
   void StartLine(int col);
   void EndLine();
   // Notes a word of the source that could be the name of a label: three letters or digits,
@@ -215,6 +284,7 @@ class CobolWriter final : public ItemTap {
   bool prev_source_ = false;    // the last item placed was copied from the source
   bool pending_space_ = false;  // a word break came after the last item placed
   int space_column_ = 0;        // that word break's column in the source, 0 when generated
+  Lane lane_ = Lane::kNewLine;
   // A generated three-character word or name: possibly a structure label whose role follows.
   bool holding_ = false;
   ItemType held_type_ = ItemType::kWord;
