@@ -18,14 +18,19 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <limits>
 
 #include "translator/emit.h"
 
 namespace kel {
 namespace {
 
-// The room a line is given when it begins: 72 columns and the line end, with a margin.
+// The room a line is given when it begins: 72 columns and the line end, with a margin; and
+// the spaces put in it, to past column 72 and the 16 that put_spaces() may fill beyond that.
 constexpr size_t kLineRoom = 128;
+constexpr size_t kSpacesAhead = 96;
+static_assert(kSpacesAhead >= kLastColumn + 16 && kSpacesAhead % 16 == 0 &&
+              kLineRoom >= kSpacesAhead);
 // The size of the pieces handed on to the sink.
 constexpr size_t kHandOnSize = size_t{1} << 18;
 
@@ -98,7 +103,88 @@ void LineText::Grow(size_t n) {
 }
 
 CobolWriter::CobolWriter(std::unordered_set<std::string> avoid, bool crlf, TextSink* sink)
-    : avoid_(std::move(avoid)), crlf_(crlf), sink_(sink) {}
+    : hand_on_size_(sink != nullptr ? kHandOnSize : std::numeric_limits<size_t>::max()),
+      avoid_(std::move(avoid)),
+      crlf_(crlf),
+      sink_(sink) {}
+
+void CobolWriter::EndLine() {
+  if (!line_.line_open) return;
+  while (out_.size() > line_start_ && out_.back() == ' ') out_.pop_back();
+  out_.reserve(2);
+  if (crlf_) out_.put_char('\r');
+  out_.put_char('\n');
+  line_.line_open = false;
+  if (!held_comments_.empty() || out_.size() >= hand_on_size_) AfterLine();
+}
+
+void CobolWriter::AfterLine() {
+  if (!held_comments_.empty()) {
+    out_.append(held_comments_.view());
+    held_comments_.clear();
+  }
+  // Handed on in pieces large enough to take few writes, small enough to stay in the
+  // processor's caches.
+  if (sink_ != nullptr && out_.size() >= hand_on_size_) {
+    sink_->Write(out_.view());
+    out_.clear();
+  }
+}
+
+void CobolWriter::StartLine(int col) {
+  EndLine();
+  // Room for the whole line and its line end, spaces to past column 72: the short ways put
+  // the line's items without a check of their own, and without the spaces between them.
+  out_.reserve(kLineRoom);
+  line_start_ = out_.size();
+  line_limit_ = line_start_ + kLineWidth;
+  out_.fill_spaces_ahead(kSpacesAhead);
+  out_.skip(static_cast<size_t>(col - 1));
+  line_.line_open = true;
+}
+
+void CobolWriter::TakeOther(const Item& item) {
+  const ItemType type = item.type;
+  if (line_.lane == Lane::kNewLine && IsSourceLaid(type) && item.column > 0) {
+    // A source item that starts a line at its own column, where it fits there.
+    const size_t length = TextLength(item);
+    const int column = item.column;
+    if (length != 0 && column >= kAreaAColumn &&
+        static_cast<size_t>(column) - 1 + length <= kLineWidth) {
+      if (!out_.has_room(kLineRoom + 16 + 2) || !held_comments_.empty() ||
+          out_.size() + 2 >= hand_on_size_) {
+        return StartSourceLine(item, length);
+      }
+      // The line before ends and this one begins without a call: neither has to make room,
+      // bring in held comment lines or hand the text on.
+      if (line_.line_open) {
+        while (out_.size() > line_start_ && out_.back() == ' ') out_.pop_back();
+        if (crlf_) out_.put_char('\r');
+        out_.put_char('\n');
+      }
+      line_start_ = out_.size();
+      line_limit_ = line_start_ + kLineWidth;
+      out_.fill_spaces_ahead(kSpacesAhead);
+      out_.skip(static_cast<size_t>(column - 1));
+      out_.put_at(out_.size(), item.text.data(), length);
+      line_ = type == ItemType::kFullStop ? kAfterSourceStop : kAfterSourceItem;
+      if (type == ItemType::kWord && IsLabelShaped(item.text.data(), length)) {
+        NoteLabelShapedWord(std::string_view(item.text.data(), length));
+      }
+      return;
+    }
+  } else if ((type == ItemType::kMarker || type == ItemType::kZ) && line_.lane != Lane::kHeld) {
+    return;  // markers repeat an item already written
+  }
+  TakeItem(item);
+}
+
+void CobolWriter::StartSourceLine(const Item& item, size_t length) {
+  StartLine(item.column);
+  out_.put_at(out_.size(), item.text.data(), length);
+  line_ = item.type == ItemType::kFullStop ? kAfterSourceStop : kAfterSourceItem;
+  if (item.type == ItemType::kWord) NoteProgramWord(std::string_view(item.text.data(), length));
+}
 
 // Flattened: every item of the program passes here, and the calls between the layout steps cost
 // as much as the steps.
@@ -117,7 +203,7 @@ CobolWriter::CobolWriter(std::unordered_set<std::string> avoid, bool crlf, TextS
 void CobolWriter::LabelRole(std::string_view label, std::string_view role, bool /*is_name*/) {
   if (!holding_ || held_ != label) return;
   held_ = StructureLabelName(label, role, avoid_);
-  label_names_.insert(held_);
+  label_names_.push_back(held_);
   PlaceHeld();
   SetLane();
 }
@@ -187,12 +273,12 @@ void CobolWriter::Write(const Item& item) {
       PlaceComment(item);
       return;
     case ItemType::kTab:
-      break_due_ = true;
+      line_.break_due = true;
       return;
     case ItemType::kSpace:
-      pending_space_ = true;
+      line_.pending_space = true;
       space_column_ = item.column;
-      if (item.column == 1) source_line_ = true;
+      if (item.column == 1) line_.source_line = true;
       return;
     case ItemType::kAreaAName:
       if (item.column > 0) {
@@ -237,48 +323,20 @@ void CobolWriter::PlaceHeld() {
   }
 }
 
-void CobolWriter::StartLine(int col) {
-  EndLine();
-  // Room for the whole line and its line end: the short way puts the line's items without a
-  // check of its own.
-  out_.reserve(kLineRoom);
-  line_start_ = out_.size();
-  out_.put_spaces(static_cast<size_t>(col - 1));
-  line_open_ = true;
-}
-
-void CobolWriter::EndLine() {
-  if (!line_open_) return;
-  while (out_.size() > line_start_ && out_.back() == ' ') out_.pop_back();
-  if (crlf_) out_.push_back('\r');
-  out_.push_back('\n');
-  line_open_ = false;
-  if (!held_comments_.empty()) {
-    out_.append(held_comments_.view());
-    held_comments_.clear();
-  }
-  // Handed on in pieces large enough to take few writes, small enough to stay in the
-  // processor's caches.
-  if (sink_ != nullptr && out_.size() >= kHandOnSize) {
-    sink_->Write(out_.view());
-    out_.clear();
-  }
-}
-
 void CobolWriter::PlaceName(std::string_view text) {
   StartLine(kAreaAColumn);
   PlaceAt(text, kAreaAColumn, false);
-  sentence_open_ = true;
-  break_due_ = false;
-  source_line_ = false;
-  prev_source_ = false;
-  pending_space_ = false;
+  line_.sentence_open = true;
+  line_.break_due = false;
+  line_.source_line = false;
+  line_.prev_source = false;
+  line_.pending_space = false;
 }
 
 void CobolWriter::PlaceComment(const Item& item) {
   // The line before the comment stays open: a full stop that the translation puts after the
   // comment can still go on it, and the comment follows when the line is complete.
-  LineText& to = line_open_ ? held_comments_ : out_;
+  LineText& to = line_.line_open ? held_comments_ : out_;
   std::string_view text = std::string_view(item.text).substr(0, 66);
   size_t end = text.find_last_not_of(' ');
   text = end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
@@ -292,8 +350,8 @@ void CobolWriter::PlaceComment(const Item& item) {
   if (crlf_) to.push_back('\r');
   to.push_back('\n');
   // The source's code after a comment line starts a line of its own.
-  source_line_ = true;
-  pending_space_ = false;
+  line_.source_line = true;
+  line_.pending_space = false;
 }
 
 void CobolWriter::PlaceCode(std::string_view text, ItemType type, ItemClass cls, int column) {
@@ -304,31 +362,31 @@ void CobolWriter::PlaceCode(std::string_view text, ItemType type, ItemClass cls,
 
   // Most items go on after the item before them on the same source line: they keep the
   // source's spacing, when they fit.
-  if (source && line_open_ && prev_source_ && !source_line_ && type != ItemType::kLiteral) {
-    int gap = pending_space_
+  if (source && line_.line_open && line_.prev_source && !line_.source_line && type != ItemType::kLiteral) {
+    int gap = line_.pending_space
                   ? (space_column_ > 0 && column > space_column_ ? column - space_column_ : 1)
                   : 0;
     int col = static_cast<int>(out_.size() - line_start_) + 1 + gap;
     if (col + length - 1 <= kLastColumn) {
       out_.append_spaces(static_cast<size_t>(gap));
       out_.append(text);
-      pending_space_ = false;
-      break_due_ = type == ItemType::kFullStop;
-      sentence_open_ = !break_due_;
+      line_.pending_space = false;
+      line_.break_due = type == ItemType::kFullStop;
+      line_.sentence_open = !line_.break_due;
       return;
     }
   }
 
-  bool new_line = !line_open_;
+  bool new_line = !line_.line_open;
   if (!new_line) {
     if (source) {
-      new_line = source_line_ || (break_due_ && !prev_source_);
+      new_line = line_.source_line || (line_.break_due && !line_.prev_source);
     } else {
-      new_line = break_due_ || (cls == ItemClass::kVerb && !punctuation);
+      new_line = line_.break_due || (cls == ItemClass::kVerb && !punctuation);
     }
   }
   // The column a line opened here starts at: a copied item's own column where it fits.
-  const int opening = sentence_open_ ? kCarriedColumn : kAreaBColumn;
+  const int opening = line_.sentence_open ? kCarriedColumn : kAreaBColumn;
   int col;
   if (new_line) {
     col = opening;
@@ -336,14 +394,14 @@ void CobolWriter::PlaceCode(std::string_view text, ItemType type, ItemClass cls,
     StartLine(col);
   } else {
     int gap;
-    if (source && prev_source_ && pending_space_ && space_column_ > 0 && column > space_column_) {
+    if (source && line_.prev_source && line_.pending_space && space_column_ > 0 && column > space_column_) {
       gap = column - space_column_;  // the spaces of the source
-    } else if (punctuation && !(source && prev_source_ && pending_space_)) {
+    } else if (punctuation && !(source && line_.prev_source && line_.pending_space)) {
       gap = 0;
     } else {
-      gap = pending_space_ ? 1 : 0;
+      gap = line_.pending_space ? 1 : 0;
     }
-    if (gap == 0 && !(source && prev_source_) && NeedsSpaceBetween(out_.back(), text[0])) gap = 1;
+    if (gap == 0 && !(source && line_.prev_source) && NeedsSpaceBetween(out_.back(), text[0])) gap = 1;
     col = static_cast<int>(out_.size() - line_start_) + 1 + gap;
     if (col + length - 1 > kLastColumn) {
       // Too long for the rest of this line: the next line, unless it is too long for any line
@@ -362,15 +420,15 @@ void CobolWriter::PlaceCode(std::string_view text, ItemType type, ItemClass cls,
   }
   PlaceAt(text, col, type == ItemType::kLiteral);
 
-  prev_source_ = source;
-  pending_space_ = false;
-  source_line_ = false;
+  line_.prev_source = source;
+  line_.pending_space = false;
+  line_.source_line = false;
   if (type == ItemType::kFullStop) {
-    break_due_ = true;
-    sentence_open_ = false;
+    line_.break_due = true;
+    line_.sentence_open = false;
   } else {
-    break_due_ = false;
-    sentence_open_ = true;
+    line_.break_due = false;
+    line_.sentence_open = true;
   }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/console.h"
 #include "translator/collector.h"
@@ -38,7 +39,7 @@ std::string StructureLabelName(std::string_view label, std::string_view role,
 bool IsShortReservedWord(std::string_view word);
 
 // A growing text that takes the short pieces of a line without a library call per piece (the
-// writer adds several to every line of the program). The put_ calls write into room made
+// writer adds several to every line of the program). The put calls write into room made
 // beforehand by reserve(), without a check of their own.
 class LineText {
  public:
@@ -54,6 +55,7 @@ class LineText {
   std::string_view view() const { return std::string_view(data_.get(), size_); }
   // Makes room for `n` more characters, and for the 16 that put_spaces() may fill past them.
   void reserve(size_t n) { Room(n + 16); }
+  bool has_room(size_t n) const { return size_ + n <= capacity_; }
   void push_back(char c) {
     Room(1);
     data_[size_++] = c;
@@ -64,26 +66,35 @@ class LineText {
   }
   void append(std::string_view text) {
     Room(text.size());
-    put(text);
+    put_at(size_, text.data(), text.size());
   }
   // A run of `n` spaces.
   void put_spaces(size_t n) {
     // Filled sixteen at a time, past the end too (reserve() makes room for that): the run ends
     // where the next piece begins.
-    static constexpr char kSpaces[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-                                         ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
     char* to = data_.get() + size_;
     for (size_t i = 0; i < n; i += 16) std::memcpy(to + i, kSpaces, 16);
     size_ += n;
   }
-  void put(std::string_view text) {
-    size_t n = text.size();
+  // Spaces in the `n` characters past the end (n a multiple of 16), which stays where it is.
+  void fill_spaces_ahead(size_t n) {
     char* to = data_.get() + size_;
-    const char* from = text.data();
+    for (size_t i = 0; i < n; i += 16) std::memcpy(to + i, kSpaces, 16);
+  }
+  void put_char(char c) { data_[size_++] = c; }
+  // Moves the end `n` characters on, over what is there.
+  void skip(size_t n) { size_ += n; }
+  // The `n` characters at `from` put at `at` (not before the end); the text then ends after
+  // them.
+  void put_at(size_t at, const char* from, size_t n) {
+    char* to = data_.get() + at;
     // Pieces are mostly words: a few moves, the last one overlapping, rather than a memcpy
     // call.
-    if (n >= 8) {
-      for (size_t i = 0; i + 8 < n; i += 8) std::memcpy(to + i, from + i, 8);
+    if (n >= 16) {
+      for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(to + i, from + i, 16);
+      std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+      std::memcpy(to, from, 8);
       std::memcpy(to + n - 8, from + n - 8, 8);
     } else if (n >= 4) {
       std::memcpy(to, from, 4);
@@ -93,10 +104,13 @@ class LineText {
       to[n / 2] = from[n / 2];
       to[n - 1] = from[n - 1];
     }
-    size_ += n;
+    size_ = at + n;
   }
 
  private:
+  static constexpr char kSpaces[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                       ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+
   void Room(size_t n) {
     if (size_ + n > capacity_) Grow(n);
   }
@@ -126,27 +140,41 @@ class CobolWriter final : public ItemTap {
   CobolWriter& operator=(const CobolWriter&) = delete;
 
   // ItemTap: the items in the order the collector takes them, and the label roles.
+  //
+  // Word breaks are nearly half the items, and most of the rest are items of the source that
+  // go on along the line of the source item before them: both are done here, without a call
+  // (the only call, to note a label-shaped word, comes last), the others by TakeOther().
   void Take(const Item& item) override {
-    // Word breaks are nearly half the items, and most of the rest are words and separators of
-    // the source that start a line of the source or go on along one: both are done here, the
-    // others by the layout's call.
     const ItemType type = item.type;
     if (type == ItemType::kSpace) {
-      if (lane_ != Lane::kHeld) {
-        pending_space_ = true;
+      if (line_.lane != Lane::kHeld) {
+        line_.pending_space = true;
         space_column_ = item.column;
         if (item.column == 1) {
-          source_line_ = true;
-          lane_ = Lane::kNewLine;
+          line_.source_line = true;
+          line_.lane = Lane::kNewLine;
         }
         return;
       }
-    } else if (IsSourceLaid(type)) {
-      if (item.column > 0 && lane_ <= Lane::kNewLine && PlaceSourceWord(item)) return;
-    } else if (type == ItemType::kMarker || type == ItemType::kZ) {
-      if (lane_ != Lane::kHeld) return;  // markers repeat an item already written
+    } else if (line_.lane == Lane::kGoOn && IsSourceLaid(type) && item.column > 0) {
+      const size_t length = TextLength(item);
+      const int column = item.column;
+      // The source's spacing: the columns from the word break to the item.
+      const int gap = !line_.pending_space                          ? 0
+                      : space_column_ > 0 && column > space_column_ ? column - space_column_
+                                                                    : 1;
+      const size_t at = out_.size() + static_cast<size_t>(gap);
+      if (length != 0 && at + length <= line_limit_) {
+        // The spaces before it were put when the line began.
+        out_.put_at(at, item.text.data(), length);
+        line_ = type == ItemType::kFullStop ? kAfterSourceStop : kAfterSourceItem;
+        if (type == ItemType::kWord && IsLabelShaped(item.text.data(), length)) {
+          NoteLabelShapedWord(std::string_view(item.text.data(), length));
+        }
+        return;
+      }
     }
-    TakeItem(item);
+    TakeOther(item);
   }
   void LabelRole(std::string_view label, std::string_view role, bool is_name) override;
 
@@ -167,26 +195,45 @@ class CobolWriter final : public ItemTap {
     kWriting,   // items are laid out as they come
     kFinished,  // the end item has been taken; later items are ignored
   };
-
-  // What a source item that is not a word break may take of the short way, from the state of
-  // the line: set after every item, from the flags below.
+  // What a source item that is not a word break may take of the short ways, from the state of
+  // the line.
   enum class Lane : char {
     kGoOn,     // the line holds source items, the last one just placed: go on after it
     kNewLine,  // the source began a new line (or none is open): start one
     kOther,    // the line ends in a generated item: the layout's call decides
     kHeld,     // a label is held, or the end was taken: every item takes the layout's call
   };
-
+  // The state of the line being built, in one piece: the short way sets it with one move.
+  struct alignas(8) LineState {
+    bool line_open;      // the line holds a name or code
+    bool sentence_open;  // code since the last full stop
+    bool break_due;      // after a full stop or a tab item: generated code starts a line
+    bool source_line;    // the source began a new line since the last item placed
+    bool prev_source;    // the last item placed was copied from the source
+    bool pending_space;  // a word break came after the last item placed
+    Lane lane;           // set from the others (and the held label and the phase)
+  };
+  // After a source item put on the line by the short way: a full stop, anything else.
+  static constexpr LineState kAfterSourceStop = {true, false, true, false, true, false,
+                                                 Lane::kGoOn};
+  static constexpr LineState kAfterSourceItem = {true, true, false, false, true, false,
+                                                 Lane::kGoOn};
   static constexpr size_t kLineWidth = kLastColumn;
 
+  // The items that Take() does not lay out itself: a source item that starts a line, markers,
+  // and the rest through TakeItem().
+  [[gnu::noinline]] void TakeOther(const Item& item);
+  // The source item that starts a line (TakeOther() found that it fits), when the line turn
+  // has more to do than the short way does.
+  void StartSourceLine(const Item& item, size_t length);
   void TakeItem(const Item& item);
   void SetLane() {
-    lane_ = holding_ || phase_ == Phase::kFinished ? Lane::kHeld
-            : source_line_ || !line_open_          ? Lane::kNewLine
-            : prev_source_                         ? Lane::kGoOn
-                                                   : Lane::kOther;
+    line_.lane = holding_ || phase_ == Phase::kFinished ? Lane::kHeld
+                 : line_.source_line || !line_.line_open ? Lane::kNewLine
+                 : line_.prev_source                     ? Lane::kGoOn
+                                                         : Lane::kOther;
   }
-  // The items of the source that the short way lays out as they stand: words, literals,
+  // The items of the source that the short ways lay out as they stand: words, literals,
   // separators, parentheses. (A literal too long for the line is continued by the layout's
   // call.)
   static bool IsSourceLaid(ItemType type) {
@@ -211,40 +258,12 @@ class CobolWriter final : public ItemTap {
     }
     return false;
   }
-  // A source item that starts a line at its own column, or goes on after the source item before
-  // it with the source's spacing; false, with nothing done, when it does not fit so. The lane
-  // is kGoOn or kNewLine.
-  bool PlaceSourceWord(const Item& item) {
-    const std::string_view text = TextOf(item);
-    const size_t length = text.size();
-    if (length == 0) return false;
-    const int column = item.column;
-    if (lane_ == Lane::kGoOn) {
-      const int gap = !pending_space_                               ? 0
-                      : space_column_ > 0 && column > space_column_ ? column - space_column_
-                                                                    : 1;
-      // The last column the item would take.
-      if (out_.size() - line_start_ + static_cast<size_t>(gap) + length > kLineWidth) {
-        return false;
-      }
-      out_.put_spaces(static_cast<size_t>(gap));  // room made when the line began
-    } else {
-      if (column < kAreaAColumn || static_cast<size_t>(column) - 1 + length > kLineWidth) return false;
-      StartLine(column);
-    }
-    if (item.type == ItemType::kWord) NoteProgramWord(text);
-    out_.put(text);
-    prev_source_ = true;
-    source_line_ = false;
-    pending_space_ = false;
-    break_due_ = item.type == ItemType::kFullStop;
-    sentence_open_ = !break_due_;
-    lane_ = Lane::kGoOn;
-    return true;
+  static size_t TextLength(const Item& item) {
+    size_t n = item.length < 0 ? 0 : static_cast<size_t>(item.length);
+    return n < item.text.size() ? n : item.text.size();
   }
   static std::string_view TextOf(const Item& item) {
-    size_t n = item.length < 0 ? 0 : static_cast<size_t>(item.length);
-    return std::string_view(item.text.data(), n < item.text.size() ? n : item.text.size());
+    return std::string_view(item.text.data(), TextLength(item));
   }
   void Write(const Item& item);
   void PlaceHeld();
@@ -256,35 +275,40 @@ class CobolWriter final : public ItemTap {
   // Places `text` from column `col` of the current line, carried over with continuation lines
   // where it is longer than the line has room for.
   void PlaceAt(std::string_view text, int col, bool literal);
-  // Ends the line being built and opens one with room for a whole line, up to column `col`.
+  // Ends the line being built and opens one up to column `col`: it has room for a whole line,
+  // spaces from the start to past column 72.
   void StartLine(int col);
   void EndLine();
-  // Notes a word of the source that could be the name of a label: three letters or digits,
-  // alone or followed by "-" and a role word.
+  // What ending a line seldom has to do: the comment lines held for after it, handing the text
+  // on.
+  void AfterLine();
+  // Whether a word of the source could be the name of a label: three letters or digits, alone
+  // or followed by "-" and a role word (looked into by NoteLabelShapedWord).
+  static bool IsLabelShaped(const char* text, size_t length) {
+    return length >= 3 && (length == 3 || text[3] == '-');
+  }
   void NoteProgramWord(std::string_view text) {
-    if (text.size() >= 3 && (text.size() == 3 || text[3] == '-')) NoteLabelShapedWord(text);
+    if (IsLabelShaped(text.data(), text.size())) NoteLabelShapedWord(text);
   }
   void NoteLabelShapedWord(std::string_view text);
+
+  // Read by every item: together at the start.
+  LineState line_ = {false, false, false, false, false, false, Lane::kNewLine};
+  int space_column_ = 0;   // the pending word break's column in the source, 0 when generated
+  size_t line_limit_ = 0;  // where column 72 of the open line ends in out_
+  LineText out_;
+  size_t line_start_ = 0;  // where the line being built starts in out_
+  size_t hand_on_size_;    // the size at which the text is handed on to the sink
 
   std::unordered_set<std::string> avoid_;
   std::unordered_set<std::string> program_words_;  // the longer ones
   std::bitset<36 * 36 * 36> short_words_;          // the three-character ones, by ShortWordIndex
-  std::unordered_set<std::string> label_names_;    // the names the labels were written under
+  std::vector<std::string> label_names_;           // the names the labels were written under
   Phase phase_ = Phase::kWriting;
   bool crlf_ = false;
   TextSink* sink_ = nullptr;
-  LineText out_;
-  size_t line_start_ = 0;  // where the line being built starts in out_
   std::string word_scratch_;
-  LineText held_comments_;      // comment lines that follow the line being built
-  bool line_open_ = false;      // the line holds a name or code
-  bool sentence_open_ = false;  // code since the last full stop
-  bool break_due_ = false;      // after a full stop or a tab item: generated code starts a line
-  bool source_line_ = false;    // the source began a new line since the last item placed
-  bool prev_source_ = false;    // the last item placed was copied from the source
-  bool pending_space_ = false;  // a word break came after the last item placed
-  int space_column_ = 0;        // that word break's column in the source, 0 when generated
-  Lane lane_ = Lane::kNewLine;
+  LineText held_comments_;  // comment lines that follow the line being built
   // A generated three-character word or name: possibly a structure label whose role follows.
   bool holding_ = false;
   ItemType held_type_ = ItemType::kWord;
