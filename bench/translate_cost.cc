@@ -1,6 +1,8 @@
 // What writing the translated program adds to kelpra's run: the whole translation of a source
-// with the flow analyser writing the calls file, without and with the program's writer (and
-// its file), timed in turn; prints the median CPU and wall times and the ratio of the CPU times.
+// with the flow analyser writing the calls file, without and with the program's writer and its
+// file (created beside the source and put in place, as kel does), timed in turn; prints the
+// median CPU and wall times and the ratio of the CPU times. A third run, timed in the same turn,
+// lays the program out without writing it, to show the writer's share and the file's.
 //
 //   translate_cost SOURCE.CBL TABLE [RUNS]
 //
@@ -48,10 +50,26 @@ struct Times {
   double cpu = -1;  // user and system
 };
 
-// One kelpra run over `source`; with `program` set, the translated program is written too.
-// Returns negative times when a file could not be opened.
+// What a run writes beside the calls file.
+enum class Program {
+  kNone,     // the calls file alone
+  kLaidOut,  // the program laid out, its text dropped
+  kWritten,  // the program written to its file
+};
+
+class Dropped final : public kel::TextSink {
+ public:
+  void Write(std::string_view text) override { size_ += text.size(); }
+  size_t size() const { return size_; }
+
+ private:
+  size_t size_ = 0;
+};
+
+// One kelpra run over `source`; with `program`, the translated program is laid out too, and
+// written to `program_file`. Returns negative times when a file could not be opened.
 Times RunOnce(const std::string& source, const std::string& table, const std::string& calls,
-              const std::string& program) {
+              Program program, const std::string& program_file) {
   auto start = std::chrono::steady_clock::now();
   double cpu_start = CpuSeconds();
   kel::MemoryConsole console;
@@ -66,15 +84,17 @@ Times RunOnce(const std::string& source, const std::string& table, const std::st
   translator.SetCallsFileName(calls);
   kel::TextWriter out;
   ToFile to_file(out);
-  kel::CobolWriter writer({}, /*crlf=*/true, &to_file);
+  Dropped dropped;
+  kel::CobolWriter writer(
+      {}, /*crlf=*/true,
+      program == Program::kWritten ? static_cast<kel::TextSink*>(&to_file) : &dropped);
   std::string reason;
-  if (!program.empty()) {
-    if (!out.Open(program, &reason)) return {};
-    translator.SetItemTap(&writer);
-  }
+  if (program == Program::kWritten && !out.Open(program_file, &reason)) return {};
+  if (program != Program::kNone) translator.SetItemTap(&writer);
   translator.Run();
   if (flow.Finish() != 0) return {};
-  if (!program.empty() && !out.Commit(&reason)) return {};
+  if (program == Program::kWritten && !out.Commit(&reason)) return {};
+  if (program == Program::kLaidOut && dropped.size() == 0) return {};
   Times t;
   t.cpu = CpuSeconds() - cpu_start;
   t.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -97,12 +117,13 @@ int main(int argc, char** argv) {
   std::string table = argv[2];
   int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 9;
   std::string base = source.substr(0, source.rfind('.'));
-  std::vector<double> wall_a, wall_b, cpu_a, cpu_b;
-  // In turn, so that a change in the machine's load falls on both alike.
+  std::vector<double> wall_a, wall_b, cpu_a, cpu_b, cpu_laid;
+  // In turn, so that a change in the machine's load falls on all alike.
   for (int i = 0; i < runs; ++i) {
-    Times a = RunOnce(source, table, base + ".TC", "");
-    Times b = RunOnce(source, table, base + ".TC", base + ".cob");
-    if (a.wall < 0 || b.wall < 0) {
+    Times a = RunOnce(source, table, base + ".TC", Program::kNone, "");
+    Times b = RunOnce(source, table, base + ".TC", Program::kWritten, base + ".cob");
+    Times laid = RunOnce(source, table, base + ".TC", Program::kLaidOut, "");
+    if (a.wall < 0 || b.wall < 0 || laid.wall < 0) {
       std::fprintf(stderr, "translate_cost: cannot read %s or %s, or write beside it\n",
                    source.c_str(), table.c_str());
       return 2;
@@ -111,16 +132,20 @@ int main(int argc, char** argv) {
     wall_b.push_back(b.wall);
     cpu_a.push_back(a.cpu);
     cpu_b.push_back(b.cpu);
+    cpu_laid.push_back(laid.cpu);
   }
   // The CPU time (user and system, the file writes included) is the cost; the wall time,
   // shown beside it, also holds the waits of a busy machine.
   double a = Median(cpu_a);
   double b = Median(cpu_b);
+  double laid = Median(cpu_laid);
   double extra = b / a - 1;
   std::printf("calls file alone         %8.1f ms CPU %8.1f ms wall (medians of %d)\n", a * 1e3,
               Median(wall_a) * 1e3, runs);
   std::printf("calls file and program   %8.1f ms CPU %8.1f ms wall\n", b * 1e3,
               Median(wall_b) * 1e3);
+  std::printf("  of which laying it out %+8.1f ms CPU, writing its file %+.1f ms CPU\n",
+              (laid - a) * 1e3, (b - laid) * 1e3);
   std::printf("writing the program costs %+.1f%% CPU (target: at most +%.0f%%): %s\n", extra * 100,
               kMaxExtra * 100, extra <= kMaxExtra ? "met" : "NOT MET");
   return extra <= kMaxExtra ? 0 : 1;

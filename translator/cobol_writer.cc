@@ -49,7 +49,8 @@ constexpr std::array<signed char, 256> kShortWordDigits = [] {
     digits[static_cast<size_t>(c)] = static_cast<signed char>(c - 'A');
     digits[static_cast<size_t>(c - 'A' + 'a')] = static_cast<signed char>(c - 'A');
   }
-  for (int c = '0'; c <= '9'; ++c) digits[static_cast<size_t>(c)] = static_cast<signed char>(26 + c - '0');
+  for (int c = '0'; c <= '9'; ++c)
+    digits[static_cast<size_t>(c)] = static_cast<signed char>(26 + c - '0');
   return digits;
 }();
 
@@ -362,7 +363,8 @@ void CobolWriter::PlaceCode(std::string_view text, ItemType type, ItemClass cls,
 
   // Most items go on after the item before them on the same source line: they keep the
   // source's spacing, when they fit.
-  if (source && line_.line_open && line_.prev_source && !line_.source_line && type != ItemType::kLiteral) {
+  if (source && line_.line_open && line_.prev_source && !line_.source_line &&
+      type != ItemType::kLiteral) {
     int gap = line_.pending_space
                   ? (space_column_ > 0 && column > space_column_ ? column - space_column_ : 1)
                   : 0;
@@ -394,14 +396,16 @@ void CobolWriter::PlaceCode(std::string_view text, ItemType type, ItemClass cls,
     StartLine(col);
   } else {
     int gap;
-    if (source && line_.prev_source && line_.pending_space && space_column_ > 0 && column > space_column_) {
+    if (source && line_.prev_source && line_.pending_space && space_column_ > 0 &&
+        column > space_column_) {
       gap = column - space_column_;  // the spaces of the source
     } else if (punctuation && !(source && line_.prev_source && line_.pending_space)) {
       gap = 0;
     } else {
       gap = line_.pending_space ? 1 : 0;
     }
-    if (gap == 0 && !(source && line_.prev_source) && NeedsSpaceBetween(out_.back(), text[0])) gap = 1;
+    if (gap == 0 && !(source && line_.prev_source) && NeedsSpaceBetween(out_.back(), text[0]))
+      gap = 1;
     col = static_cast<int>(out_.size() - line_start_) + 1 + gap;
     if (col + length - 1 > kLastColumn) {
       // Too long for the rest of this line: the next line, unless it is too long for any line

@@ -214,10 +214,10 @@ class CobolWriter final : public ItemTap {
     Lane lane;           // set from the others (and the held label and the phase)
   };
   // After a source item put on the line by the short way: a full stop, anything else.
-  static constexpr LineState kAfterSourceStop = {true, false, true, false, true, false,
-                                                 Lane::kGoOn};
-  static constexpr LineState kAfterSourceItem = {true, true, false, false, true, false,
-                                                 Lane::kGoOn};
+  static constexpr LineState kAfterSourceStop = {true, false, true,       false,
+                                                 true, false, Lane::kGoOn};
+  static constexpr LineState kAfterSourceItem = {true, true,  false,      false,
+                                                 true, false, Lane::kGoOn};
   static constexpr size_t kLineWidth = kLastColumn;
 
   // The items that Take() does not lay out itself: a source item that starts a line, markers,
@@ -228,7 +228,7 @@ class CobolWriter final : public ItemTap {
   void StartSourceLine(const Item& item, size_t length);
   void TakeItem(const Item& item);
   void SetLane() {
-    line_.lane = holding_ || phase_ == Phase::kFinished ? Lane::kHeld
+    line_.lane = holding_ || phase_ == Phase::kFinished  ? Lane::kHeld
                  : line_.source_line || !line_.line_open ? Lane::kNewLine
                  : line_.prev_source                     ? Lane::kGoOn
                                                          : Lane::kOther;
