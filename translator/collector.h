@@ -107,7 +107,8 @@ class Collector {
   }
   // Emit() for an item that is neither a full stop nor the end item, whose type the caller
   // knows to set the last-item notes (`noted`) or not.
-  void EmitWithinSentence(const Item& item, bool noted) {
+  template <bool noted>
+  void EmitWithinSentence(const Item& item) {
     if (next_ < stop_) {
       Add(item, noted);
       return;

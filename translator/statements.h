@@ -35,10 +35,15 @@ class StatementHandler {
     // Tested in order of frequency rather than switched on: a switch adds a range check and an
     // indirect jump to every item.
     const Action action = actions_[static_cast<unsigned char>(Letter(item.type))];
+    if (action == Action::kPass) {
+      ClearMisplacedLevel(item);
+      collector_.EmitWithinSentence<false>(item);
+      return;
+    }
     if (action <= Action::kCountWord) {
       if (action == Action::kCountWord) ++state_.sentence.handler_word_count;
       ClearMisplacedLevel(item);
-      collector_.EmitWithinSentence(item, action != Action::kPass);
+      collector_.EmitWithinSentence<true>(item);
       return;
     }
     if (action == Action::kFullStop) {
