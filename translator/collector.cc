@@ -20,8 +20,10 @@ void Collector::AddLong(const Item& item, bool noted) {
 }
 
 void Collector::CleanEntry(size_t k) {
-  if (k >= block_->items.size()) return;
-  std::memcpy(&block_->items[k].text[16], collector_internal::kSpaces.data(), 64);
+  // By pointer: the vector's size would be a division by the entry's width.
+  const auto entry = block_->items.begin() + static_cast<std::ptrdiff_t>(k);
+  if (entry >= block_->items.end()) return;
+  std::memcpy(&entry->text[16], collector_internal::kSpaces.data(), 64);
 }
 
 void Collector::Clean() {
@@ -130,6 +132,7 @@ void Collector::InSentence(const Item& item) {
       // A full block goes to the sink, and the sentence goes on in the emptied one.
       if (count() == limit_) {
         Call();
+        Reopen();
         if (!unclean_.empty()) Clean();
       }
       if (count() >= room_) Grow();
@@ -154,8 +157,7 @@ void Collector::EndOfInput(bool after_sentence) {
   next_ = first_ + 1;
   first_->type = '$';
   Call(true);
-  unclean_.push_back(0);
-  unclean_.push_back(1);
+  KeepUnclean(0);
   phase_ = Phase::kBetweenSentences;
   Reopen();
 }
@@ -168,12 +170,14 @@ void Collector::Call(bool keep_entries) {
   return_code_ = sink_.Sentence(*block_);
   if (return_code_ != 0) failed_ = true;
   // The sink may have lengthened the items, and written the entry after the last item.
-  Locate(0);
+  first_ = next_ = block_->items.data();
   if (keep_entries) {
-    unclean_.push_back(n);
+    KeepUnclean(n);
   } else {
     CleanEntry(static_cast<size_t>(n));
   }
 }
+
+void Collector::KeepUnclean(int k) { unclean_.push_back(k); }
 
 }  // namespace kel

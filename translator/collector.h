@@ -160,9 +160,11 @@ class Collector {
   inline void CopyHead(BlockItem& entry, const Item& item);
   // The last-item notes from the entry just filled.
   inline void Note(const BlockItem& entry, ItemClass cls);
-  // Gives the block to the sink, then empties it; the entry after the last item is cleaned
-  // unless `keep_entries` (the end-of-input blocks show the block as the sink left it).
+  // Gives the block to the sink, then empties it (stop_ is left to the caller); the entry after
+  // the last item is cleaned unless `keep_entries` (the end-of-input blocks show the block as
+  // the sink left it: the entry is then listed as unclean).
   void Call(bool keep_entries = false);
+  void KeepUnclean(int k);
   // Makes the block's items longer (up to one past the bound); sets room_.
   void Grow();
   // Takes the entries' place again after the block's items may have moved.
