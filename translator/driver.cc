@@ -163,7 +163,8 @@ int RunKelpra(std::string_view command_tail, Console& console, SentenceSink& sin
 // ---- Translator ----
 
 Translator::Translator(Console& console, SentenceSink& sink, RecordSource& source)
-    : console_(console),
+    : Pipeline(item_, state_),
+      console_(console),
       messages_(console),
       table_(messages_),
       lines_(source, messages_),

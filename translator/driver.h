@@ -96,8 +96,6 @@ class Translator final : public Pipeline {
   const Collector& collector() const { return collector_; }
 
   // Pipeline.
-  Item& item() override { return item_; }
-  RunState& state() override { return state_; }
   void NextItem() override { reader_.Next(item_); }
   void TokenizerItem() override;
   void Classify() override { reader_.Classify(item_); }

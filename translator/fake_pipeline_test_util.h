@@ -27,10 +27,7 @@ namespace kel {
 // may end in "@c" to give it class c ("@_" for a blank class) in place of the table's.
 class FakePipeline : public Pipeline {
  public:
-  explicit FakePipeline(std::string_view script) { Cut(script); }
-
-  Item& item() override { return item_; }
-  RunState& state() override { return state_; }
+  explicit FakePipeline(std::string_view script) : Pipeline(item_, state_) { Cut(script); }
 
   void NextItem() override {
     for (;;) {

@@ -49,8 +49,10 @@ class Pipeline {
  public:
   virtual ~Pipeline() = default;
 
-  virtual Item& item() = 0;  // the shared current item
-  virtual RunState& state() = 0;
+  // The shared current item and the run's state, as the implementation gave them. Not virtual:
+  // the structure translation asks for them at nearly every step.
+  Item& item() { return item_; }
+  RunState& state() { return state_; }
 
   // Reads the next item into the current item: structure names after a colon captured, the item
   // classified through the keyword table.
@@ -82,6 +84,14 @@ class Pipeline {
   // end. The items themselves do not carry the role. `is_name` is true for a paragraph name,
   // false for a jump target.
   virtual void LabelRole(std::string_view /*label*/, std::string_view /*role*/, bool /*is_name*/) {}
+
+ protected:
+  // `item` and `state` are the implementation's own; they need not be constructed yet.
+  Pipeline(Item& item, RunState& state) : item_(item), state_(state) {}
+
+ private:
+  Item& item_;
+  RunState& state_;
 };
 
 }  // namespace kel
