@@ -144,9 +144,23 @@ bool IsHtml(const std::string& name) {
 }
 
 // Writes `bytes` as they are to `path` when they differ from what is there; the file is put in
-// place only when complete. False (with `*why`) when it cannot be written.
+// place only when complete. False (with `*why`) when it cannot be written. With `expect_new`
+// (no earlier run wrote it) the file is first put in place as a new one, which locks its folder
+// once instead of thrice and leaves alone a file that is there after all; that one is then
+// compared and replaced as any other.
 bool WriteBytesIfChanged(const std::string& path, std::string_view bytes, const InputGuard& guard,
-                         std::string* why) {
+                         std::string* why, bool expect_new = false) {
+  if (expect_new) {
+    std::string ignored;
+    NewFileStatus status = WriteNewFile(path, bytes, &ignored);
+    if (status == NewFileStatus::kNoFolder) {
+      std::error_code ec;
+      fs::create_directories(fs::path(path).parent_path(), ec);
+      status = WriteNewFile(path, bytes, &ignored);
+    }
+    // Otherwise the file is written below, which says why when it cannot be.
+    if (status == NewFileStatus::kWritten) return true;
+  }
   {
     std::ifstream in(path, std::ios::binary);
     if (in) {
@@ -177,8 +191,8 @@ bool WriteBytesIfChanged(const std::string& path, std::string_view bytes, const 
 // Writes `lines` (each without its trailing spaces, ended by CR LF with `crlf`, else LF) to
 // `path` when they differ from what is there.
 bool WriteIfChanged(const std::string& path, const std::vector<std::string>& lines, bool crlf,
-                    const InputGuard& guard, std::string* why) {
-  return WriteBytesIfChanged(path, Join(lines, crlf), guard, why);
+                    const InputGuard& guard, std::string* why, bool expect_new = false) {
+  return WriteBytesIfChanged(path, Join(lines, crlf), guard, why, expect_new);
 }
 
 // What a program's results are made from, as a hash: the source, the run's options and tables,
@@ -240,7 +254,8 @@ class Runner {
     uint64_t key = 0;
     std::vector<std::string> copybooks;
   };
-  std::unordered_map<std::string, OldEntry> old_keys_;
+  std::unordered_map<std::string, OldEntry> old_keys_;  // empty with --force
+  std::set<std::string> old_names_;  // the programs the previous run wrote, --force or not
   std::vector<std::vector<std::string>> copybooks_;  // by job: the members read
   // The key of a program's results: its source's key with every COPY member's path and bytes
   // folded in (a member that cannot be read folds in as such).
@@ -304,7 +319,6 @@ bool Runner::LoadTables() {
 }
 
 void Runner::LoadState() {
-  if (o_.force) return;
   std::ifstream in(OutPath(kStateFileName), std::ios::binary);
   if (!in) return;
   json state = json::parse(in, nullptr, false);
@@ -317,9 +331,15 @@ void Runner::LoadState() {
       OldEntry old;
       old.key = std::stoull(entry.at("key").get<std::string>(), nullptr, 16);
       old.copybooks = entry.value("copybooks", std::vector<std::string>{});
+      old_names_.insert(rel);
       old_keys_.emplace(rel, std::move(old));
     }
   } catch (const std::exception&) {
+    old_keys_.clear();
+    old_site_key_ = 0;
+  }
+  if (o_.force) {
+    // Every result is made again; only the names of what is there are kept.
     old_keys_.clear();
     old_site_key_ = 0;
   }
@@ -384,8 +404,12 @@ void Runner::RunPass(Pass pass) {
   next_ = 0;
   done_ = 0;
   const size_t workers = std::min(static_cast<size_t>(std::max(o_.jobs, 1)), jobs_.size());
+  // With several workers, each is a thread of its own: this one only waits and shows the
+  // progress, so that -j N keeps N threads busy.
   std::vector<std::thread> pool;
-  for (size_t i = 1; i < workers; ++i) pool.emplace_back([this, pass] { Work(pass); });
+  if (workers > 1) {
+    for (size_t i = 0; i < workers; ++i) pool.emplace_back([this, pass] { Work(pass); });
+  }
   if (workers <= 1) {
     Work(pass);
   } else {
@@ -471,8 +495,10 @@ void Runner::WriteOutputs(Job* job) {
   const std::string& bytes = job->bytes;
   ProgramEntry e = EntryOf(src.rel, a);
   std::string why;
+  // A program no earlier run wrote into this folder finds none of its outputs there.
+  const bool expect_new = old_names_.count(src.rel) == 0;
   auto write = [&](const std::string& name, const std::vector<std::string>& lines, bool crlf) {
-    if (!WriteIfChanged(OutPath(name), lines, crlf, guard_, &why)) {
+    if (!WriteIfChanged(OutPath(name), lines, crlf, guard_, &why, expect_new)) {
       if (e.ok()) e.error = why;
       return;
     }
@@ -491,7 +517,7 @@ void Runner::WriteOutputs(Job* job) {
         continue;
       }
       std::string name = src.rel + ".chart." + (format == "text" ? "txt" : format);
-      if (!WriteBytesIfChanged(OutPath(name), chart, guard_, &why)) {
+      if (!WriteBytesIfChanged(OutPath(name), chart, guard_, &why, expect_new)) {
         if (e.ok()) e.error = why;
         continue;
       }
@@ -522,7 +548,8 @@ void Runner::WriteOutputs(Job* job) {
     // Results of a failed program are made again next time.
     keys_[static_cast<size_t>(job - jobs_.data())] = 0;
   }
-  if (!WriteBytesIfChanged(OutPath(entry_name), EntryJson(e).dump(1) + "\n", guard_, &why)) {
+  if (!WriteBytesIfChanged(OutPath(entry_name), EntryJson(e).dump(1) + "\n", guard_, &why,
+                           expect_new)) {
     if (e.ok()) e.error = why;
     keys_[static_cast<size_t>(job - jobs_.data())] = 0;
   }

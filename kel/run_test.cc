@@ -239,6 +239,34 @@ TEST(KelRun, SecondRunRewritesNothingAndAChangeRedoesOneProgram) {
             std::string::npos);
 }
 
+TEST(KelRun, OutputsFoundWithoutTheirStateAreKeptWhenTheSame) {
+  // A run that was killed before it wrote its state, or a state file that was removed: the next
+  // run takes every program as new, and finds their outputs there all the same.
+  Tree t(false);
+  ASSERT_EQ(RunKelOn({t.src(), "-o", t.out(), "-I", t.copy()}).status, 0);
+  const std::string chart = t.dir.Get("out/main/PROGA.cbl.chart.txt");
+  fs::remove(t.out() + "/" + std::string(kStateFileName));
+  t.dir.Put("out/main/PROGA.cbl.chart.txt", "damaged\n");
+  auto before = Stamps(t.out());
+  Result again = RunKelOn({t.src(), "-o", t.out(), "-I", t.copy()});
+  EXPECT_EQ(again.out.rfind("kel: 3 programs, 0 failed, 0 unchanged; ", 0), 0u) << again.out;
+  std::vector<std::string> changed;
+  for (const auto& [name, stamp] : Stamps(t.out())) {
+    // The site's pages carry the run's figures.
+    if (name.find('/') != std::string::npos && before[name] != stamp) changed.push_back(name);
+  }
+  EXPECT_EQ(changed, std::vector<std::string>{"main/PROGA.cbl.chart.txt"});
+  EXPECT_EQ(t.dir.Get("out/main/PROGA.cbl.chart.txt"), chart);
+  // With --force every program is made again and still only what differs is written.
+  before = Stamps(t.out());
+  EXPECT_EQ(RunKelOn({t.src(), "-o", t.out(), "-I", t.copy(), "--force"}).status, 0);
+  for (const auto& [name, stamp] : Stamps(t.out())) {
+    if (name.find('/') != std::string::npos) {
+      EXPECT_EQ(before[name], stamp) << name;
+    }
+  }
+}
+
 TEST(KelRun, WeaveWritesMergedSourcesOnlyInTheOutputFolder) {
   Tree t(false);
   auto sources = Stamps(t.src());

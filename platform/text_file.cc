@@ -450,6 +450,58 @@ std::string OutputErrorLine(std::string_view name, std::string_view reason) {
   return "ERROR - CANNOT WRITE OUTPUT FILE " + std::string(name) + " (" + std::string(reason) + ")";
 }
 
+NewFileStatus WriteNewFile(const std::string& name, std::string_view bytes, std::string* reason) {
+  const size_t slash = name.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : name.substr(0, slash + 1);
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == ENOENT) return NewFileStatus::kNoFolder;
+    // Older kernels (EISDIR) and file systems without unnamed files (EOPNOTSUPP).
+    if (errno == EISDIR || errno == EOPNOTSUPP || errno == EINVAL) {
+      return NewFileStatus::kUnsupported;
+    }
+    *reason = std::strerror(errno);
+    return NewFileStatus::kFailed;
+  }
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      *reason = std::strerror(n < 0 ? errno : ENOSPC);
+      ::close(fd);  // the unnamed file goes with its last descriptor
+      return NewFileStatus::kFailed;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  // An unnamed file is named through its descriptor's entry in /proc, which needs no privilege;
+  // without /proc the descriptor itself is named, which needs one.
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  int linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+  if (linked != 0 && errno == ENOENT && Exists(folder)) {
+    linked = ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+  }
+  const int error = linked == 0 ? 0 : errno;
+  if (::close(fd) != 0 && linked == 0) {
+    // The file has its name but may not hold all of its bytes.
+    *reason = std::strerror(errno);
+    ::unlink(name.c_str());
+    return NewFileStatus::kFailed;
+  }
+  if (linked == 0) return NewFileStatus::kWritten;
+  switch (error) {
+    case EEXIST:
+      return NewFileStatus::kExists;
+    case ENOENT:
+      return Exists(folder) ? NewFileStatus::kUnsupported : NewFileStatus::kNoFolder;
+    case EPERM:
+    case EOPNOTSUPP:
+      return NewFileStatus::kUnsupported;
+    default:
+      *reason = std::strerror(error);
+      return NewFileStatus::kFailed;
+  }
+}
+
 bool SameFile(const std::string& output, const std::string& input) {
   if (output == input) return true;
   std::string resolved = ResolveInputName(input);

@@ -144,6 +144,22 @@ class TextWriter {
 // The console line for an output that could not be created or written.
 std::string OutputErrorLine(std::string_view name, std::string_view reason);
 
+// How putting a new file in place ended.
+enum class NewFileStatus : char {
+  kWritten,      // the file is there, complete
+  kExists,       // the name is taken: nothing was written and what is there is left as it was
+  kNoFolder,     // the folder of the name does not exist
+  kUnsupported,  // the file system cannot make a file without a name: write it another way
+  kFailed,       // it could not be written (see `*reason`)
+};
+
+// Writes `bytes` to a new file `name` that appears complete or not at all, and never in place of
+// an existing file. The file is written without a name in its folder and is then given its name
+// in one step, so a folder in which many threads write files is locked once per file instead of
+// three times (the look-up, the temporary name, the rename). The permissions are those of a new
+// file under the process's umask.
+NewFileStatus WriteNewFile(const std::string& name, std::string_view bytes, std::string* reason);
+
 // True when `output` names the same file as `input`: the same name, or the same file reached
 // through another spelling (links, "./", folders, letter case on the input side).
 bool SameFile(const std::string& output, const std::string& input);

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "platform/field.h"
@@ -141,6 +143,44 @@ TEST_F(TextFileTest, WritesCompleteOutputsOnly) {
   EXPECT_FALSE(reason.empty());
   TextWriter nodir;
   EXPECT_FALSE(nodir.Open(Path("no/such/dir.txt"), &reason));
+}
+
+TEST_F(TextFileTest, NewFilesNeverReplaceOne) {
+  Put("old.txt", "OLD\n");
+  ASSERT_EQ(::mkdir(Path("folder").c_str(), 0755), 0);
+  struct Case {
+    const char* name;
+    NewFileStatus status;
+    const char* content;  // of the name afterwards; nullptr: there is none
+  } cases[] = {
+      {"new.svg", NewFileStatus::kWritten, "<svg>  \n</svg>"},
+      {"old.txt", NewFileStatus::kExists, "OLD\n"},
+      {"folder", NewFileStatus::kExists, nullptr},
+      {"no/such/folder.txt", NewFileStatus::kNoFolder, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string reason;
+    EXPECT_EQ(WriteNewFile(Path(c.name), "<svg>  \n</svg>", &reason), c.status) << c.name;
+    struct stat st;
+    const bool file = ::stat(Path(c.name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    EXPECT_EQ(file, c.content != nullptr) << c.name;
+    if (file) {
+      EXPECT_EQ(Get(c.name), c.content) << c.name;
+    }
+  }
+  // A new file has the permissions the umask leaves, as any other output; and no other file is
+  // left in the folder.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  struct stat st;
+  ASSERT_EQ(::stat(Path("new.svg").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(path())) {
+    names.push_back(e.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"folder", "new.svg", "old.txt"}));
 }
 
 TEST_F(TextFileTest, SameFileSeesThroughSpellings) {
