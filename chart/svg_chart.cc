@@ -7,7 +7,9 @@
 // "install_in_rank: Assertion ... failed" after many layouts in one process); a copy starts every
 // layout from a process that never ran one, and a copy that dies takes only that picture with it.
 // A program that draws many pictures from several threads (kel) starts layout servers first:
-// small processes, forked before its threads, that make those copies of themselves instead.
+// small processes, forked before its threads. A server hands its graphs to a worker, a copy of
+// itself that lays out up to a hundred of them (a fork per picture cost more than most layouts),
+// and draws a graph again in a fresh copy whenever the worker gives no picture for it.
 #include "chart/svg_chart.h"
 
 #include <graphviz/gvc.h>
@@ -44,6 +46,8 @@ namespace {
 // The messages Graphviz reports while it reads a graph, kept for the error line.
 std::string* graphviz_messages = nullptr;
 
+void (*layout_probe)(const std::string& dot) = nullptr;
+
 int KeepMessage(char* message) {
   if (graphviz_messages != nullptr) graphviz_messages->append(message);
   return 0;
@@ -61,6 +65,7 @@ class SvgChart final : public ChartWriter {
 
 // Lays out and draws `dot` in this process.
 bool DrawHere(const std::string& dot, std::string* svg, std::string* error) {
+  if (layout_probe != nullptr) layout_probe(dot);
   lt_symlist_t builtins[] = {
       {"gvplugin_dot_layout_LTX_library", &gvplugin_dot_layout_LTX_library},
       {"gvplugin_core_LTX_library", &gvplugin_core_LTX_library},
@@ -228,15 +233,97 @@ bool ReadFrame(int fd, std::string* text) {
   return ReadAll(fd, text->data(), size);
 }
 
-// The server: a graph in, "1" and the picture or "0" and the reason out, until this process
+// A worker lays out one graph after another in one process, which saves the fork and the page
+// faults of a fresh copy per graph (most of the system time of a run over many programs). It is
+// a copy of its server, so it starts as small and as clean; it is retired after this many
+// graphs, so that what Graphviz keeps between layouts (and the little it leaks) stays bounded.
+constexpr int kLayoutsPerWorker = 100;
+
+// The worker: a graph in, "1" and the picture or "0" and the reason out, until its server
 // closes its end.
-[[noreturn]] void ServeLayouts(int fd) {
+[[noreturn]] void WorkLayouts(int fd) {
   std::string dot;
   while (ReadFrame(fd, &dot)) {
     std::string picture, reason;
-    const bool ok = DrawForked(dot, &picture, &reason);
+    const bool ok = DrawHere(dot, &picture, &reason);
     if (!SendFrame(fd, (ok ? "1" : "0") + (ok ? picture : reason))) break;
   }
+  ::_exit(0);
+}
+
+// A server's worker: its process, its end of the socket, and the graphs it has laid out.
+struct Worker {
+  pid_t pid = -1;
+  int fd = -1;
+  int layouts = 0;
+};
+
+// Starts the worker; `server_link` is the server's end towards this process, which the worker
+// closes so that the server's end of it is the only one (when the server goes, this process sees
+// it go).
+bool StartWorker(Worker* worker, int server_link) {
+  int fds[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return false;
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return false;
+  }
+  if (pid == 0) {
+    ::close(fds[0]);
+    ::close(server_link);
+    WorkLayouts(fds[1]);
+  }
+  ::close(fds[1]);
+  worker->pid = pid;
+  worker->fd = fds[0];
+  worker->layouts = 0;
+  return true;
+}
+
+// Closes the worker's end, which ends it (or it has ended already), and reaps it.
+void StopWorker(Worker* worker) {
+  if (worker->pid < 0) return;
+  ::close(worker->fd);
+  int status = 0;
+  while (::waitpid(worker->pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  worker->pid = -1;
+  worker->fd = -1;
+}
+
+// Lays out `dot` on the server's worker, started when there is none. A graph the worker gives
+// no picture for (it failed, or it stopped: after earlier layouts Graphviz can stop on its own
+// assertions) is laid out again by a fresh copy of the server, as every graph would be without a
+// worker, and the worker is retired: the copy's picture or reason is the answer, and no earlier
+// layout bears on it.
+bool DrawOnWorker(Worker* worker, int server_link, const std::string& dot, std::string* svg,
+                  std::string* error) {
+  if (worker->pid >= 0 && worker->layouts >= kLayoutsPerWorker) StopWorker(worker);
+  if (worker->pid < 0 && !StartWorker(worker, server_link)) return DrawForked(dot, svg, error);
+  std::string reply;
+  ++worker->layouts;
+  if (SendFrame(worker->fd, dot) && ReadFrame(worker->fd, &reply) && !reply.empty() &&
+      reply[0] == '1') {
+    svg->assign(reply, 1);
+    return true;
+  }
+  StopWorker(worker);
+  return DrawForked(dot, svg, error);
+}
+
+// The server: a graph in, "1" and the picture or "0" and the reason out, until this process
+// closes its end.
+[[noreturn]] void ServeLayouts(int fd) {
+  Worker worker;
+  std::string dot;
+  while (ReadFrame(fd, &dot)) {
+    std::string picture, reason;
+    const bool ok = DrawOnWorker(&worker, fd, dot, &picture, &reason);
+    if (!SendFrame(fd, (ok ? "1" : "0") + (ok ? picture : reason))) break;
+  }
+  StopWorker(&worker);
   ::_exit(0);
 }
 
@@ -361,6 +448,8 @@ bool DrawForked(const std::string& dot, std::string* svg, std::string* error) {
 }
 
 }  // namespace
+
+void SetLayoutProbeForTest(void (*probe)(const std::string& dot)) { layout_probe = probe; }
 
 const ChartWriter& SvgChartWriter() {
   static const SvgChart writer;

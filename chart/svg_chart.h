@@ -16,14 +16,21 @@ namespace kel {
 bool SvgOf(const std::string& dot, std::string* svg, std::string* error);
 
 // Starts `count` layout servers: small processes, forked now while this process is small and
-// runs no other thread, that lay out the graphs SvgOf hands them, each graph in a
-// fresh fork of the server (so a Graphviz crash still loses only that picture). From then on
-// this process forks nothing to draw, whatever threads it runs (SvgOf may be called from
-// several threads at once, each graph going to an idle server), and each fork copies the small
-// server instead of this whole process. To be called before any other thread starts.
+// runs no other thread, that lay out the graphs SvgOf hands them. From then on this process
+// forks nothing to draw, whatever threads it runs (SvgOf may be called from several threads at
+// once, each graph going to an idle server). Each server lays its graphs out in a worker, a fork
+// of itself that draws one graph after another and is replaced after a hundred; a graph its
+// worker draws no picture for is drawn again in a fresh fork of the server, so a Graphviz crash
+// still loses only that picture, and the answer for a graph never depends on the graphs drawn
+// before it. To be called before any other thread starts.
 void StartLayoutServers(int count);
 // Ends the layout servers and waits for them; drawing forks this process again afterwards.
 void StopLayoutServers();
+
+// For tests: `probe` is called with each graph in the process that lays it out, just before the
+// layout (so it may stop that process as Graphviz might). Set before StartLayoutServers for the
+// servers to have it; nullptr takes it away.
+void SetLayoutProbeForTest(void (*probe)(const std::string& dot));
 
 const ChartWriter& SvgChartWriter();
 
