@@ -75,10 +75,10 @@ size_t FindByItsSecond(std::string_view text, std::string_view word) {
 
 }  // namespace
 
-void NoteDebuggingMode(std::string_view text, FormatState& state) {
+void NoteDebuggingMode(std::string_view text, FormatState& state, bool may_hold_small) {
   if (state.debugging) return;
   size_t at = FindByItsSecond(text, "EBUGGING");
-  if (at == std::string_view::npos) at = FindByItsSecond(text, "ebugging");
+  if (at == std::string_view::npos && may_hold_small) at = FindByItsSecond(text, "ebugging");
   if (at == std::string_view::npos || at == 0) return;
   --at;
   if (!EqualsUpper(text.substr(at, 9), "DEBUGGING")) return;

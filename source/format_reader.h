@@ -157,8 +157,9 @@ inline bool PlainSequenceArea(std::string_view line) {
   return line.size() < 7 || line[6] == ' ' || line[6] == '*' || line[6] == '-' || line[6] == '/';
 }
 
-// Notes WITH DEBUGGING MODE in `text` (the words DEBUGGING MODE in any letter case).
-void NoteDebuggingMode(std::string_view text, FormatState& state);
+// Notes WITH DEBUGGING MODE in `text` (the words DEBUGGING MODE in any letter case; in upper
+// case only when the text holds no small letter, as `may_hold_small` false says).
+void NoteDebuggingMode(std::string_view text, FormatState& state, bool may_hold_small = true);
 
 // True when the characters of `text` from `from` hold `*>` outside a literal: the position of
 // the `*`, else npos.

@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 #include "platform/bytes.h"
+#include "source/copy_expander.h"
 #if defined(KEL_HAVE_AVX2_PATH)
 #include <immintrin.h>
 #endif
@@ -161,6 +162,7 @@ __attribute__((target("avx2"))) bool ScanAvx2(std::string_view text, FixedTextSc
   const bool used_last = (last & kSpace) == 0;
   s->masks = true;
   s->used = used;
+  s->quotes = m_quote & valid;
   LineTraits& t = s->traits;
   if (used != 0) {
     t.first = std::countr_zero(used);
@@ -244,6 +246,58 @@ bool MayStartHeader(std::string_view text, const FixedTextScan& scan) {
     return true;
   }
   return text[next] == '.' || text.substr(next, 7) == "SECTION";
+}
+
+namespace {
+
+// Whether the last text word, which ends in a full stop, is one, once the literals are followed
+// to it and one is still open there: by the text words.
+bool FullStopAfterOpenLiteral(std::string_view text) {
+  TextWord w;
+  size_t pos = 0;
+  bool stop = false;
+  while (NextTextWord(text, pos, &w)) {
+    stop = !w.literal && w.end - w.start == 1 && text[w.start] == '.';
+    pos = w.end;
+  }
+  return stop;
+}
+
+}  // namespace
+
+bool EndsWithFullStop(std::string_view text, const LineTraits& traits) {
+  if (traits.last < 0 || text[traits.last] != '.') return false;
+  if (!traits.quote) return true;
+  // The full stop ends a sentence unless a literal is open there.
+  char open = 0;
+  for (int i = 0; i < traits.last; ++i) {
+    char c = text[i];
+    if (open != 0) {
+      if (c == open) open = 0;  // a doubled quote closes and reopens: the same in the end
+    } else if (c == '"' || c == '\'') {
+      open = c;
+    }
+  }
+  return open == 0 || FullStopAfterOpenLiteral(text);
+}
+
+bool EndsWithFullStop(std::string_view text, const FixedTextScan& scan) {
+  const LineTraits& t = scan.traits;
+  if (t.last < 0 || text[t.last] != '.') return false;
+  if (!t.quote) return true;
+  if (!scan.masks) return EndsWithFullStop(text, t);
+  // The quotes before the full stop (it stands at most at 64, the mask's end).
+  uint64_t quotes = t.last > 0 ? scan.quotes & ((uint64_t{1} << (t.last - 1) << 1) - 1) : 0;
+  char open = 0;
+  for (; quotes != 0; quotes &= quotes - 1) {
+    const char c = text[static_cast<size_t>(std::countr_zero(quotes))];
+    if (open == 0) {
+      open = c;
+    } else if (c == open) {
+      open = 0;
+    }
+  }
+  return open == 0 || FullStopAfterOpenLiteral(text);
 }
 
 void UpperCaseAll(std::string* text) {

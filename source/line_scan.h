@@ -30,8 +30,10 @@ bool MayHoldCopyOrReplace(std::string_view text);
 struct FixedTextScan {
   LineTraits traits;  // ScanLine() of the text
   // When `masks`: bit i of `used` is set when character i (i < 64) of the text is no space.
+  // bit i of `quotes` when character i is a quote.
   bool masks = false;
   uint64_t used = 0;
+  uint64_t quotes = 0;
   bool may_copy = true;  // false: the text holds neither COPY nor REPLACE (a P before a Y or L)
   // false: no full stop followed by a space stands before the last character that is not a
   // space (where a sentence could start inside the line)
@@ -51,6 +53,13 @@ bool MayStartHeader(std::string_view text, size_t first);
 // The same for the text of a fixed-format line that ScanFixedText() gave `scan` for: from the
 // masks where it has them.
 bool MayStartHeader(std::string_view text, const FixedTextScan& scan);
+
+// True when the last text word of `text` (with `traits`) is a full stop: a full stop that no
+// open literal holds.
+bool EndsWithFullStop(std::string_view text, const LineTraits& traits);
+// The same for the text of a fixed-format line that ScanFixedText() gave `scan` for: the
+// literals are followed from quote to quote of its mask.
+bool EndsWithFullStop(std::string_view text, const FixedTextScan& scan);
 
 // Puts the letters a-z of `text` in upper case: for a text without literals.
 void UpperCaseAll(std::string* text);

@@ -195,6 +195,42 @@ TEST(MayStartHeader, TheMasksAgreeWithTheCharacterWalk) {
   }
 }
 
+TEST(EndsWithFullStop, LiteralsFollowedFromQuoteToQuote) {
+  const std::pair<const char*, bool> cases[] = {
+      {"MOVE A TO B.", true},
+      {"MOVE A TO B", false},
+      {"DISPLAY 'A.'", false},
+      {"DISPLAY 'A'.", true},
+      {"DISPLAY \"IT'S\".", true},
+      {"DISPLAY 'IT''S'.", true},
+      {"DISPLAY 'OPEN.", false},
+      {"DISPLAY 'OPEN .", false},
+      {"DISPLAY \"A\" 'B' \"C.", false},
+      {".", true},
+  };
+  for (const auto& [text, ends] : cases) {
+    const std::string line = "000100 " + std::string(text);
+    HeldLine held(line);
+    const FixedTextScan scan = ScanFixedText(held.view);
+    const std::string_view in_text = std::string_view(line).substr(7);
+    EXPECT_EQ(EndsWithFullStop(in_text, scan), ends) << text;
+    EXPECT_EQ(EndsWithFullStop(in_text, scan.traits), ends) << text;
+  }
+}
+
+TEST(EndsWithFullStop, TheMasksAgreeWithTheCharacterWalk) {
+  const std::string alphabet = "  AB..\"\"''";
+  std::mt19937 random(7);
+  for (int k = 0; k < 20000; ++k) {
+    std::string line = "000100 " + std::string(random() % 74, ' ');
+    for (size_t i = 7; i < line.size(); ++i) line[i] = alphabet[random() % alphabet.size()];
+    HeldLine held(line);
+    const FixedTextScan scan = ScanFixedText(held.view);
+    const std::string_view in_text = std::string_view(line).substr(7, 65);
+    EXPECT_EQ(EndsWithFullStop(in_text, scan), EndsWithFullStop(in_text, scan.traits)) << line;
+  }
+}
+
 TEST(UpperCaseAll, EveryLetter) {
   std::string text = "perform init-para thru init-exit. {`az@[AZ]}";
   UpperCaseAll(&text);

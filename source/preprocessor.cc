@@ -73,36 +73,6 @@ void TakeRecord(std::string_view raw, std::string* record) {
   if ((*record)[6] == '/') (*record)[6] = '*';
 }
 
-// True when the last text word of `text` (with `traits`), which ends in a full stop, is one: no
-// literal is open there.
-bool FullStopOutsideLiteral(std::string_view text, const LineTraits& traits) {
-  // The full stop ends a sentence unless a literal is open there.
-  char open = 0;
-  for (int i = 0; i < traits.last; ++i) {
-    char c = text[i];
-    if (open != 0) {
-      if (c == open) open = 0;
-    } else if (c == '"' || c == '\'') {
-      open = c;
-    }
-  }
-  if (open == 0) return true;
-  TextWord w;
-  size_t pos = 0;
-  bool stop = false;
-  while (NextTextWord(text, pos, &w)) {
-    stop = !w.literal && w.end - w.start == 1 && text[w.start] == '.';
-    pos = w.end;
-  }
-  return stop;
-}
-
-// True when the last text word of `text` (with `traits`) is a full stop.
-inline bool EndsWithFullStop(std::string_view text, const LineTraits& traits) {
-  if (traits.last < 0 || text[traits.last] != '.') return false;
-  return !traits.quote || FullStopOutsideLiteral(text, traits);
-}
-
 }  // namespace
 
 std::vector<std::string> CopyFolders(const std::string& source_path,
@@ -187,8 +157,8 @@ bool Preprocessor::Plain(std::string_view raw, std::string* record) {
         return false;
       }
     }
-    if (state_.seek_debugging) NoteDebuggingMode(text, state_);
-    sentence_start_ = EndsWithFullStop(text, t);
+    if (state_.seek_debugging) NoteDebuggingMode(text, state_, /*may_hold_small=*/false);
+    sentence_start_ = EndsWithFullStop(text, scan);
   }
   TakeRecord(raw, record);
   return true;
