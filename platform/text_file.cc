@@ -112,14 +112,14 @@ __attribute__((target("avx2"))) const char* FindLineEndAvx2(const char* p, size_
 }
 #endif
 
-inline const char* FindLineEndFast(const char* p, size_t n) {
+}  // namespace
+
+const char* FindFirstLineEnd(const char* p, size_t n) {
 #if defined(KEL_HAVE_AVX2_PATH)
   if (kHasAvx2) return FindLineEndAvx2(p, n);
 #endif
   return FindLineEnd(p, n);
 }
-
-}  // namespace
 
 std::string ResolveInputName(const std::string& name) {
   if (name.empty() || Exists(name)) return name;
@@ -204,30 +204,13 @@ bool TextReader::Append() {
   }
 }
 
-bool TextReader::NextLine(size_t limit, std::string_view* line) {
-  // The common case first: the line end is in the buffer, and not a CR that ends it.
-  if (pos_ < end_) {
-    const char* start = buf_.get() + pos_;
-    const char* stop = FindLineEndFast(start, end_ - pos_);
-    if (stop != nullptr && (*stop == '\n' || stop + 1 < buf_.get() + end_)) {
-      const size_t n = static_cast<size_t>(stop - start);
-      *line = std::string_view(start, std::min(n, limit));
-      pos_ += n + 1;
-      last_crlf_ = *stop == '\r' && buf_[pos_] == '\n';
-      pos_ += last_crlf_ ? 1 : 0;
-      return true;
-    }
-  }
-  return NextLineAfterRead(limit, line);
-}
-
 bool TextReader::NextLineAfterRead(size_t limit, std::string_view* line) {
   last_crlf_ = false;
   size_t searched = 0;  // the unread bytes known to hold no line end
   for (;;) {
     const char* start = buf_.get() + pos_;
     const size_t avail = end_ - pos_;
-    const char* stop = FindLineEndFast(start + searched, avail - searched);
+    const char* stop = FindFirstLineEnd(start + searched, avail - searched);
     if (stop != nullptr) {
       const size_t n = static_cast<size_t>(stop - start);
       // A CR that ends the bytes read so far may be the first half of CR LF: read on first.

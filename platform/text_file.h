@@ -42,6 +42,9 @@ constexpr std::string_view StatusReason(OpenStatus status) {
 // folder whose name differs only in letter case, else `name` unchanged.
 std::string ResolveInputName(const std::string& name);
 
+// The first LF or CR among the `n` characters from `p`, or nullptr.
+const char* FindFirstLineEnd(const char* p, size_t n);
+
 // Every line view a reader gives is followed by at least this many bytes that may be read (their
 // values are unspecified): scans of sixteen characters at a time need not stop at the line end.
 inline constexpr size_t kLineSlack = 128;
@@ -65,7 +68,22 @@ class TextReader {
   bool ReadLine(size_t limit, std::string* line);
   // The same as a view into the reader's buffer, valid until the next read (followed by
   // kLineSlack readable bytes): no copy of the line.
-  bool NextLine(size_t limit, std::string_view* line);
+  bool NextLine(size_t limit, std::string_view* line) {
+    // The common case here: the line end is in the buffer, and not a CR that ends it.
+    if (pos_ < end_) {
+      const char* start = buf_.get() + pos_;
+      const char* stop = FindFirstLineEnd(start, end_ - pos_);
+      if (stop != nullptr && (*stop == '\n' || stop + 1 < buf_.get() + end_)) {
+        const size_t n = static_cast<size_t>(stop - start);
+        *line = std::string_view(start, n < limit ? n : limit);
+        pos_ += n + 1;
+        last_crlf_ = *stop == '\r' && buf_[pos_] == '\n';
+        pos_ += last_crlf_ ? 1 : 0;
+        return true;
+      }
+    }
+    return NextLineAfterRead(limit, line);
+  }
   // True when the line read last ended in CR LF.
   bool last_line_crlf() const { return last_crlf_; }
   // True when a read failed for a reason other than the end of the file.

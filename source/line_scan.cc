@@ -117,8 +117,9 @@ constexpr Broadcast Splat(char c) {
 constexpr Broadcast kBroadcasts[] = {Splat(' '), Splat('Z'), Splat('*'), Splat('"'), Splat('\''),
                                      Splat('P'), Splat('Y'), Splat('L'), Splat('.')};
 
-// The AVX2 pass: false when the text holds a character it does not know (see kOther).
-__attribute__((target("avx2"))) bool ScanAvx2(std::string_view text, FixedTextScan* s) {
+}  // namespace
+
+__attribute__((target("avx2"))) bool ScanFixedTextAvx2(std::string_view text, FixedTextScan* s) {
 #define splat(k) _mm256_load_si256(reinterpret_cast<const __m256i*>(kBroadcasts[k].c))
   const __m256i space = splat(0), above = splat(1), star = splat(2), dquote = splat(3),
                 squote = splat(4), letter_p = splat(5), letter_y = splat(6), letter_l = splat(7),
@@ -179,25 +180,7 @@ __attribute__((target("avx2"))) bool ScanAvx2(std::string_view text, FixedTextSc
   s->may_stop = (m_dot & space_after & valid & before_last) != 0;
   return true;
 }
-
-}  // namespace
 #endif
-
-FixedTextScan ScanFixedText(std::string_view line) {
-  FixedTextScan s;
-  constexpr size_t kTextStart = 7;
-  constexpr size_t kTextEnd = 72;
-  if (line.size() <= kTextStart) {
-    s.may_copy = s.may_stop = false;
-    return s;
-  }
-  const std::string_view text = line.substr(kTextStart, kTextEnd - kTextStart);
-#if defined(KEL_HAVE_AVX2_PATH)
-  if (kHasAvx2 && ScanAvx2(text, &s)) return s;
-#endif
-  s.traits = ScanLine(text);
-  return s;
-}
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/bytes.h"
+
 namespace kel {
 
 struct LineTraits {
@@ -43,7 +45,7 @@ struct FixedTextScan {
 // A text of spaces, quotes and the characters '!' to 'Z' but '*' (nearly every line of an
 // upper-case program) is settled in the one pass; any other text is scanned again by ScanLine,
 // with both hints left true.
-FixedTextScan ScanFixedText(std::string_view line);
+inline FixedTextScan ScanFixedText(std::string_view line);
 
 // False when `text` from `first` (its first character that is not a space) cannot start with a
 // header, seen from its first characters: most lines start with a verb followed by another word,
@@ -63,6 +65,28 @@ bool EndsWithFullStop(std::string_view text, const FixedTextScan& scan);
 
 // Puts the letters a-z of `text` in upper case: for a text without literals.
 void UpperCaseAll(std::string* text);
+
+#if defined(KEL_HAVE_AVX2_PATH)
+// The one pass of ScanFixedText() in AVX2, over the text of columns 8-72 followed by readable
+// bytes: false when the text holds a character it does not settle.
+bool ScanFixedTextAvx2(std::string_view text, FixedTextScan* scan);
+#endif
+
+inline FixedTextScan ScanFixedText(std::string_view line) {
+  FixedTextScan s;
+  constexpr size_t kTextStart = 7;
+  constexpr size_t kTextEnd = 72;
+  if (line.size() <= kTextStart) {
+    s.may_copy = s.may_stop = false;
+    return s;
+  }
+  const std::string_view text = line.substr(kTextStart, kTextEnd - kTextStart);
+#if defined(KEL_HAVE_AVX2_PATH)
+  if (kHasAvx2 && ScanFixedTextAvx2(text, &s)) return s;
+#endif
+  s.traits = ScanLine(text);
+  return s;
+}
 
 }  // namespace kel
 

@@ -63,8 +63,8 @@ void TakeRecord(std::string_view raw, std::string* record) {
     record->resize(7, ' ');
   } else {
     // A copy of fixed length (a few vector moves; what it takes past the line is cut off
-    // again); the record usually has that length already from the one before.
-    record->resize(kWidth);
+    // again) into the record, which is usually as long already from the one before.
+    if (record->size() < kWidth) record->resize(kWidth);
     std::memcpy(record->data(), raw.data(), kWidth);
     record->resize(raw.size() < kWidth ? raw.size() : kWidth);
   }
