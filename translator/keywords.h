@@ -44,6 +44,14 @@ inline bool IsNeverClassified(ItemType type) {
 struct LookupOptions {
   char add_names = '0';
   char layout_step = '3';
+
+  // The switches of an option string; the defaults where it is too short to hold them.
+  static LookupOptions Of(std::string_view options) {
+    LookupOptions of;
+    if (options.size() >= 6) of.add_names = options[5];
+    if (options.size() >= 9) of.layout_step = options[8];
+    return of;
+  }
 };
 
 class KeywordTable {
@@ -67,16 +75,12 @@ class KeywordTable {
   // Every word of the source is looked up and most are no key: those are answered here, by a
   // test of their first and last characters and length, without a call.
   void Lookup(Item& item, Division division, const LookupOptions& options) {
-    if (item.length > 30) {
-      item.cls = ItemClass::kNone;
-      return;
-    }
-    if (item.type == ItemType::kAreaAName) item.cls = ItemClass::kProcedureName;
-    if (int found = index_.Find(*this, item.text, division); found != 0) {
-      Apply(entries_[found], item, true, options.layout_step);
-      return;
-    }
-    NoEntry(item, options);
+    LookupWith(item, division, [&options] { return options; });
+  }
+  // The same with the option string the run holds: its switches are read only when an entry
+  // is found or a name may be added, not for every word.
+  void Lookup(Item& item, Division division, std::string_view option_string) {
+    LookupWith(item, division, [option_string] { return LookupOptions::Of(option_string); });
   }
   // The same without replacement, for items the translator makes itself.
   void ClassifyOnly(Item& item, Division division, const LookupOptions& options) const;
@@ -104,10 +108,21 @@ class KeywordTable {
   };
   static SearchKey MakeKey(std::string_view text);
 
-  // What a lookup that found no entry does: the name added when asked, or no class.
-  void NoEntry(Item& item, const LookupOptions& options) {
-    if (options.add_names > '1' &&
-        (item.cls == ItemClass::kDataName || item.cls == ItemClass::kProcedureName)) {
+  // Lookup() with the options given by `options()`, asked for only when they count.
+  template <typename GetOptions>
+  void LookupWith(Item& item, Division division, const GetOptions& options) {
+    if (item.length > 30) {
+      item.cls = ItemClass::kNone;
+      return;
+    }
+    if (item.type == ItemType::kAreaAName) item.cls = ItemClass::kProcedureName;
+    if (int found = index_.Find(*this, item.text, division); found != 0) {
+      Apply(entries_[found], item, true, options().layout_step);
+      return;
+    }
+    // Not found: a name is added when asked, with context space, keeping its class.
+    if ((item.cls == ItemClass::kDataName || item.cls == ItemClass::kProcedureName) &&
+        options().add_names > '1') {
       AddName(item);
       return;
     }

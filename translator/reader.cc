@@ -399,14 +399,59 @@ void Tokenizer::ScanWord(Item& item) {
   pos_ = p;
 }
 
+namespace {
+
+// The characters a plain word may start with: none of those that start another item or may
+// (the separators, which make a word only when no space follows), and not the colon of a
+// structure name.
+constexpr std::array<bool, 256> kPlainWordStart = [] {
+  std::array<bool, 256> starts{};
+  starts.fill(true);
+  for (char c : std::string_view(" .,;()=\"':\0", 11))
+    starts[static_cast<unsigned char>(c)] = false;
+  return starts;
+}();
+
+}  // namespace
+
+bool Tokenizer::NextWord(Item& item) {
+  if (phase_ != Phase::kScanning || pos_ > lines_.length()) return false;
+  const char* line = lines_.data();
+  const int start = pos_;
+  if (!kPlainWordStart[static_cast<unsigned char>(line[start - 1])]) return false;
+  const Division division = state_.sentence.division;
+  const bool in_procedure = division == Division::kProcedure;
+  const bool real_world = state_.real_world;
+  // The space after the line ends every word: no test of the length is needed.
+  int p = start;
+  for (;;) {
+    p = NextWordEnd(line, p, in_procedure, real_world);
+    // A separator ends the word only before a space.
+    const char c = line[p - 1];
+    if ((c != '.' && c != ',' && c != ';') || line[p] == ' ') break;
+    ++p;
+  }
+  item.column = start;
+  item.level = 0;
+  item.indent = 0;
+  item.cls = ItemClass::kNone;
+  item.type = (start >= 8 && start <= 10) || (start == 11 && division != Division::kData)
+                  ? ItemType::kAreaAName
+                  : ItemType::kWord;
+  const size_t n = static_cast<size_t>(p - start);
+  if (n <= 32) {
+    item.text.AssignShort(line + start - 1, n);
+  } else {
+    item.text.assign(line + start - 1, n);
+  }
+  item.length = p - start;
+  pos_ = p;
+  return true;
+}
+
 // ---- Next-item operation ----
 
-LookupOptions LookupOptionsOf(const RunState& state) {
-  LookupOptions options;
-  if (state.options.size() >= 6) options.add_names = state.options[5];
-  if (state.options.size() >= 9) options.layout_step = state.options[8];
-  return options;
-}
+LookupOptions LookupOptionsOf(const RunState& state) { return LookupOptions::Of(state.options); }
 
 ItemReader::ItemReader(Tokenizer& tokenizer, KeywordTable& table, RunState& state,
                        const ItemClass& last_class)
@@ -424,10 +469,15 @@ bool IsLevelNumber(const Item& item) {
 
 }  // namespace
 
-void ItemReader::Next(Item& item) {
+[[gnu::flatten]] void ItemReader::Next(Item& item) {
   // A word break is never a structure name, a level number or a data name, and is never looked
-  // up: it is done here, before the registers the full step needs are saved.
+  // up; a plain word is only classified. Both are done here, before the registers the full step
+  // needs are saved.
   if (tokenizer_.NextWordBreak(item)) return;
+  if (tokenizer_.NextWord(item)) {
+    ClassifyRead(item);
+    return;
+  }
   NextInFull(item);
 }
 
@@ -442,6 +492,10 @@ void ItemReader::Next(Item& item) {
       break;
     state_.input.pending_name.Assign(item.text);
   }
+  ClassifyRead(item);
+}
+
+void ItemReader::ClassifyRead(Item& item) {
   if (state_.sentence.division == Division::kData) {
     if ((item.type == ItemType::kAreaAName || item.type == ItemType::kWord) &&
         IsLevelNumber(item) && state_.sentence.word_count == 0) {
@@ -456,7 +510,7 @@ void ItemReader::Next(Item& item) {
 
 void ItemReader::Classify(Item& item) {
   if (IsNeverClassified(item.type)) return;
-  table_.Lookup(item, state_.sentence.division, LookupOptionsOf(state_));
+  table_.Lookup(item, state_.sentence.division, std::string_view(state_.options));
   ApplyFoundClass(item, state_);
 }
 

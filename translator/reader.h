@@ -138,6 +138,10 @@ class Tokenizer {
     item.length = 1;
     return true;
   }
+  // Next() when the next item is a word of the line in hand that starts with none of the
+  // characters that may start another item, nor with a colon: false, and nothing read, when it
+  // is not.
+  bool NextWord(Item& item);
   // The logical line the last item came from.
   const LineReader& lines() const { return lines_; }
 
@@ -180,8 +184,11 @@ class ItemReader {
   Tokenizer& tokenizer_;
   KeywordTable& table_;
   RunState& state_;
-  // Next() for every item but a word break inside a line.
+  // Next() for every item but a word break or a plain word inside a line.
   void NextInFull(Item& item);
+  // What Next() does to an item after reading it: level numbers and data names marked in the
+  // DATA DIVISION, then Classify().
+  void ClassifyRead(Item& item);
 
   const ItemClass& last_class_;
 };
