@@ -1,6 +1,6 @@
-// The statement scan of one sentence: finds PERFORM, GO TO, STOP RUN, EXIT PROGRAM and GOBACK,
-// hands conditional statements to the conditional scan, and writes calls records to a sink.
-// Tested through flow_analyser_test.cc and if_scan_test.cc (sentence blocks in, records out).
+// The statement scan of one sentence: words for every item in one pass, then PERFORM, GO TO, STOP
+// and the conditional or scope scan, writing calls records to a sink. Tested through
+// flow_analyser_test.cc, if_scan_test.cc, scope_scan_test.cc and flow_words_test.cc.
 #ifndef KEL_FLOW_STATEMENT_SCAN_H_
 #define KEL_FLOW_STATEMENT_SCAN_H_
 
