@@ -61,7 +61,7 @@ int FlowAnalyser::Sentence(SentenceBlock& block) {
   int analysed = count;
   if (count == capacity) {
     console_.WriteLine("Warning - overlength statementoutput may be incorrect");
-  } else if (count == 0 || FlowTextOf(block.items[count - 1]) != FlowText::kFullStop) {
+  } else if (count == 0 || !IsFullStopText(block.items[count - 1])) {
     // The collector keeps an entry free after the last item; a block filled otherwise gets one.
     if (block.items.size() <= static_cast<size_t>(count)) block.items.resize(count + 1);
     BlockItem& stop = block.items[count];

@@ -278,6 +278,7 @@ constexpr uint64_t Eight(std::string_view w, size_t from = 0) {
   return v;
 }
 inline constexpr uint64_t kSpaces = Eight("");
+inline constexpr uint64_t kFullStop = Eight(".");
 
 // One slot per table text: no two texts share their first eight characters, and the multiplier
 // spreads those over 256 slots without two in one slot (flow_words.cc checks it when it builds
@@ -320,6 +321,15 @@ static_assert(decltype(BlockItem::text)::size() >= 30, "the words are read from 
 // The table text of the item's first 30 columns, for an item of any type.
 inline FlowText FlowTextOf(const BlockItem& item) {
   return flow_words_detail::Lookup(item.text.view().data());
+}
+
+// True when FlowTextOf(item) is kFullStop, told without a probe of the table (the flow analyser
+// asks it of the last item of every sentence).
+inline bool IsFullStopText(const BlockItem& item) {
+  using flow_words_detail::kSpaces;
+  const char* text = item.text.view().data();
+  return LoadEight(text) == flow_words_detail::kFullStop && LoadEight(text + 8) == kSpaces &&
+         LoadEight(text + 16) == kSpaces && LoadEight(text + 22) == kSpaces;
 }
 
 // What a word of class "V" holding no table text says: another verb, which ends a phrase scope.

@@ -136,6 +136,9 @@ const WordCase kWordCases[] = {
     {"DEPENDING                    X", FlowText::kNone, kNoFlow, kNoScope},
     {"IF               X", FlowText::kNone, kNoFlow, kNoScope},
     {" IF", FlowText::kNone, kNoFlow, kNoScope},
+    {"..", FlowText::kNone, kNoFlow, kNoScope},
+    {" .", FlowText::kNone, kNoFlow, kNoScope},
+    {".                      X", FlowText::kNone, kNoFlow, kNoScope},
     {"WS-CNT-0543", FlowText::kNone, kNoFlow, kNoScope},
     // Only the first 30 of the 80 columns count: a text after them does not.
     {"PERFORM                       P1", FlowText::kPerform, FlowWord::kPerform,
@@ -169,6 +172,7 @@ TEST(FlowWordsTest, EveryWordInEachFormTheBlockCarries) {
     }
     // The table text is read from any item type.
     EXPECT_EQ(FlowTextOf(Item(text, 'L')), c.table) << text;
+    EXPECT_EQ(IsFullStopText(Item(text, '.')), c.table == FlowText::kFullStop) << text;
     EXPECT_EQ(FlowTextOf(Item(text, 'P')), c.table) << text;
   }
 }

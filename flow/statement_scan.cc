@@ -9,18 +9,11 @@ namespace kel {
 StatementScan::StatementScan(Console& console, CallsSink& sink)
     : console_(console), sink_(sink), if_scan_(*this, console), scope_scan_(*this, console) {}
 
-void StatementScan::SetSentence(SentenceBlock* block, int count) {
-  block_ = block;
-  count_ = count;
-  block_->cursor = 1;
-  classified_ = 0;
-  stop_count_ = 0;
-  stop_at_ = 0;
-  marks_ = 0;
+void StatementScan::Grow(int count) {
   const size_t n = static_cast<size_t>(count);
   if (words_.size() < n) words_.resize(n);
   if (stops_.size() < n + 1) stops_.resize(n + 1);
-  stops_[0] = count + 1;
+  room_ = count;
 }
 
 template <bool kHeaders>

@@ -50,7 +50,17 @@ class StatementScan {
   // Makes entries 1..count of `block` the sentence analysed (count includes a full stop the
   // caller appended). The block's cursor is the scan's position. The items must not change
   // while the sentence is scanned.
-  void SetSentence(SentenceBlock* block, int count);
+  void SetSentence(SentenceBlock* block, int count) {
+    block_ = block;
+    count_ = count;
+    block->cursor = 1;
+    classified_ = 0;
+    stop_count_ = 0;
+    stop_at_ = 0;
+    marks_ = 0;
+    if (count > room_) Grow(count);
+    stops_[0] = count + 1;
+  }
   // The sentence pass: gives every item its words, in one probe each, up to the first area-A
   // name or end item, and returns that item's entry (0 when there is none). Such a sentence is a
   // header and is not scanned; the scans classify what is left of it if they are run.
@@ -110,6 +120,8 @@ class StatementScan {
     word_class_ = ' ';
   }
   void InlinePerform(const Field<30>& word);
+  // Makes room for the words and stops of `count` items.
+  void Grow(int count);
   // Classifies entries k.. of the sentence; with kHeaders, stops at the first area-A name or end
   // item and returns its entry, else returns 0.
   template <bool kHeaders>
@@ -133,6 +145,7 @@ class StatementScan {
   // The entries that are stops of the scan (see NextStop()), then count_ + 1; stop_at_ is where
   // the last search ended.
   std::vector<int> stops_ = std::vector<int>(SentenceBlock::kCapacity + 2);
+  int room_ = SentenceBlock::kCapacity + 1;  // the items words_ and stops_ have room for
   int stop_count_ = 0;
   int stop_at_ = 0;
   uint8_t stop_mark_ = ItemWords::kPlainStop;  // the stop and acting marks of the scan run
