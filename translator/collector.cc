@@ -100,6 +100,7 @@ void Collector::BetweenSentences(const Item& item) {
   // Once the end of the input is reached nothing more is taken.
   if (state_.input.end_of_input) {
     phase_ = Phase::kFinished;
+    Reopen();
     return;
   }
   switch (item.type) {
@@ -144,7 +145,7 @@ void Collector::InSentence(const Item& item) {
 void Collector::SendSentence() {
   Call();
   phase_ = Phase::kBetweenSentences;
-  stop_ = first_;
+  Reopen();
 }
 
 void Collector::EndOfInput(bool after_sentence) {

@@ -113,6 +113,14 @@ class Collector {
       Add(item, noted);
       return;
     }
+    // The first item of a sentence, in the common case: inline too, as every sentence has one.
+    if (start_ready_ && !state_.input.end_of_input) {
+      Add(item, noted);
+      phase_ = Phase::kInSentence;
+      start_ready_ = false;
+      stop_ = first_ + room_;
+      return;
+    }
     EmitAtBoundary(item);
   }
   // Emit() for a full stop.
@@ -173,9 +181,10 @@ class Collector {
   void CleanEntry(size_t k);
   // CleanEntry() for the entries listed in unclean_, before the first item of a block.
   void Clean();
-  // Sets stop_ from the phase, the room and the tap.
+  // Sets stop_ and start_ready_ from the phase, the room, the tap and the unclean entries.
   void Reopen() {
     stop_ = phase_ == Phase::kInSentence && tap_ == nullptr ? first_ + room_ : first_;
+    start_ready_ = phase_ == Phase::kBetweenSentences && tap_ == nullptr && unclean_.empty();
   }
   int count() const { return static_cast<int>(next_ - first_); }
 
@@ -189,6 +198,9 @@ class Collector {
   // Emit() adds an item at once while next_ is below it: first_ + room_ in a sentence when no
   // tap is set, else first_ (never).
   BlockItem* stop_ = nullptr;
+  // Between sentences with no tap and every entry clean: a sentence may begin without a look
+  // at anything but the end-of-input flag.
+  bool start_ready_ = false;
   int limit_ = SentenceBlock::kCapacity;  // the block's capacity: a longer sentence is split
   // Items that may be added without a look at the block: the bound, or one less than the
   // entries there are while the block can still grow (the flow analyser appends a full stop

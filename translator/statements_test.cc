@@ -164,5 +164,32 @@ TEST(StatementHandler, WordCountsAndTheEndItem) {
   EXPECT_EQ(h.Blocks(), (Blocks{"4 W:A  : L:'X' W:B", "1 W:C", "0 [$]", "1 $:C"}));
 }
 
+// Once the end of the input is reached, a sentence that has not begun never begins, whatever
+// item would begin it; one that has begun takes its items up to its end.
+TEST(StatementHandler, NoSentenceBeginsAfterTheEndOfInput) {
+  struct Case {
+    std::string after;  // items given after the flag is raised
+    Blocks blocks;
+  };
+  const std::vector<Case> cases = {
+      {"W:B .", {"1 W:A"}},
+      {"_ W:B .", {"1 W:A"}},
+      {"L:'X' .", {"1 W:A"}},
+      {"X:M W:B $", {"1 W:A"}},
+  };
+  for (const Case& c : cases) {
+    Handling h;
+    h.Feed("W:A .");
+    h.state.input.end_of_input = true;
+    h.Feed(c.after);
+    EXPECT_EQ(h.Blocks(), c.blocks) << c.after;
+  }
+  Handling open;
+  open.Feed("W:A . W:B");
+  open.state.input.end_of_input = true;
+  open.Feed("_ W:C .");
+  EXPECT_EQ(open.Blocks(), (Blocks{"1 W:A", "3 W:B  : W:C"}));
+}
+
 }  // namespace
 }  // namespace kel
