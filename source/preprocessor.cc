@@ -39,6 +39,30 @@ bool IsStatementAlone(std::string_view w) {
   return false;
 }
 
+constexpr std::array<bool, 256> MakeNameCharacters() {
+  std::array<bool, 256> t{};
+  for (int c = 'A'; c <= 'Z'; ++c) t[static_cast<size_t>(c)] = true;
+  for (int c = '0'; c <= '9'; ++c) t[static_cast<size_t>(c)] = true;
+  t['-'] = true;
+  return t;
+}
+constexpr std::array<bool, 256> kNameCharacters = MakeNameCharacters();
+
+// The text words of a line that is one word of letters, digits and hyphens followed by its full
+// stop (a paragraph header, EXIT.), the most common line at the start of a sentence that may
+// be a header: the word and the full stop, as NextTextWord() would give them. False for any
+// other line, and `words` is left as it was.
+bool NameAndFullStop(std::string_view text, size_t first, size_t last,
+                     std::array<std::string_view, 4>* words) {
+  if (last <= first || text[last] != '.') return false;
+  for (size_t i = first; i < last; ++i) {
+    if (!kNameCharacters[static_cast<unsigned char>(text[i])]) return false;
+  }
+  (*words)[0] = text.substr(first, last - first);
+  (*words)[1] = text.substr(last, 1);
+  return true;
+}
+
 // The paragraphs of the IDENTIFICATION DIVISION whose text is a comment entry.
 bool IsCommentEntryParagraph(std::string_view w) {
   return w == "AUTHOR" || w == "INSTALLATION" || w == "DATE-WRITTEN" || w == "DATE-COMPILED" ||
@@ -131,12 +155,14 @@ bool Preprocessor::Plain(std::string_view raw, std::string* record) {
         // Headers already in column 8 and statements not in area A stand where they are.
         std::array<std::string_view, 4> words;
         std::array<bool, 4> literal{};
-        TextWord w;
-        size_t pos = first;
-        for (size_t k = 0; k < words.size() && NextTextWord(text, pos, &w); ++k) {
-          words[k] = text.substr(w.start, w.end - w.start);
-          literal[k] = w.literal;
-          pos = w.end;
+        if (!NameAndFullStop(text, first, static_cast<size_t>(t.last), &words)) {
+          TextWord w;
+          size_t pos = first;
+          for (size_t k = 0; k < words.size() && NextTextWord(text, pos, &w); ++k) {
+            words[k] = text.substr(w.start, w.end - w.start);
+            literal[k] = w.literal;
+            pos = w.end;
+          }
         }
         switch (OpeningOf(words, literal)) {
           case Opening::kStatement:
