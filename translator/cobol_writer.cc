@@ -16,10 +16,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstring>
 #include <limits>
 
+#include "platform/field.h"
+#include "platform/letter_case.h"
 #include "translator/emit.h"
 
 namespace kel {
@@ -83,14 +84,21 @@ bool IsShortReservedWord(std::string_view word) {
 
 std::string StructureLabelName(std::string_view label, std::string_view role,
                                const std::unordered_set<std::string>& avoid) {
-  std::string bare(label);
   bool start = role != "END" && role != "ADMIT";
   bool all_digits =
-      std::all_of(bare.begin(), bare.end(), [](char c) { return c >= '0' && c <= '9'; });
-  if (start && !IsShortReservedWord(bare) && !all_digits && avoid.count(bare) == 0) return bare;
-  std::string named = bare + "-" + std::string(role);
+      std::all_of(label.begin(), label.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (start && !IsShortReservedWord(label) && !all_digits &&
+      (avoid.empty() || avoid.count(std::string(label)) == 0)) {
+    return std::string(label);
+  }
+  std::string named;
+  named.reserve(label.size() + 1 + role.size());
+  named.append(label).append("-").append(role);
+  if (avoid.empty()) return named;
+  const size_t stem = named.size();
   for (int k = 2; avoid.count(named) != 0; ++k) {
-    named = bare + "-" + std::string(role) + "-" + std::to_string(k);
+    named.resize(stem);
+    named.append("-").append(std::to_string(k));
   }
   return named;
 }
@@ -240,7 +248,7 @@ void CobolWriter::NoteLabelShapedWord(std::string_view text) {
   }
   // Longer words matter in the forms a label name can take: the label, "-" and a role word.
   if (text.size() < 6 || ShortWordIndex(text.substr(0, 3)) < 0) return;
-  switch (std::toupper(static_cast<unsigned char>(text[4]))) {
+  switch (Upper(text[4])) {
     case 'W':
     case 'U':
     case 'S':
@@ -253,7 +261,7 @@ void CobolWriter::NoteLabelShapedWord(std::string_view text) {
   }
   std::string& upper = word_scratch_;
   upper.assign(text);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : upper) c = Upper(c);
   if (program_words_.count(upper) == 0) program_words_.insert(upper);
 }
 
@@ -338,9 +346,7 @@ void CobolWriter::PlaceComment(const Item& item) {
   // The line before the comment stays open: a full stop that the translation puts after the
   // comment can still go on it, and the comment follows when the line is complete.
   LineText& to = line_.line_open ? held_comments_ : out_;
-  std::string_view text = std::string_view(item.text).substr(0, 66);
-  size_t end = text.find_last_not_of(' ');
-  text = end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+  std::string_view text = TrimRight(std::string_view(item.text).substr(0, 66));
   // A blank source line reaches us as the comment "*BLANK": it comes out blank again.
   if (!text.empty() && text != "*BLANK") {
     to.append_spaces(6);

@@ -4,6 +4,8 @@
 #ifndef KEL_TRANSLATOR_COBOL_WRITER_H_
 #define KEL_TRANSLATOR_COBOL_WRITER_H_
 
+#include <algorithm>
+#include <array>
 #include <bitset>
 #include <cstring>
 #include <memory>
@@ -128,6 +130,42 @@ class TextSink {
   virtual void Write(std::string_view text) = 0;
 };
 
+namespace writer_internal {
+
+// The items of the source that the writer's short ways lay out as they stand: words, literals,
+// separators, parentheses. (A literal too long for the line is continued by the layout's call.)
+constexpr bool SourceLaid(ItemType type) {
+  switch (type) {
+    case ItemType::kWord:
+    case ItemType::kLiteral:
+    case ItemType::kFullStop:
+    case ItemType::kComma:
+    case ItemType::kSemicolon:
+    case ItemType::kOpenParen:
+    case ItemType::kCloseParen:
+    case ItemType::kEquals:
+      return true;
+    case ItemType::kAreaAName:
+    case ItemType::kSpace:
+    case ItemType::kMarker:
+    case ItemType::kComment:
+    case ItemType::kEnd:
+    case ItemType::kTab:
+    case ItemType::kZ:
+      return false;
+  }
+  return false;
+}
+
+// SourceLaid() of every type letter.
+inline constexpr std::array<bool, 256> kSourceLaid = [] {
+  std::array<bool, 256> laid{};
+  for (size_t c = 0; c < laid.size(); ++c) laid[c] = SourceLaid(static_cast<ItemType>(c));
+  return laid;
+}();
+
+}  // namespace writer_internal
+
 class CobolWriter final : public ItemTap {
  public:
   // `avoid`: names the program itself uses, which the labels must not take (see
@@ -156,8 +194,9 @@ class CobolWriter final : public ItemTap {
         }
         return;
       }
-    } else if (line_.lane == Lane::kGoOn && IsSourceLaid(type) && item.column > 0) {
-      const size_t length = TextLength(item);
+    } else if (line_.lane == Lane::kGoOn && IsSourceLaid(type) && item.column > 0 &&
+               item.length > 0) {
+      const size_t length = std::min(static_cast<size_t>(item.length), item.text.size());
       const int column = item.column;
       // The source's spacing: the columns from the word break to the item.
       const int gap = !line_.pending_space                          ? 0
@@ -237,26 +276,7 @@ class CobolWriter final : public ItemTap {
   // separators, parentheses. (A literal too long for the line is continued by the layout's
   // call.)
   static bool IsSourceLaid(ItemType type) {
-    switch (type) {
-      case ItemType::kWord:
-      case ItemType::kLiteral:
-      case ItemType::kFullStop:
-      case ItemType::kComma:
-      case ItemType::kSemicolon:
-      case ItemType::kOpenParen:
-      case ItemType::kCloseParen:
-      case ItemType::kEquals:
-        return true;
-      case ItemType::kAreaAName:
-      case ItemType::kSpace:
-      case ItemType::kMarker:
-      case ItemType::kComment:
-      case ItemType::kEnd:
-      case ItemType::kTab:
-      case ItemType::kZ:
-        return false;
-    }
-    return false;
+    return writer_internal::kSourceLaid[static_cast<unsigned char>(type)];
   }
   static size_t TextLength(const Item& item) {
     size_t n = item.length < 0 ? 0 : static_cast<size_t>(item.length);
