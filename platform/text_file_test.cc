@@ -183,6 +183,47 @@ TEST_F(TextFileTest, NewFilesNeverReplaceOne) {
   EXPECT_EQ(names, (std::vector<std::string>{"folder", "new.svg", "old.txt"}));
 }
 
+// Pieces of 64 KiB and more are written past the buffer: the bytes still come out in the order
+// they were given, between buffered pieces and lines, and only at Commit().
+TEST_F(TextFileTest, LargePiecesKeepTheirPlace) {
+  const std::string big(std::string::size_type{1} << 16, 'B');
+  const std::string bigger((std::string::size_type{1} << 18) + 5, 'C');
+  struct Case {
+    const char* what;
+    std::vector<std::string> pieces;  // "\n" alone stands for WriteLine("L")
+  };
+  const std::vector<Case> cases = {
+      {"a large piece alone", {big}},
+      {"after a buffered piece and a line", {"head", "\n", bigger}},
+      {"between buffered pieces", {"a", big, "b", bigger, "c"}},
+      {"one after another", {bigger, big, "\n"}},
+  };
+  for (const Case& c : cases) {
+    TextWriter w;
+    std::string reason;
+    ASSERT_TRUE(w.Open(Path("big.txt"), &reason));
+    std::string expected;
+    for (const std::string& piece : c.pieces) {
+      if (piece == "\n") {
+        w.WriteLine("L");
+        expected += "L\r\n";
+      } else {
+        w.Write(piece);
+        expected += piece;
+      }
+    }
+    EXPECT_FALSE(Exists("big.txt")) << c.what;
+    ASSERT_TRUE(w.Commit(&reason)) << c.what;
+    EXPECT_TRUE(Get("big.txt") == expected) << c.what;
+    ASSERT_EQ(::unlink(Path("big.txt").c_str()), 0);
+  }
+  TextWriter full;
+  std::string reason;
+  ASSERT_TRUE(full.Open("/dev/full", &reason));
+  full.Write(bigger);
+  EXPECT_FALSE(full.Commit(&reason));
+}
+
 TEST_F(TextFileTest, SameFileSeesThroughSpellings) {
   Put("src.cbl", "X");
   EXPECT_TRUE(SameFile(Path("src.cbl"), Path("src.cbl")));

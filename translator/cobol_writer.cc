@@ -166,16 +166,10 @@ void CobolWriter::TakeOther(const Item& item) {
       }
       // The line before ends and this one begins without a call: neither has to make room,
       // bring in held comment lines or hand the text on.
-      if (line_.line_open) {
-        while (out_.size() > line_start_ && out_.back() == ' ') out_.pop_back();
-        if (crlf_) out_.put_char('\r');
-        out_.put_char('\n');
-      }
-      line_start_ = out_.size();
-      line_limit_ = line_start_ + kLineWidth;
-      out_.fill_spaces_ahead(kSpacesAhead);
-      out_.skip(static_cast<size_t>(column - 1));
-      out_.put_at(out_.size(), item.text.data(), length);
+      const size_t start = out_.turn_line(line_start_, line_.line_open, crlf_, kSpacesAhead);
+      line_start_ = start;
+      line_limit_ = start + kLineWidth;
+      out_.put_at(start + static_cast<size_t>(column) - 1, item.text.data(), length);
       line_ = type == ItemType::kFullStop ? kAfterSourceStop : kAfterSourceItem;
       if (type == ItemType::kWord && IsLabelShaped(item.text.data(), length)) {
         NoteLabelShapedWord(std::string_view(item.text.data(), length));

@@ -84,6 +84,23 @@ class LineText {
     for (size_t i = 0; i < n; i += 16) std::memcpy(to + i, kSpaces, 16);
   }
   void put_char(char c) { data_[size_++] = c; }
+  // Ends the line that starts at `line_start` (trailing spaces dropped, then "\r\n" with
+  // `crlf`, else "\n") when `end_line`, and puts `ahead` spaces (a multiple of 16) past the
+  // end, where the next line starts; returns that place. The room is there (reserve()).
+  size_t turn_line(size_t line_start, bool end_line, bool crlf, size_t ahead) {
+    char* data = data_.get();
+    size_t size = size_;
+    if (end_line) {
+      while (size > line_start && data[size - 1] == ' ') --size;
+      // The LF goes over the CR when the lines end in LF alone.
+      data[size] = '\r';
+      data[size + (crlf ? 1 : 0)] = '\n';
+      size += crlf ? 2 : 1;
+    }
+    for (size_t i = 0; i < ahead; i += 16) std::memcpy(data + size + i, kSpaces, 16);
+    size_ = size;
+    return size;
+  }
   // Moves the end `n` characters on, over what is there.
   void skip(size_t n) { size_ += n; }
   // The `n` characters at `from` put at `at` (not before the end); the text then ends after
