@@ -82,32 +82,6 @@ KeywordTable::SearchKey KeywordTable::MakeKey(std::string_view text) {
   return key;
 }
 
-KeywordTable::KeyIndex::Probe KeywordTable::KeyIndex::ProbeOf(const char* text, size_t size) {
-  Probe probe;
-  probe.size = size;
-  if (size >= 8) {
-    probe.head = LoadEight(text);
-    probe.tail = LoadEight(text + size - 8);
-  } else if (size >= 4) {
-    probe.head = LoadFour(text);
-    probe.tail = LoadFour(text + size - 4);
-  } else if (size > 0) {
-    // One to three characters: the first, the middle and the last are all of them.
-    probe.head = uint64_t{static_cast<uint8_t>(text[0])} |
-                 uint64_t{static_cast<uint8_t>(text[size / 2])} << 8 |
-                 uint64_t{static_cast<uint8_t>(text[size - 1])} << 16;
-  }
-  return probe;
-}
-
-size_t KeywordTable::KeyIndex::Slot(const Probe& probe) {
-  uint64_t h =
-      (probe.head * 0x9E3779B97F4A7C15ull) ^ (probe.tail * 0xC2B2AE3D27D4EB4Full) ^ probe.size;
-  // The high bits: they depend on every character, the low ones only on the first few.
-  h ^= h >> 29;
-  return static_cast<size_t>((h * 0x165667B19E3779F9ull) >> 53) & (kSlots - 1);
-}
-
 void KeywordTable::KeyIndex::Add(std::string_view text) {
   text = TrimRight(text.substr(0, 30));
   const Probe probe = ProbeOf(text.data(), text.size());

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/bytes.h"
 #include "platform/field.h"
 #include "translator/item.h"
 #include "translator/messages.h"
@@ -173,8 +174,30 @@ class KeywordTable {
       uint64_t size = 0;
       bool operator==(const Probe&) const = default;
     };
-    static Probe ProbeOf(const char* text, size_t size);
-    static size_t Slot(const Probe& probe);
+    static Probe ProbeOf(const char* text, size_t size) {
+      Probe probe;
+      probe.size = size;
+      if (size >= 8) {
+        probe.head = LoadEight(text);
+        probe.tail = LoadEight(text + size - 8);
+      } else if (size >= 4) {
+        probe.head = LoadFour(text);
+        probe.tail = LoadFour(text + size - 4);
+      } else if (size > 0) {
+        // One to three characters: the first, the middle and the last are all of them.
+        probe.head = uint64_t{static_cast<uint8_t>(text[0])} |
+                     uint64_t{static_cast<uint8_t>(text[size / 2])} << 8 |
+                     uint64_t{static_cast<uint8_t>(text[size - 1])} << 16;
+      }
+      return probe;
+    }
+    static size_t Slot(const Probe& probe) {
+      uint64_t h =
+          (probe.head * 0x9E3779B97F4A7C15ull) ^ (probe.tail * 0xC2B2AE3D27D4EB4Full) ^ probe.size;
+      // The high bits: they depend on every character, the low ones only on the first few.
+      h ^= h >> 29;
+      return static_cast<size_t>((h * 0x165667B19E3779F9ull) >> 53) & (kSlots - 1);
+    }
     // The number of the key `text` (`size` characters, no trailing space), 0 when none.
     int KeyNumber(const char* text, size_t size) const;
     // The answer for key `number` asked of the tree, kept when the division is one of the five.

@@ -178,39 +178,31 @@ constexpr WordEnds kWordEnds;
 // The characters that end words pair up by one bit: the space and the quote (0x20, 0x22) and the
 // comma and the full stop (0x2C, 0x2E) differ only in bit 1, the parentheses (0x28, 0x29) only in
 // bit 0. With those bits set, one comparison finds both of a pair: five comparisons in all.
-struct EndVectors {
-  __m128i bit1, space_or_quote, comma_or_point, semicolon, apostrophe, bit0, parenthesis;
-};
-// [in procedure][real-world]. Where a character does not end words its comparison is made with
-// one that never matches: the apostrophe's with the space (matched already), the parentheses'
-// with 0x20, which no character with bit 0 set equals.
-EndVectors MakeEndVectors(bool in_procedure, bool real_world) {
-  return {_mm_set1_epi8(0x02),
-          _mm_set1_epi8(0x22),
-          _mm_set1_epi8(0x2E),
-          _mm_set1_epi8(';'),
-          _mm_set1_epi8(real_world ? '\'' : ' '),
-          _mm_set1_epi8(0x01),
-          _mm_set1_epi8(in_procedure ? 0x29 : 0x20)};
-}
-const EndVectors kEndVectors[2][2] = {
-    {MakeEndVectors(false, false), MakeEndVectors(false, true)},
-    {MakeEndVectors(true, false), MakeEndVectors(true, true)},
-};
+// Where a character does not end words its comparison is made with one that never matches: the
+// apostrophe's with the space (matched already), the parentheses' with 0x20, which no character
+// with bit 0 set equals. By real-world mode and by PROCEDURE DIVISION.
+const __m128i kApostrophes[2] = {_mm_set1_epi8(' '), _mm_set1_epi8('\'')};
+const __m128i kParentheses[2] = {_mm_set1_epi8(0x20), _mm_set1_epi8(0x29)};
 #endif
 
 int NextWordEnd(const char* line, int col, bool in_procedure, bool real_world) {
 #if defined(__SSE2__)
-  const EndVectors& v = kEndVectors[in_procedure][real_world];
+  const __m128i bit1 = _mm_set1_epi8(0x02);
+  const __m128i bit0 = _mm_set1_epi8(0x01);
+  const __m128i space_or_quote = _mm_set1_epi8(0x22);
+  const __m128i comma_or_point = _mm_set1_epi8(0x2E);
+  const __m128i semicolon = _mm_set1_epi8(';');
+  const __m128i apostrophe = kApostrophes[real_world];
+  const __m128i parenthesis = kParentheses[in_procedure];
   for (;;) {
     __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + col - 1));
-    __m128i pairs1 = _mm_or_si128(chars, v.bit1);
-    __m128i pairs0 = _mm_or_si128(chars, v.bit0);
-    __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(pairs1, v.space_or_quote),
-                                             _mm_cmpeq_epi8(pairs1, v.comma_or_point)),
-                                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chars, v.semicolon),
-                                                          _mm_cmpeq_epi8(chars, v.apostrophe)),
-                                             _mm_cmpeq_epi8(pairs0, v.parenthesis)));
+    __m128i pairs1 = _mm_or_si128(chars, bit1);
+    __m128i pairs0 = _mm_or_si128(chars, bit0);
+    __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(pairs1, space_or_quote),
+                                             _mm_cmpeq_epi8(pairs1, comma_or_point)),
+                                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chars, semicolon),
+                                                          _mm_cmpeq_epi8(chars, apostrophe)),
+                                             _mm_cmpeq_epi8(pairs0, parenthesis)));
     if (int mask = _mm_movemask_epi8(ends); mask != 0)
       return col + std::countr_zero(static_cast<unsigned>(mask));
     col += 16;
