@@ -230,8 +230,8 @@ class Runner {
   // The chart page the outputs will link to, as the formats asked for give it.
   std::string ExpectedChartPage(const std::string& rel) const;
   void Progress(bool last);
-  bool WriteSite(const std::vector<ProgramEntry>& entries, const RunTotals& totals,
-                 const std::string* svg);
+  bool WriteSite(const std::vector<ProgramEntry>& entries, const SystemGraph& graph,
+                 const RunTotals& totals, const std::string* svg);
   std::string OutPath(const std::string& rel) const {
     return (fs::path(o_.out_dir) / rel).string();
   }
@@ -558,9 +558,8 @@ void Runner::WriteOutputs(Job* job) {
   std::string().swap(job->bytes);
 }
 
-bool Runner::WriteSite(const std::vector<ProgramEntry>& entries, const RunTotals& totals,
-                       const std::string* svg) {
-  SystemGraph graph = BuildCallGraph(entries);
+bool Runner::WriteSite(const std::vector<ProgramEntry>& entries, const SystemGraph& graph,
+                       const RunTotals& totals, const std::string* svg) {
   std::string why;
   bool ok = true;
   auto put = [&](const std::string& name, std::string_view text) {
@@ -569,14 +568,23 @@ bool Runner::WriteSite(const std::vector<ProgramEntry>& entries, const RunTotals
       ok = false;
     }
   };
-  put("summary.json", SummaryJson(entries, totals));
-  std::string root_uri = "file://" + UriPath(tree_.root) + (tree_.root == "/" ? "" : "/");
-  put("kel.sarif", SarifJson(entries, root_uri));
-  put("call-graph.json", CallGraphJson(graph));
+  // The texts are made side by side (the program waits for them alone at this point), then
+  // written in their order.
+  const std::string root_uri = "file://" + UriPath(tree_.root) + (tree_.root == "/" ? "" : "/");
   const bool has_svg = svg != nullptr;
+  std::string summary, sarif, graph_json, index;
+  {
+    std::jthread make_summary([&] { summary = SummaryJson(entries, totals); });
+    std::jthread make_sarif([&] { sarif = SarifJson(entries, root_uri); });
+    std::jthread make_graph([&] { graph_json = CallGraphJson(graph); });
+    index = IndexHtml(entries, graph, totals, has_svg);
+  }
+  put("summary.json", summary);
+  put("kel.sarif", sarif);
+  put("call-graph.json", graph_json);
   if (has_svg) put("call-graph.svg", *svg);
   // The index goes last: every file it links to is in place by then.
-  put("index.html", IndexHtml(entries, graph, totals, has_svg));
+  put("index.html", index);
   return ok;
 }
 
@@ -672,17 +680,18 @@ int Runner::Run() {
     if (keys_[i] != 0) {
       state_programs[job.entry.rel] = json{{"key", hex.str()}, {"copybooks", copybooks_[i]}};
     }
-    entries.push_back(job.entry);
+    entries.push_back(std::move(job.entry));  // the jobs are done with
   }
   uint64_t site = HashBytes(site_key, options_key_);
   bool site_ok = true;
   bool site_there = fs::exists(OutPath("index.html"), ec);
   if (site != old_site_key_ || !site_there || totals.failed > 0) {
     totals.seconds = std::chrono::duration<double>(Clock::now() - start_).count();
-    std::string dot = CallGraphDot(BuildCallGraph(entries), entries);
+    const SystemGraph graph = BuildCallGraph(entries);
+    std::string dot = CallGraphDot(graph, entries);
     if (dot != early_dot) svg_ok = SvgOf(dot, &svg, &svg_why);
     if (!svg_ok) err_ << "kel: no call-graph.svg: " << svg_why << "\n";
-    site_ok = WriteSite(entries, totals, svg_ok ? &svg : nullptr);
+    site_ok = WriteSite(entries, graph, totals, svg_ok ? &svg : nullptr);
   }
   std::ostringstream site_hex;
   site_hex << std::hex << site;

@@ -369,6 +369,22 @@ TEST(FindSources, MirrorsFromTheSharedFolder) {
   for (const SourceFile& s : tree.sources) rels.push_back(s.rel);
   EXPECT_EQ(rels,
             (std::vector<std::string>{"copy/COMMON.cpy", "copy/CYCLE1.cpy", "copy/CYCLE2.cpy"}));
+  // A link to a source in the tree is that source; a link to one outside it is a source of its
+  // own; both found through a linked folder named as the PATH.
+  fs::create_directories(t.dir.Path("elsewhere"));
+  t.dir.Put("elsewhere/OUTSIDE.cbl", Program("OUTSIDE", ""));
+  fs::create_symlink(t.src() + "/main/PROGA.cbl", t.src() + "/main/ALIAS.cbl");
+  fs::create_symlink(t.dir.Path("elsewhere/OUTSIDE.cbl"), t.src() + "/main/LINKED.cbl");
+  fs::create_directory_symlink(t.src(), t.dir.Path("via link"));
+  tree = FindSources({t.dir.Path("via link") + "/main"}, t.out(), {".cbl"}, {});
+  ASSERT_EQ(tree.error, "");
+  rels.clear();
+  for (const SourceFile& s : tree.sources) rels.push_back(s.rel);
+  // Which name of PROGA.cbl is kept depends on the folder's order.
+  std::replace(rels.begin(), rels.end(), std::string("ALIAS.cbl"), std::string("PROGA.cbl"));
+  std::sort(rels.begin(), rels.end());
+  EXPECT_EQ(rels, (std::vector<std::string>{"LINKED.cbl", "PROGA.cbl"}));
+  EXPECT_EQ(tree.root, t.src() + "/main");
 }
 
 }  // namespace

@@ -22,10 +22,12 @@ bool HasExtension(const fs::path& p, const std::vector<std::string>& extensions)
   return std::find(extensions.begin(), extensions.end(), ext) != extensions.end();
 }
 
-// The absolute, normalised form of `p` with links resolved where it exists.
-fs::path Canonical(const fs::path& p) {
+// The absolute, normalised form of `p` with links resolved where it exists; `*resolved` tells
+// whether that worked out (else the form is only absolute and normalised).
+fs::path Canonical(const fs::path& p, bool* resolved = nullptr) {
   std::error_code ec;
   fs::path c = fs::weakly_canonical(fs::absolute(p, ec), ec);
+  if (resolved != nullptr) *resolved = !ec;
   if (ec) return fs::absolute(p).lexically_normal();
   return c;
 }
@@ -54,7 +56,9 @@ SourceTree FindSources(const std::vector<std::string>& paths, const std::string&
                        const std::vector<std::string>& copy_dirs) {
   SourceTree tree;
   const fs::path out = Canonical(out_dir);
-  std::vector<fs::path> found;  // canonical
+  // Each source as found, and its canonical form where the search knows it already (empty when
+  // it is to be worked out).
+  std::vector<std::pair<fs::path, fs::path>> found;
   std::set<fs::path> searched;  // the folders named as PATHs
   std::optional<fs::path> root;
   auto widen = [&root](const fs::path& folder) {
@@ -67,9 +71,10 @@ SourceTree FindSources(const std::vector<std::string>& paths, const std::string&
       tree.error = "no such file or folder: " + given;
       return tree;
     }
-    fs::path p = Canonical(given);
+    bool resolved = false;
+    fs::path p = Canonical(given, &resolved);
     if (!fs::is_directory(st)) {
-      found.push_back(p);
+      found.emplace_back(p, resolved ? p : fs::path());
       widen(p.parent_path());
       continue;
     }
@@ -101,15 +106,19 @@ SourceTree FindSources(const std::vector<std::string>& paths, const std::string&
       if (!HasExtension(e.path(), extensions)) continue;
       // Links are followed to files (a link to a source is a source), never to folders.
       if (!e.is_regular_file(ec2) && !e.is_symlink(ec2)) continue;
-      found.push_back(e.path().lexically_normal());
+      // The search starts from a canonical folder and follows no link to a folder, so a file
+      // that is not a link is named canonically as found; only a link is resolved.
+      fs::path path = e.path().lexically_normal();
+      const bool link = e.is_symlink(ec2);
+      found.emplace_back(path, link || !resolved ? fs::path() : path);
     }
   }
   if (!root) root = fs::current_path();
 
   std::set<fs::path> source_folders;
   std::set<fs::path> seen;
-  for (const fs::path& p : found) {
-    fs::path c = Canonical(p);
+  for (const auto& [p, known] : found) {
+    fs::path c = known.empty() ? Canonical(p) : known;
     if (!seen.insert(c).second) continue;  // named twice
     source_folders.insert(c.parent_path());
     SourceFile s;
