@@ -80,7 +80,7 @@ bool IsDigits(std::string_view w) {
 // Makes the physical line `raw` of a fixed-format source the record: columns 1-6 blank, cut
 // after column 72.
 // `raw` is followed by kLineSlack readable bytes.
-void TakeRecord(std::string_view raw, std::string* record) {
+[[gnu::always_inline]] inline void TakeRecord(std::string_view raw, std::string* record) {
   constexpr size_t kWidth = 72;
   if (raw.size() < 7) {
     record->assign(raw);
