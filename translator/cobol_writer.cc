@@ -178,8 +178,32 @@ void CobolWriter::TakeOther(const Item& item) {
     }
   } else if ((type == ItemType::kMarker || type == ItemType::kZ) && line_.lane != Lane::kHeld) {
     return;  // markers repeat an item already written
+  } else if (item.column == 0 && (line_.lane == Lane::kGoOn || line_.lane == Lane::kOther) &&
+             (type == ItemType::kFullStop || (type == ItemType::kWord && item.length != 3)) &&
+             GoOnGenerated(item)) {
+    return;
   }
   TakeItem(item);
+}
+
+bool CobolWriter::GoOnGenerated(const Item& item) {
+  // As PlaceCode() lays out a generated word or full stop that neither starts a line nor is
+  // carried to the next one.
+  const size_t length = TextLength(item);
+  const bool stop = item.type == ItemType::kFullStop;
+  if (length == 0 || line_.break_due || (!stop && item.cls == ItemClass::kVerb)) return false;
+  size_t gap = 0;
+  if (!stop) gap = line_.pending_space || NeedsSpaceBetween(out_.back(), item.text[0]) ? 1 : 0;
+  const size_t at = out_.size() + gap;
+  if (at + length > line_limit_) return false;
+  out_.put_at(at, item.text.data(), length);  // the spaces before it were put when the line began
+  line_.prev_source = false;
+  line_.pending_space = false;
+  line_.source_line = false;
+  line_.break_due = stop;
+  line_.sentence_open = !stop;
+  line_.lane = Lane::kOther;
+  return true;
 }
 
 void CobolWriter::StartSourceLine(const Item& item, size_t length) {

@@ -282,6 +282,9 @@ class CobolWriter final : public ItemTap {
   // The source item that starts a line (TakeOther() found that it fits), when the line turn
   // has more to do than the short way does.
   void StartSourceLine(const Item& item, size_t length);
+  // A generated word (not one of three characters, which may be a label) or full stop that
+  // goes on along the line; false, with nothing done, when the layout's call must decide.
+  bool GoOnGenerated(const Item& item);
   void TakeItem(const Item& item);
   void SetLane() {
     line_.lane = holding_ || phase_ == Phase::kFinished  ? Lane::kHeld
