@@ -129,7 +129,12 @@ bool LineReader::NextLine() {
       StartLine();
       ++lines_;
       ReadRecord();
-      AppendContinuations();
+      // Most lines have no continuation: only the look-ahead's indicator is tested here.
+      if (!source_end_ && RecordAt(7) == '-') {
+        AppendContinuations();
+      } else {
+        line_[length_] = ' ';
+      }
       return true;
     case Phase::kEndMet:
       phase_ = Phase::kFinished;
