@@ -19,12 +19,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "chart/dot_chart.h"
 
@@ -47,6 +51,36 @@ namespace {
 std::string* graphviz_messages = nullptr;
 
 void (*layout_probe)(const std::string& dot) = nullptr;
+
+// How long the layout servers wait for one layout; zero: for ever (no servers, or none asked).
+std::chrono::milliseconds layout_limit{0};
+using Clock = std::chrono::steady_clock;
+
+// The moment a layout started now is given up, or none.
+std::optional<Clock::time_point> LayoutDeadline() {
+  if (layout_limit.count() <= 0) return std::nullopt;
+  return Clock::now() + layout_limit;
+}
+
+std::string TimeLimitText() {
+  const auto ms = layout_limit.count();
+  std::string limit = std::to_string(ms / 1000);
+  if (ms % 1000 != 0) limit += "." + std::to_string(ms % 1000 / 100);
+  return "Graphviz took longer than " + limit + " s to lay out the graph";
+}
+
+// Waits until `fd` can be read or `deadline` has passed (false).
+bool WaitReadable(int fd, const std::optional<Clock::time_point>& deadline) {
+  if (!deadline) return true;
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p{fd, POLLIN, 0};
+    const int n = ::poll(&p, 1, static_cast<int>(std::min<int64_t>(left.count(), 1 << 30)));
+    if (n < 0 && errno == EINTR) continue;
+    return n != 0;  // readable, ended, or an error the read will tell
+  }
+}
 
 int KeepMessage(char* message) {
   if (graphviz_messages != nullptr) graphviz_messages->append(message);
@@ -161,10 +195,20 @@ bool StartCopy(const std::string& dot, Copy* copy, std::string* error) {
   return true;
 }
 
-// Reads what the copy sends until it closes the pipe, reaps it, and tells what it drew.
+// Reads what the copy sends until it closes the pipe, reaps it, and tells what it drew. A copy
+// still drawing at the layout servers' time limit is stopped.
 bool FinishCopy(Copy* copy, std::string* svg, std::string* error) {
+  const std::optional<Clock::time_point> deadline = LayoutDeadline();
   char buf[65536];
   for (;;) {
+    if (!WaitReadable(copy->fd, deadline)) {
+      ::kill(copy->pid, SIGKILL);
+      ::close(copy->fd);
+      while (::waitpid(copy->pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+      *error = TimeLimitText();
+      return false;
+    }
     const ssize_t n = ::read(copy->fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
@@ -196,9 +240,16 @@ bool FinishCopy(Copy* copy, std::string* svg, std::string* error) {
 
 namespace {
 
-// Reads exactly `size` bytes from `fd`; false at the end of the stream or on an error.
-bool ReadAll(int fd, char* data, size_t size) {
+// Reads exactly `size` bytes from `fd`; false at the end of the stream, on an error, or when
+// `deadline` passes first (`*late`).
+bool ReadAll(int fd, char* data, size_t size,
+             const std::optional<Clock::time_point>& deadline = std::nullopt,
+             bool* late = nullptr) {
   while (size > 0) {
+    if (!WaitReadable(fd, deadline)) {
+      if (late != nullptr) *late = true;
+      return false;
+    }
     const ssize_t n = ::read(fd, data, size);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
@@ -226,11 +277,13 @@ bool SendFrame(int fd, std::string_view text) {
          SendAll(fd, text);
 }
 
-bool ReadFrame(int fd, std::string* text) {
+bool ReadFrame(int fd, std::string* text,
+               const std::optional<Clock::time_point>& deadline = std::nullopt,
+               bool* late = nullptr) {
   uint64_t size = 0;
-  if (!ReadAll(fd, reinterpret_cast<char*>(&size), sizeof size)) return false;
+  if (!ReadAll(fd, reinterpret_cast<char*>(&size), sizeof size, deadline, late)) return false;
   text->resize(size);
-  return ReadAll(fd, text->data(), size);
+  return ReadAll(fd, text->data(), size, deadline, late);
 }
 
 // A worker lays out one graph after another in one process, which saves the fork and the page
@@ -304,10 +357,18 @@ bool DrawOnWorker(Worker* worker, int server_link, const std::string& dot, std::
   if (worker->pid < 0 && !StartWorker(worker, server_link)) return DrawForked(dot, svg, error);
   std::string reply;
   ++worker->layouts;
-  if (SendFrame(worker->fd, dot) && ReadFrame(worker->fd, &reply) && !reply.empty() &&
-      reply[0] == '1') {
+  bool late = false;
+  if (SendFrame(worker->fd, dot) && ReadFrame(worker->fd, &reply, LayoutDeadline(), &late) &&
+      !reply.empty() && reply[0] == '1') {
     svg->assign(reply, 1);
     return true;
+  }
+  if (late) {
+    // A layout that does not end would not end in a fresh copy either.
+    ::kill(worker->pid, SIGKILL);
+    StopWorker(worker);
+    *error = TimeLimitText();
+    return false;
   }
   StopWorker(worker);
   return DrawForked(dot, svg, error);
@@ -359,8 +420,9 @@ bool DrawOnServer(Server* server, const std::string& dot, std::string* svg, std:
 
 }  // namespace
 
-void StartLayoutServers(int count) {
+void StartLayoutServers(int count, std::chrono::milliseconds limit) {
   StopLayoutServers();
+  layout_limit = limit;  // before the servers are forked, which keep it
   for (int i = 0; i < count; ++i) {
     int fds[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) break;
@@ -395,14 +457,21 @@ void StopLayoutServers() {
   servers.clear();
   idle.clear();
   servers_busy = 0;
+  layout_limit = std::chrono::milliseconds(0);
 }
 
 bool SvgOf(const std::string& dot, std::string* svg, std::string* error) {
   // The SVG and the HTML chart of one program draw the same graph one after the other: the last
-  // picture of each thread is kept, so that the graph is laid out once.
+  // picture of each thread is kept, so that the graph is laid out once; so is a layout that ran
+  // out of time, which is not waited for twice.
   thread_local std::string last_dot;
   thread_local std::string last_svg;
+  thread_local std::string last_error;  // of a graph that got no picture
   if (!last_dot.empty() && dot == last_dot) {
+    if (!last_error.empty()) {
+      *error = last_error;
+      return false;
+    }
     *svg = last_svg;
     return true;
   }
@@ -431,10 +500,16 @@ bool SvgOf(const std::string& dot, std::string* svg, std::string* error) {
     lock.unlock();
     server_free.notify_all();
   }
-  if (!drawn) return false;
-  last_dot = dot;
-  last_svg = *svg;
-  return true;
+  if (drawn) {
+    last_dot = dot;
+    last_svg = *svg;
+    last_error.clear();
+  } else if (*error == TimeLimitText()) {
+    last_dot = dot;
+    last_svg.clear();
+    last_error = *error;
+  }
+  return drawn;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #ifndef KEL_CHART_SVG_CHART_H_
 #define KEL_CHART_SVG_CHART_H_
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,11 @@ bool SvgOf(const std::string& dot, std::string* svg, std::string* error);
 // of itself that draws one graph after another and is replaced after a hundred; a graph its
 // worker draws no picture for is drawn again in a fresh fork of the server, so a Graphviz crash
 // still loses only that picture, and the answer for a graph never depends on the graphs drawn
-// before it. To be called before any other thread starts.
-void StartLayoutServers(int count);
+// before it. A layout still running after `limit` is stopped and its picture reported as
+// lost with the reason, so a Graphviz that never ends costs that picture, never the run. To be
+// called before any other thread starts.
+inline constexpr std::chrono::milliseconds kLayoutTimeLimit{120000};
+void StartLayoutServers(int count, std::chrono::milliseconds limit = kLayoutTimeLimit);
 // Ends the layout servers and waits for them; drawing forks this process again afterwards.
 void StopLayoutServers();
 

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -43,7 +44,9 @@ void NoteProcess(const std::string&) { Note(std::to_string(::getpid())); }
 
 // The servers of a test, ended however the test ends.
 struct ServersForTest {
-  explicit ServersForTest(int count) { StartLayoutServers(count); }
+  explicit ServersForTest(int count, std::chrono::milliseconds limit = kLayoutTimeLimit) {
+    StartLayoutServers(count, limit);
+  }
   ~ServersForTest() {
     StopLayoutServers();
     SetLayoutProbeForTest(nullptr);
@@ -133,6 +136,38 @@ TEST(SvgServersTest, AWorkerThatStopsLosesNoPicture) {
   // The worker stopped once on each graph, and the fresh copy once more on the one that always
   // stops.
   EXPECT_EQ(notes.str(), "stopped\nstopped always\nstopped always\n");
+  probe_log = nullptr;
+}
+
+void HangOnHang(const std::string& dot) {
+  if (dot.find("HANG") != std::string::npos) {
+    Note("hangs");
+    ::sleep(60);
+  }
+}
+
+TEST(SvgServersTest, ALayoutThatDoesNotEndIsStoppedAtTheTimeLimit) {
+  ScratchDir dir;
+  std::string log = dir.Path("probe.log");
+  probe_log = &log;
+  const std::vector<std::string> alone = DrawnAlone(Graphs());
+  SetLayoutProbeForTest(HangOnHang);
+  ServersForTest servers(1, std::chrono::milliseconds(300));
+  const std::string hang = "digraph chart { HANG -> B; }";
+  const auto start = std::chrono::steady_clock::now();
+  std::string svg, error;
+  EXPECT_FALSE(SvgOf(hang, &svg, &error));
+  EXPECT_EQ(error, "Graphviz took longer than 0.3 s to lay out the graph");
+  // The HTML chart asks for the same graph next: the answer is not waited for again.
+  EXPECT_FALSE(SvgOf(hang, &svg, &error));
+  EXPECT_EQ(error, "Graphviz took longer than 0.3 s to lay out the graph");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  ASSERT_TRUE(SvgOf(Graphs()[0], &svg, &error)) << error;
+  EXPECT_EQ(svg, alone[0]);
+  std::ifstream in(log);
+  std::stringstream notes;
+  notes << in.rdbuf();
+  EXPECT_EQ(notes.str(), "hangs\n");
   probe_log = nullptr;
 }
 
