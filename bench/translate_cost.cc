@@ -148,5 +148,12 @@ int main(int argc, char** argv) {
               (laid - a) * 1e3, (b - laid) * 1e3);
   std::printf("writing the program costs %+.1f%% CPU (target: at most +%.0f%%): %s\n", extra * 100,
               kMaxExtra * 100, extra <= kMaxExtra ? "met" : "NOT MET");
+  // The ratio within each turn as well: a slow drift of the machine's speed falls on both runs
+  // of a turn, so its median wanders less than that of the separate medians.
+  std::vector<double> turn_extra;
+  for (size_t i = 0; i < cpu_a.size(); ++i) turn_extra.push_back(cpu_b[i] / cpu_a[i] - 1);
+  std::printf("  run by run: median %+.1f%%, from %+.1f%% to %+.1f%%\n", Median(turn_extra) * 100,
+              *std::min_element(turn_extra.begin(), turn_extra.end()) * 100,
+              *std::max_element(turn_extra.begin(), turn_extra.end()) * 100);
   return extra <= kMaxExtra ? 0 : 1;
 }
