@@ -17,8 +17,9 @@ inline constexpr std::string_view kBuiltInOptions = "1010001 3";
 
 // What the source reader keeps of the input.
 struct InputState {
-  bool end_of_input = false;  // raised with the second end item
-  Field<20> pending_name;     // pending structure name (the text of the last colon item)
+  bool end_of_input = false;   // raised with the second end item
+  Field<20> pending_name;      // pending structure name (the text of the last colon item)
+  bool in_exec_block = false;  // real-world mode: between EXEC and END-EXEC
 };
 
 // What the statement handler keeps of the division and the sentence in hand (it resets both

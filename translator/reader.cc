@@ -483,9 +483,11 @@ bool IsLevelNumber(const Item& item) {
   for (;;) {
     item.cls = ItemClass::kNone;
     tokenizer_.Next(item);
-    // A structure name is kept for the next structure and never reaches the consumers.
+    // A structure name is kept for the next structure and never reaches the consumers. In an
+    // EXEC block of real COBOL a word after a colon is a host variable (EXEC SQL ... INTO :B),
+    // part of the statement.
     if (item.type == ItemType::kMarker || item.type == ItemType::kEnd || item.text.empty() ||
-        item.text[0] != ':')
+        item.text[0] != ':' || state_.input.in_exec_block)
       break;
     state_.input.pending_name.Assign(item.text);
   }
@@ -508,7 +510,22 @@ void ItemReader::ClassifyRead(Item& item) {
 void ItemReader::Classify(Item& item) {
   if (IsNeverClassified(item.type)) return;
   table_.Lookup(item, state_.sentence.division, std::string_view(state_.options));
+  if (state_.real_world && item.cls != ItemClass::kNone) NoteExecBlock(item);
   ApplyFoundClass(item, state_);
+}
+
+// Between EXEC and END-EXEC the words are those of another language (SQL, CICS, DL/I): a word
+// there that the table holds as a structure command, as SELECT in EXEC SQL SELECT, is a plain
+// word, not a structure command out of place. Real COBOL only: a structured source may not write
+// such blocks.
+void ItemReader::NoteExecBlock(Item& item) {
+  if (item.cls == ItemClass::kStructure) {
+    if (state_.input.in_exec_block) item.cls = ItemClass::kNone;
+  } else if (item.cls == ItemClass::kVerb) {
+    if (item.Is("EXEC")) state_.input.in_exec_block = true;
+  } else if (item.Is("END-EXEC")) {
+    state_.input.in_exec_block = false;
+  }
 }
 
 }  // namespace kel

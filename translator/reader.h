@@ -189,6 +189,8 @@ class ItemReader {
   // What Next() does to an item after reading it: level numbers and data names marked in the
   // DATA DIVISION, then Classify().
   void ClassifyRead(Item& item);
+  // Follows EXEC ... END-EXEC in real-world mode; takes the structure class from a word inside.
+  void NoteExecBlock(Item& item);
 
   const ItemClass& last_class_;
 };

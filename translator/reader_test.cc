@@ -25,7 +25,8 @@ std::string Show(const Item& item, bool end_flag) {
 
 // The reader stack over a source text and a small keyword table.
 struct Reader {
-  explicit Reader(std::string source, Division division = Division::kProcedure)
+  explicit Reader(std::string source, Division division = Division::kProcedure,
+                  std::vector<std::string_view> more_keys = {})
       : messages(console),
         table(messages),
         records(std::move(source)),
@@ -39,6 +40,7 @@ struct Reader {
           "D01                            L08"}) {
       table.Insert(line);
     }
+    for (std::string_view line : more_keys) table.Insert(line);
     table.Balance();
   }
 
@@ -130,6 +132,37 @@ TEST(Reader, ApostrophesOpenLiteralsInRealWorldMode) {
   reader.state.real_world = true;
   EXPECT_EQ(reader.All(), "_ W:MOVE/V _ L:'A''B' _ W:TO _ W:C L:'D' W:E . _ L:'OPEN" +
                               std::string(34, ' ') + "' $ $!");
+}
+
+TEST(Reader, NoStructureCommandsInsideExecBlocksInRealWorldMode) {
+  const std::vector<std::string_view> keys = {" EXEC                          V12",
+                                              " END-EXEC                      R12",
+                                              "PSELECT                        J12"};
+  const std::string source = Line("    SELECT EXEC SQL SELECT A INTO :B") +
+                             Line("    FROM T END-EXEC SELECT") + Line("    EXEC SQL") +
+                             Line("    SELECT");
+  struct Case {
+    bool real_world;
+    std::string items;
+  };
+  const std::vector<Case> cases = {
+      // SELECT stays a structure command outside the blocks, and in every place when the
+      // source is not read as real COBOL.
+      // (A colon word is a structure name there, taken out of the stream.)
+      {false,
+       "_ W:SELECT/J _ W:EXEC/V _ W:SQL _ W:SELECT/J _ W:A _ W:INTO _ _ W:FROM _ W:T _ "
+       "W:END-EXEC/R _ W:SELECT/J _ W:EXEC/V _ W:SQL _ W:SELECT/J $ $!"},
+      // Inside EXEC ... END-EXEC it is a plain word, also when the block goes on over lines,
+      // and a host variable after a colon stays in the statement.
+      {true,
+       "_ W:SELECT/J _ W:EXEC/V _ W:SQL _ W:SELECT _ W:A _ W:INTO _ W::B _ W:FROM _ W:T _ "
+       "W:END-EXEC/R _ W:SELECT/J _ W:EXEC/V _ W:SQL _ W:SELECT $ $!"},
+  };
+  for (const Case& c : cases) {
+    Reader reader(source, Division::kProcedure, keys);
+    reader.state.real_world = c.real_world;
+    EXPECT_EQ(reader.All(), c.items) << "real world: " << c.real_world;
+  }
 }
 
 TEST(Reader, ColonNameIsPending) {
