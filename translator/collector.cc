@@ -64,26 +64,7 @@ void Collector::Grow() {
   Locate(n);
 }
 
-void Collector::Tapped(const Item& item) {
-  tap_->Take(item);
-  // With a tap every item comes here: those Emit() would have added are added now.
-  if (phase_ == Phase::kInSentence && item.type != ItemType::kFullStop &&
-      item.type != ItemType::kEnd && count() < room_) {
-    Add(item, collector_internal::Noted(item.type));
-    return;
-  }
-  ByPhase(item);
-}
-
 void Collector::EmitAtBoundary(const Item& item) {
-  if (tap_ != nullptr) {
-    Tapped(item);
-    return;
-  }
-  ByPhase(item);
-}
-
-void Collector::ByPhase(const Item& item) {
   switch (phase_) {
     case Phase::kBetweenSentences:
       BetweenSentences(item);

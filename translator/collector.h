@@ -99,6 +99,7 @@ class Collector {
   // neither ending it nor finding the block full, and are added at once. `stop_` holds that
   // condition but for the item's type, so the common case costs one comparison and two tests.
   void Emit(const Item& item) {
+    if (tap_ != nullptr) tap_->Take(item);
     if (next_ < stop_ && item.type != ItemType::kFullStop && item.type != ItemType::kEnd) {
       Add(item, collector_internal::Noted(item.type));
       return;
@@ -109,6 +110,7 @@ class Collector {
   // knows to set the last-item notes (`noted`) or not.
   template <bool noted>
   void EmitWithinSentence(const Item& item) {
+    if (tap_ != nullptr) tap_->Take(item);
     if (next_ < stop_) {
       Add(item, noted);
       return;
@@ -125,7 +127,8 @@ class Collector {
   }
   // Emit() for a full stop.
   void EmitFullStop(const Item& item) {
-    // In a sentence with no tap (stop_ is then past first_, as the room is at least 1).
+    if (tap_ != nullptr) tap_->Take(item);
+    // In a sentence (stop_ is then past first_, as the room is at least 1).
     if (stop_ != first_) {
       SendSentence();
       return;
@@ -147,13 +150,9 @@ class Collector {
  private:
   enum class Phase { kBetweenSentences, kInSentence, kFinished };
 
-  // The rest of Emit(): the item tap, between sentences, at a full stop or the end, with the
-  // block full.
+  // The rest of Emit(), after the item tap: between sentences, at a full stop or the end, with
+  // the block full; one step per phase.
   void EmitAtBoundary(const Item& item);
-  // EmitAtBoundary() with a tap.
-  void Tapped(const Item& item);
-  // The rest of EmitAtBoundary(), one step per phase.
-  void ByPhase(const Item& item);
   void BetweenSentences(const Item& item);
   void InSentence(const Item& item);
   // A full stop in a sentence: the block goes to the sink, and the sentence is over.
@@ -181,10 +180,10 @@ class Collector {
   void CleanEntry(size_t k);
   // CleanEntry() for the entries listed in unclean_, before the first item of a block.
   void Clean();
-  // Sets stop_ and start_ready_ from the phase, the room, the tap and the unclean entries.
+  // Sets stop_ and start_ready_ from the phase, the room and the unclean entries.
   void Reopen() {
-    stop_ = phase_ == Phase::kInSentence && tap_ == nullptr ? first_ + room_ : first_;
-    start_ready_ = phase_ == Phase::kBetweenSentences && tap_ == nullptr && unclean_.empty();
+    stop_ = phase_ == Phase::kInSentence ? first_ + room_ : first_;
+    start_ready_ = phase_ == Phase::kBetweenSentences && unclean_.empty();
   }
   int count() const { return static_cast<int>(next_ - first_); }
 
@@ -195,10 +194,10 @@ class Collector {
   std::unique_ptr<SentenceBlock> block_;
   BlockItem* first_ = nullptr;  // entry 1 of the block
   BlockItem* next_ = nullptr;   // the entry the next item goes into; the count is next_ - first_
-  // Emit() adds an item at once while next_ is below it: first_ + room_ in a sentence when no
-  // tap is set, else first_ (never).
+  // Emit() adds an item at once while next_ is below it: first_ + room_ in a sentence, else
+  // first_ (never).
   BlockItem* stop_ = nullptr;
-  // Between sentences with no tap and every entry clean: a sentence may begin without a look
+  // Between sentences with every entry clean: a sentence may begin without a look
   // at anything but the end-of-input flag.
   bool start_ready_ = false;
   int limit_ = SentenceBlock::kCapacity;  // the block's capacity: a longer sentence is split
