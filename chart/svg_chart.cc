@@ -155,6 +155,16 @@ bool WriteAll(int fd, std::string_view text) {
 // Lays out and draws `dot` in a forked copy of this process.
 bool DrawForked(const std::string& dot, std::string* svg, std::string* error);
 
+// A drawer's reply: "1" and the picture, or any other first character and the error.
+bool TakeReply(const std::string& reply, std::string* svg, std::string* error) {
+  if (reply[0] != '1') {
+    *error = reply.substr(1);
+    return false;
+  }
+  svg->assign(reply, 1);
+  return true;
+}
+
 }  // namespace
 
 namespace {
@@ -228,12 +238,7 @@ bool FinishCopy(Copy* copy, std::string* svg, std::string* error) {
     *error = "Graphviz ended without a picture";
     return false;
   }
-  if (reply[0] != '1') {
-    *error = reply.substr(1);
-    return false;
-  }
-  svg->assign(reply, 1);
-  return true;
+  return TakeReply(reply, svg, error);
 }
 
 }  // namespace
@@ -410,12 +415,7 @@ bool DrawOnServer(Server* server, const std::string& dot, std::string* svg, std:
     *error = "Graphviz ended without a picture";
     return false;
   }
-  if (reply[0] != '1') {
-    *error = reply.substr(1);
-    return false;
-  }
-  svg->assign(reply, 1);
-  return true;
+  return TakeReply(reply, svg, error);
 }
 
 }  // namespace

@@ -368,13 +368,30 @@ void Tokenizer::ScanLiteral(Item& item, char quote) {
   item.length = static_cast<int>(text.size());
 }
 
+namespace {
+
+// Sets a word's type by its first column (a word in columns 8 to 10, or 11 outside the DATA
+// DIVISION, is an area-A name), its text (columns start to p - 1 of the line) and its length.
+[[gnu::always_inline]] inline void TakeWord(Item& item, const char* line, int start, int p,
+                                            Division division) {
+  item.type = (start >= 8 && start <= 10) || (start == 11 && division != Division::kData)
+                  ? ItemType::kAreaAName
+                  : ItemType::kWord;
+  const size_t n = static_cast<size_t>(p - start);
+  if (n <= 32) {
+    item.text.AssignShort(line + start - 1, n);
+  } else {
+    item.text.assign(line + start - 1, n);
+  }
+  item.length = p - start;
+}
+
+}  // namespace
+
 void Tokenizer::ScanWord(Item& item) {
   const char* line = lines_.data();
   const Division division = state_.sentence.division;
   const int start = pos_;
-  item.type = (start >= 8 && start <= 10) || (start == 11 && division != Division::kData)
-                  ? ItemType::kAreaAName
-                  : ItemType::kWord;
   const bool real_world = state_.real_world;
   const bool in_procedure = division == Division::kProcedure;
   const std::array<uint8_t, 256>& ends = kWordEnds.tables[in_procedure][real_world];
@@ -386,13 +403,7 @@ void Tokenizer::ScanWord(Item& item) {
     if (end == 1 || (end == 2 && line[p] == ' ')) break;
     ++p;
   }
-  const size_t n = static_cast<size_t>(p - start);
-  if (n <= 32) {
-    item.text.AssignShort(line + start - 1, n);
-  } else {
-    item.text.assign(line + start - 1, n);
-  }
-  item.length = p - start;
+  TakeWord(item, line, start, p, division);
   pos_ = p;
 }
 
@@ -432,16 +443,7 @@ bool Tokenizer::NextWord(Item& item) {
   item.level = 0;
   item.indent = 0;
   item.cls = ItemClass::kNone;
-  item.type = (start >= 8 && start <= 10) || (start == 11 && division != Division::kData)
-                  ? ItemType::kAreaAName
-                  : ItemType::kWord;
-  const size_t n = static_cast<size_t>(p - start);
-  if (n <= 32) {
-    item.text.AssignShort(line + start - 1, n);
-  } else {
-    item.text.assign(line + start - 1, n);
-  }
-  item.length = p - start;
+  TakeWord(item, line, start, p, division);
   pos_ = p;
   return true;
 }
