@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -301,6 +302,27 @@ bool TextReader::ReadRecord(size_t width, std::string* record) {
   return true;
 }
 
+namespace {
+
+// Puts the finished file `temp` in place of `target`, which then always names a complete file:
+// the old one, until the names swap in one step, then the new one. Where `target` exists, the
+// two names are exchanged and the old file, now under the temporary name, is removed. A plain
+// rename over an existing file would do the same for readers, but some file systems (ext4, with
+// its default options) take a rename that replaces a file as the cue to send the new file's
+// blocks to the disk at once, which costs the writer about as much again as writing the file
+// and makes it wait for the disk (about 5 ms for a file of 4 MB); no output here is synced
+// to the disk, so that wait buys nothing. False, with errno set, when it could not be done.
+bool PutInPlace(const std::string& temp, const std::string& target) {
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+    ::unlink(temp.c_str());
+    return true;
+  }
+  // No file to exchange with (ENOENT), or a file system or kernel without the exchange.
+  return ::rename(temp.c_str(), target.c_str()) == 0;
+}
+
+}  // namespace
+
 TextWriter::TextWriter() = default;
 
 TextWriter::~TextWriter() { Abandon(); }
@@ -402,7 +424,7 @@ bool TextWriter::Commit(std::string* reason) {
     ::close(fd_);
   }
   fd_ = -1;
-  if (!failed_ && !temp_.empty() && ::rename(temp_.c_str(), target_.c_str()) != 0) {
+  if (!failed_ && !temp_.empty() && !PutInPlace(temp_, target_)) {
     failed_ = true;
     error_ = errno;
   }

@@ -118,6 +118,28 @@ TEST_F(TextFileTest, WritesCompleteOutputsOnly) {
   }
   EXPECT_EQ(Get("out.txt"), "NEW\r\n");
   {
+    // The file it replaces leaves nothing behind, and its permissions pass to the new one.
+    ASSERT_EQ(::chmod(Path("out.txt").c_str(), 0640), 0);
+    TextWriter w;
+    std::string reason;
+    ASSERT_TRUE(w.Open(Path("out.txt"), &reason));
+    w.WriteLine("NEWER");
+    ASSERT_TRUE(w.Commit(&reason));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"out.txt"});
+    struct stat st;
+    ASSERT_EQ(::stat(Path("out.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(Get("out.txt"), "NEWER\r\n");
+    ASSERT_TRUE(w.Open(Path("out.txt"), &reason));
+    w.WriteLine("NEW");
+    ASSERT_TRUE(w.Commit(&reason));
+  }
+  EXPECT_EQ(Get("out.txt"), "NEW\r\n");
+  {
     // Bytes go out as they are, between lines too.
     TextWriter w;
     std::string reason;
