@@ -131,6 +131,11 @@ class ItemText {
     std::memcpy(chars_, text, 32);
     size_ = n;
   }
+  // The one character `c`.
+  void AssignChar(char c) {
+    chars_[0] = c;
+    size_ = 1;
+  }
 
   friend bool operator==(const ItemText& a, std::string_view b) { return std::string_view(a) == b; }
   friend std::string operator+(std::string_view a, const ItemText& b) {

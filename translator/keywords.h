@@ -83,6 +83,10 @@ class KeywordTable {
   void Lookup(Item& item, Division division, std::string_view option_string) {
     LookupWith(item, division, [option_string] { return LookupOptions::Of(option_string); });
   }
+  // False when no entry has the key `text`: `n` characters, 1 to 30, the last no space. The
+  // test of the first and last characters and the length that every lookup makes first, which
+  // answers most words.
+  bool MayBeKey(const char* text, size_t n) const { return index_.MayHold(text, n); }
   // The same without replacement, for items the translator makes itself.
   void ClassifyOnly(Item& item, Division division, const LookupOptions& options) const;
 
@@ -142,6 +146,13 @@ class KeywordTable {
     // Notes the key text `text` (up to 30 characters, trailing spaces not counted) as the key
     // of some entry (once; a key is never removed).
     void Add(std::string_view text);
+    // False when no key is `n` characters long (0 to 30) and starts with `text[0]` and ends with
+    // `text[n - 1]` (a space for both when `n` is 0).
+    bool MayHold(const char* text, size_t n) const {
+      const uint8_t first = n > 0 ? static_cast<uint8_t>(text[0]) : ' ';
+      const uint8_t last = n > 0 ? static_cast<uint8_t>(text[n - 1]) : ' ';
+      return ((firsts_[first] & lasts_[last]) >> n & 1) != 0;
+    }
     // Forgets every answer kept: the tree has changed.
     void Invalidate() { ++stamp_; }
     // The entry Find() gives for the key made from `text` (its first 30 characters) in
@@ -151,9 +162,7 @@ class KeywordTable {
     int Find(const KeywordTable& table, std::string_view text, Division division) {
       size_t n = text.size() < 30 ? text.size() : 30;
       while (n > 0 && text[n - 1] == ' ') --n;
-      const uint8_t first = n > 0 ? static_cast<uint8_t>(text[0]) : ' ';
-      const uint8_t last = n > 0 ? static_cast<uint8_t>(text[n - 1]) : ' ';
-      if (((firsts_[first] & lasts_[last]) >> n & 1) == 0) return 0;
+      if (!MayHold(text.data(), n)) return 0;
       const int number = KeyNumber(text.data(), n);
       if (number == 0) return 0;
       const int d = DivisionSlot(division);

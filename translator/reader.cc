@@ -233,7 +233,7 @@ void Tokenizer::Next(Item& item) {
   // Most calls cut the next item of the line in hand.
   if (phase_ == Phase::kScanning) [[likely]] {
     if (Scan(item)) return;
-    phase_ = Phase::kNeedLine;
+    EndLine();
   }
   for (;;) {
     switch (phase_) {
@@ -245,7 +245,7 @@ void Tokenizer::Next(Item& item) {
         return;
       case Phase::kScanning:
         if (Scan(item)) return;
-        phase_ = Phase::kNeedLine;
+        EndLine();
         continue;
       case Phase::kFinished:
         MakeEnd(item);
@@ -267,6 +267,7 @@ bool Tokenizer::StartLine(Item& item) {
   if (indicator == ' ' || indicator == '-') {
     pos_ = 1;
     phase_ = Phase::kScanning;
+    scan_end_ = lines_.length();
     return false;
   }
   // A comment line: first a marker with blank text (so that the word before it is not seen
@@ -420,30 +421,62 @@ constexpr std::array<bool, 256> kPlainWordStart = [] {
   return starts;
 }();
 
+// The column of the character that ends the word going on at `col`: the first column whose
+// character the table `ends` gives as a word end (1, or 2 and a space after it). Sixteen columns
+// at a time: the characters below '0' but the hyphen, and the semicolon, hold every word end
+// (three comparisons, whatever the division and the mode), and only those are looked up in
+// the table. The character after the line's end is a space, which ends every word.
+[[gnu::always_inline]] inline int WordEnd(const char* line, int col,
+                                          const std::array<uint8_t, 256>& ends) {
+#if defined(__SSE2__)
+  const __m128i digit0 = _mm_set1_epi8('0');
+  const __m128i hyphen = _mm_set1_epi8('-');
+  const __m128i semicolon = _mm_set1_epi8(';');
+  for (;; col += 16) {
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + col - 1));
+    // A signed comparison: the characters from 0x80 on are below '0' too, and the table has
+    // them as no word end.
+    const __m128i may_end =
+        _mm_or_si128(_mm_andnot_si128(_mm_cmpeq_epi8(chars, hyphen), _mm_cmplt_epi8(chars, digit0)),
+                     _mm_cmpeq_epi8(chars, semicolon));
+    for (unsigned m = static_cast<unsigned>(_mm_movemask_epi8(may_end)); m != 0; m &= m - 1) {
+      const int at = col + std::countr_zero(m);
+      const uint8_t end = ends[static_cast<unsigned char>(line[at - 1])];
+      if (end == 1 || (end == 2 && line[at] == ' ')) return at;
+    }
+  }
+#else
+  for (;; ++col) {
+    const uint8_t end = ends[static_cast<unsigned char>(line[col - 1])];
+    if (end == 1 || (end == 2 && line[col] == ' ')) return col;
+  }
+#endif
+}
+
 }  // namespace
 
-bool Tokenizer::NextWord(Item& item) {
-  if (phase_ != Phase::kScanning || pos_ > lines_.length()) return false;
+// Inline in ItemReader::Next(), whose fast steps make no call: a word too long for the two
+// wide moves is left to the full step, which copies it.
+[[gnu::always_inline]] inline bool Tokenizer::NextWord(Item& item) {
+  if (pos_ > scan_end_) return false;
   const char* line = lines_.data();
   const int start = pos_;
   if (!kPlainWordStart[static_cast<unsigned char>(line[start - 1])]) return false;
   const Division division = state_.sentence.division;
-  const bool in_procedure = division == Division::kProcedure;
-  const bool real_world = state_.real_world;
-  // The space after the line ends every word: no test of the length is needed.
-  int p = start;
-  for (;;) {
-    p = NextWordEnd(line, p, in_procedure, real_world);
-    // A separator ends the word only before a space.
-    const char c = line[p - 1];
-    if ((c != '.' && c != ',' && c != ';') || line[p] == ' ') break;
-    ++p;
-  }
+  const std::array<uint8_t, 256>& ends =
+      kWordEnds.tables[division == Division::kProcedure][state_.real_world];
+  // The first character is none of those that end a word.
+  const int p = WordEnd(line, start + 1, ends);
+  if (p - start > 32) return false;
   item.column = start;
   item.level = 0;
   item.indent = 0;
   item.cls = ItemClass::kNone;
-  TakeWord(item, line, start, p, division);
+  item.type = (start >= 8 && start <= 10) || (start == 11 && division != Division::kData)
+                  ? ItemType::kAreaAName
+                  : ItemType::kWord;
+  item.text.AssignShort(line + start - 1, static_cast<size_t>(p - start));
+  item.length = p - start;
   pos_ = p;
   return true;
 }
@@ -468,17 +501,27 @@ bool IsLevelNumber(const Item& item) {
 
 }  // namespace
 
-[[gnu::flatten]] void ItemReader::Next(Item& item) {
+void ItemReader::Next(Item& item) {
   // A word break is never a structure name, a level number or a data name, and is never looked
-  // up; a plain word is only classified. Both are done here, before the registers the full step
-  // needs are saved.
+  // up. Nor is a word after it that no key has its length and first and last characters, in
+  // another division than the DATA DIVISION or where it is no level number or data name: it is
+  // a plain word of the sentence. Both are finished here without a call (the calls left are
+  // jumps), so that this step saves no registers; every other item takes the full step.
   if (tokenizer_.NextWordBreak(item)) return;
-  if (tokenizer_.NextWord(item)) {
-    ClassifyRead(item);
+  if (!tokenizer_.NextWord(item)) return NextInFull(item);
+  if (item.type == ItemType::kWord &&
+      (item.length > 30 || !table_.MayBeKey(item.text.data(), static_cast<size_t>(item.length))) &&
+      (state_.sentence.division != Division::kData ||
+       (!(IsLevelNumber(item) && state_.sentence.word_count == 0) &&
+        last_class_ != ItemClass::kLevelNumber))) {
+    // What the lookup gives such a word: no class, one more word.
+    ++state_.sentence.word_count;
     return;
   }
-  NextInFull(item);
+  return ClassifyWord(item);
 }
+
+void ItemReader::ClassifyWord(Item& item) { ClassifyRead(item); }
 
 // Flattened: the tokenizer's steps and the classification are inlined, one call per item.
 [[gnu::flatten, gnu::noinline]] void ItemReader::NextInFull(Item& item) {

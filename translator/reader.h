@@ -4,10 +4,16 @@
 #ifndef KEL_TRANSLATOR_READER_H_
 #define KEL_TRANSLATOR_READER_H_
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/text_file.h"
 #include "translator/item.h"
@@ -108,6 +114,23 @@ class LineReader {
 // The first column from `col` on that is not a space, or length + 1. The line must have room
 // for 8 characters past its end (what stands there does not count).
 int SkipSpaces(const char* line, int col, int length);
+// The same, sixteen columns at a time (the line must have room for 16 characters past its
+// end): inline in the word-break step, which runs for a third of all items.
+inline int SkipSpacesFrom(const char* line, int col, int length) {
+#if defined(__SSE2__)
+  const __m128i spaces = _mm_set1_epi8(' ');
+  for (;;) {
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + col - 1));
+    const unsigned others =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chars, spaces))) ^ 0xFFFFu;
+    if (others != 0) return std::min(col + std::countr_zero(others), length + 1);
+    col += 16;
+    if (col > length) return length + 1;
+  }
+#else
+  return SkipSpaces(line, col, length);
+#endif
+}
 
 // Cuts logical lines into items. Reads the division letter and raises the end-of-input flag.
 class Tokenizer {
@@ -122,26 +145,27 @@ class Tokenizer {
   // Next() when the next item is a word break inside the line in hand (a third of all items):
   // false, and nothing read, when it is not. Small enough to be tried before the full step.
   bool NextWordBreak(Item& item) {
-    if (phase_ != Phase::kScanning || pos_ > lines_.length()) return false;
+    if (pos_ > scan_end_) return false;
     const char* line = lines_.data();
     if (line[pos_ - 1] != ' ') return false;
     const int start = pos_;
     // Spaces that end the line give no item: Next() then finds the line at its end.
-    pos_ = SkipSpaces(line, pos_, lines_.length());
-    if (pos_ > lines_.length()) return false;
+    const int end = SkipSpacesFrom(line, pos_, scan_end_);
+    if (end > scan_end_) return false;
+    pos_ = end;
     item.column = start;
     item.level = 0;
     item.indent = 0;
     item.type = ItemType::kSpace;
     item.cls = ItemClass::kNone;
-    item.text.AssignShort(line + start - 1, 1);
+    item.text.AssignChar(' ');
     item.length = 1;
     return true;
   }
-  // Next() when the next item is a word of the line in hand that starts with none of the
-  // characters that may start another item, nor with a colon: false, and nothing read, when it
-  // is not.
-  bool NextWord(Item& item);
+  // Next() when the next item is a word of the line in hand of up to 32 characters that starts
+  // with none of the characters that may start another item, nor with a colon: false, and
+  // nothing read, when it is not.
+  inline bool NextWord(Item& item);
   // The logical line the last item came from.
   const LineReader& lines() const { return lines_; }
 
@@ -157,11 +181,19 @@ class Tokenizer {
   void ScanLiteral(Item& item, char quote);
   [[gnu::always_inline]] inline void ScanWord(Item& item);
   void MakeEnd(Item& item) const;
+  // The line in hand has given its last item.
+  void EndLine() {
+    phase_ = Phase::kNeedLine;
+    scan_end_ = 0;
+  }
 
   LineReader& lines_;
   RunState& state_;
   Phase phase_ = Phase::kNeedLine;
   int pos_ = 1;
+  // The length of the line in hand while its items are cut (kScanning), else 0: the fast steps
+  // test the phase and the position with the one comparison pos_ > scan_end_.
+  int scan_end_ = 0;
 };
 
 // The classified item stream: structure names taken out, level numbers and data names marked in
@@ -179,13 +211,16 @@ class ItemReader {
   // Classifies `item` as Next() does after reading it: a full lookup through the keyword table,
   // then ApplyFoundClass().
   void Classify(Item& item);
+  // Next() by the full step alone, for every item: the general path that Next()'s fast steps
+  // must agree with (the tests compare the two).
+  void NextInFull(Item& item);
 
  private:
   Tokenizer& tokenizer_;
   KeywordTable& table_;
   RunState& state_;
-  // Next() for every item but a word break or a plain word inside a line.
-  void NextInFull(Item& item);
+  // ClassifyRead() out of line, for a word Next() does not settle itself.
+  [[gnu::noinline]] void ClassifyWord(Item& item);
   // What Next() does to an item after reading it: level numbers and data names marked in the
   // DATA DIVISION, then Classify().
   void ClassifyRead(Item& item);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,82 @@ TEST(Reader, ClassifiedWordsAreCounted) {
   reader.All();
   // MOVE, A, TO, B are counted; the structure word PROC and the separators are not.
   EXPECT_EQ(reader.state.sentence.word_count, 4);
+}
+
+// Next()'s fast steps (word breaks, plain words) must give what the full step gives: random
+// lines of the characters that start, end or go on in words, read by both in every division and
+// both modes, with a table whose keys share first and last characters and lengths with the
+// words, and the collector's note of the last class kept as it keeps it.
+TEST(Reader, FastStepsGiveWhatTheFullStepGives) {
+  const std::vector<std::string_view> pieces = {
+      "MOVE",   "MOVX",     "M0VE",
+      "A",      "AB",       "01",
+      "1",      "05",       "123",
+      "D01",    "X(30)",    "(",
+      ")",      ".",        ",",
+      ";",      "=",        ":",
+      "\"",     "'",        "-",
+      "+",      "*",        "WS-A",
+      "P1.",    "A.B",      "A,B",
+      "A;B",    "\xC3\x89", "\t",
+      "EXEC",   "END-EXEC", "PROC",
+      "SELECT", "ZZ",       std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-ABCDEF")};
+  const std::vector<std::string_view> keys = {
+      " MOVE                          V12", " M0VE                          R12",
+      " EXEC                          V12", " END-EXEC                      R12",
+      "PSELECT                        J12", " ZZ                            D00",
+      "D05                            L08", " A                             R00"};
+  std::mt19937 random(17);
+  for (int run = 0; run < 240; ++run) {
+    std::string source;
+    const int lines = 1 + static_cast<int>(random() % 6);
+    for (int l = 0; l < lines; ++l) {
+      std::string text;
+      const size_t width = random() % 70;
+      while (text.size() < width) {
+        if (random() % 3 == 0) text += std::string(1 + random() % 12, ' ');
+        text += pieces[random() % pieces.size()];
+      }
+      const int kind = static_cast<int>(random() % 10);
+      source += kind == 0 ? Line(text, '*') : kind == 1 ? "000100-" + text + "\n" : Line(text);
+    }
+    const Division division =
+        std::array{Division::kData, Division::kProcedure, Division::kEnvironment}[random() % 3];
+    const bool real_world = random() % 2 == 0;
+    const bool add_names = random() % 4 == 0;
+    Reader fast(source, division, keys);
+    Reader full(source, division, keys);
+    for (Reader* reader : {&fast, &full}) {
+      reader->state.real_world = real_world;
+      if (add_names) reader->state.options = "1010020 3";
+    }
+    Item a;
+    Item b;
+    for (int guard = 0; guard < 2000 && !fast.state.input.end_of_input; ++guard) {
+      fast.items.Next(a);
+      full.items.NextInFull(b);
+      const std::string where = "source: " + source + " item " + std::to_string(guard);
+      ASSERT_EQ(Show(a, fast.state.input.end_of_input), Show(b, full.state.input.end_of_input))
+          << where;
+      ASSERT_EQ(std::string_view(a.text), std::string_view(b.text)) << where;
+      ASSERT_EQ(a.column, b.column) << where;
+      ASSERT_EQ(a.indent, b.indent) << where;
+      ASSERT_EQ(a.level, b.level) << where;
+      ASSERT_EQ(a.length, b.length) << where;
+      ASSERT_EQ(fast.state.sentence.word_count, full.state.sentence.word_count) << where;
+      ASSERT_EQ(fast.state.input.in_exec_block, full.state.input.in_exec_block) << where;
+      ASSERT_EQ(fast.state.input.pending_name.view(), full.state.input.pending_name.view())
+          << where;
+      ASSERT_EQ(fast.table.size(), full.table.size()) << where;
+      // The collector notes the class of each word; a full stop starts a new sentence.
+      for (Reader* reader : {&fast, &full}) {
+        const Item& item = reader == &fast ? a : b;
+        if (item.type != ItemType::kSpace) reader->last_class = item.cls;
+        if (item.type == ItemType::kFullStop) reader->state.sentence.word_count = 0;
+      }
+    }
+    ASSERT_TRUE(full.state.input.end_of_input) << source;
+  }
 }
 
 }  // namespace
