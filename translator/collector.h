@@ -136,6 +136,40 @@ class Collector {
     EmitAtBoundary(item);
   }
 
+  // A caller's loop over many items (the statement handler's run of ordinary items) holds the
+  // block's place in a cursor, kept in registers across the reader's calls, and adds items
+  // through EmitInRun(). While a cursor is open no other call may be made on the collector:
+  // CloseCursor() gives the place back first.
+  struct Cursor {
+    BlockItem* next;  // the entry the next item goes into
+    BlockItem* stop;  // items are added at once while next is below it (as stop_)
+  };
+  Cursor OpenCursor() const { return {next_, stop_}; }
+  void CloseCursor(const Cursor& cursor) { next_ = cursor.next; }
+  // EmitWithinSentence<noted>() through an open cursor for an item of a text of at most 16
+  // characters that goes into a sentence begun (with room in the block) or begins one in the
+  // common way. Returns false, having done nothing, for every other case: the caller then
+  // closes the cursor and gives the item to the general path. `tapped`: the tap is set.
+  template <bool tapped>
+  [[gnu::always_inline]] bool EmitInRun(Cursor& cursor, const Item& item, bool noted) {
+    const size_t n = item.text.size();
+    if (n > 16) return false;
+    if (cursor.next >= cursor.stop) [[unlikely]] {
+      // The first item of a sentence, between sentences with every entry clean.
+      if (!start_ready_ || state_.input.end_of_input) return false;
+      if (tapped) tap_->Take(item);
+      AddShort(*cursor.next++, item, n, noted);
+      phase_ = Phase::kInSentence;
+      start_ready_ = false;
+      stop_ = first_ + room_;
+      cursor.stop = stop_;
+      return true;
+    }
+    if (tapped) tap_->Take(item);
+    AddShort(*cursor.next++, item, n, noted);
+    return true;
+  }
+
   // Last-item notes: the class of the last item put into the block that was not a marker,
   // tab, word break, comment or end item, and the text of the last verb (class "V").
   const ItemClass& last_class() const { return last_class_; }
@@ -161,6 +195,8 @@ class Collector {
   void EndOfInput(bool after_sentence);
   // Puts the item into the block; `noted`: it sets the last-item notes.
   inline void Add(const Item& item, bool noted);
+  // Add() into `entry` for a text of `n` characters, at most 16.
+  inline void AddShort(BlockItem& entry, const Item& item, size_t n, bool noted);
   // Add() for a text of more than 16 characters.
   void AddLong(const Item& item, bool noted);
   // The numbers, mark, type and class of the item into the entry.
@@ -242,16 +278,19 @@ inline void Collector::Note(const BlockItem& entry, ItemClass cls) {
 }
 
 inline void Collector::Add(const Item& item, bool noted) {
-  // Read first: the stores into the entry below could otherwise be taken to change the item.
-  const ItemClass cls = item.cls;
-  const char* text = item.text.data();
   const size_t n = item.text.size();
   // A longer text out of line, so that the common case makes no call.
   if (n > 16) [[unlikely]] {
     AddLong(item, noted);
     return;
   }
-  BlockItem& entry = *next_++;
+  AddShort(*next_++, item, n, noted);
+}
+
+inline void Collector::AddShort(BlockItem& entry, const Item& item, size_t n, bool noted) {
+  // Read first: the stores into the entry below could otherwise be taken to change the item.
+  const ItemClass cls = item.cls;
+  const char* text = item.text.data();
   CopyHead(entry, item);
   // The text field: 80 characters, the text cut to them and padded with spaces. Most texts are
   // short words and word breaks, and the field is spaces past its 16th character: 16

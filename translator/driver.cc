@@ -199,10 +199,7 @@ void Translator::Run() {
   NextItem();
   for (;;) {
     // Pass-through: plain COBOL up to the first structure command word.
-    while (!state_.input.end_of_input && item_.cls != ItemClass::kStructure) {
-      Handle();
-      NextItem();
-    }
+    handler_.HandleRun<false>(item_, reader_);
     // Waiting: structure words outside a procedure are reported and dropped.
     while (!state_.input.end_of_input && !IsProcedureHeader(item_)) {
       if (item_.cls == ItemClass::kStructure) {

@@ -102,6 +102,13 @@ class Translator final : public Pipeline {
   void ClassifyOnly() override;
   // Inline in Run()'s loop: every item of plain COBOL passes there.
   [[gnu::always_inline]] void Handle() override { handler_.Handle(item_); }
+  void HandleRun(bool stop_at_end_words) override {
+    if (stop_at_end_words) {
+      handler_.HandleRun<true>(item_, reader_);
+    } else {
+      handler_.HandleRun<false>(item_, reader_);
+    }
+  }
   void Message(MessageCode code) override { messages_.Issue(code); }
   void InvalidItem() override;
   void NotRecognised(std::string_view text, std::string_view keyword) override;

@@ -67,6 +67,16 @@ class Pipeline {
   virtual void ClassifyOnly() = 0;
   // Gives the current item to the statement handler.
   virtual void Handle() = 0;
+  // Handle() and NextItem() for the current item and the items after it, up to the end of the
+  // input or an item of the structure class; with `stop_at_end_words` also up to an end word
+  // (EPROC or RESET, whatever its class). The item it stops at is left unhandled.
+  virtual void HandleRun(bool stop_at_end_words) {
+    while (!state_.input.end_of_input && item_.cls != ItemClass::kStructure &&
+           !(stop_at_end_words && (item_.Is("EPROC") || item_.Is("RESET")))) {
+      Handle();
+      NextItem();
+    }
+  }
 
   // Diagnostics.
   virtual void Message(MessageCode code) = 0;

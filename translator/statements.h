@@ -55,6 +55,30 @@ class StatementHandler {
     Rules(item);
   }
 
+  // Handle() for the current item and each item `reader` gives after it (reader.Next(item)),
+  // up to the end of the input or an item of the structure class, which is left unhandled in
+  // `item`; with `stop_at_end_words` also up to an end word (EPROC, RESET, whatever its class).
+  // The same as that loop of Handle() and reader.Next(), but in the normal state the ordinary
+  // items (those Handle() passes on, and full stops) are taken in an inner loop that holds the
+  // collector's place in locals, with no call but the reader's; every other item, and one the
+  // collector's short step does not take, goes through Handle().
+  template <bool stop_at_end_words, typename Reader>
+  void HandleRun(Item& item, Reader& reader) {
+    for (;;) {
+      if (actions_ == normal_actions_.data()) RunOfOrdinaryItems<stop_at_end_words>(item, reader);
+      if (state_.input.end_of_input || item.cls == ItemClass::kStructure) return;
+      if (stop_at_end_words && IsEndWord(item)) return;
+      Handle(item);
+      reader.Next(item);
+    }
+  }
+  // The items EPROC and RESET (the first 30 characters of the text, trimmed).
+  static bool IsEndWord(const Item& item) {
+    const size_t n = item.text.size();
+    if (n < 5 || (item.text[0] != 'E' && item.text[0] != 'R')) return false;
+    return item.Is("EPROC") || item.Is("RESET");
+  }
+
  private:
   // kStart: the option string is read when the first item comes.
   enum class Phase { kStart, kNormal, kAfterWorkingStorage, kAfterProcedureName };
@@ -65,6 +89,46 @@ class StatementHandler {
   enum class Action : uint8_t { kPass, kPassNoted, kCountWord, kFullStop, kRules };
   using ActionTable = std::array<Action, 256>;
 
+  // HandleRun()'s inner loop: the ordinary items from the current one on, up to the first that
+  // needs the general path (left in `item`). One copy of the loop for a run with an item tap
+  // and one for a run without, so that the common run tests nothing for it.
+  template <bool stop_at_end_words, typename Reader>
+  void RunOfOrdinaryItems(Item& item, Reader& reader) {
+    if (collector_.tap() == nullptr) {
+      RunOfOrdinaryItems<stop_at_end_words, false>(item, reader);
+    } else {
+      RunOfOrdinaryItems<stop_at_end_words, true>(item, reader);
+    }
+  }
+  template <bool stop_at_end_words, bool tapped, typename Reader>
+  void RunOfOrdinaryItems(Item& item, Reader& reader) {
+    // In locals, so that they stay in registers across the reader's calls.
+    const Action* const actions = actions_;
+    Collector& collector = collector_;
+    RunState& state = state_;
+    Collector::Cursor cursor = collector.OpenCursor();
+    for (;;) {
+      // The checks of HandleRun() and Handle() in the same order.
+      if (state.input.end_of_input || item.cls == ItemClass::kStructure) break;
+      if (stop_at_end_words && IsEndWord(item)) break;
+      const Action action = actions[static_cast<unsigned char>(Letter(item.type))];
+      if (action > Action::kFullStop) break;
+      if (action == Action::kFullStop) [[unlikely]] {
+        // The sentence goes to the flow analyser: the collector's own path, the cursor closed.
+        collector.CloseCursor(cursor);
+        EndSentence();
+        ClearMisplacedLevel(item);
+        collector.EmitFullStop(item);
+        cursor = collector.OpenCursor();
+      } else {
+        ClearMisplacedLevel(item);
+        if (!collector.EmitInRun<tapped>(cursor, item, action != Action::kPass)) break;
+        if (action == Action::kCountWord) ++state.sentence.handler_word_count;
+      }
+      reader.Next(item);
+    }
+    collector.CloseCursor(cursor);
+  }
   // The items of the types the action table gives to the rules, then the table for the state
   // the rules leave.
   void Rules(Item& item);

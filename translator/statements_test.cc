@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -189,6 +192,175 @@ TEST(StatementHandler, NoSentenceBeginsAfterTheEndOfInput) {
   open.state.input.end_of_input = true;
   open.Feed("_ W:C .");
   EXPECT_EQ(open.Blocks(), (Blocks{"1 W:A", "3 W:B  : W:C"}));
+}
+
+// Gives the items of a list as the item reader would: each word counted for the sentence as
+// the reader counts classified words, then end items, the second raising the end-of-input flag.
+class ListReader {
+ public:
+  ListReader(std::vector<Item> items, RunState& state) : items_(std::move(items)), state_(state) {}
+  void Next(Item& item) {
+    if (next_ < items_.size()) {
+      item = items_[next_++];
+      if (item.type == ItemType::kWord || item.type == ItemType::kLiteral)
+        ++state_.sentence.word_count;
+      return;
+    }
+    item = MakeItem('$');
+    if (ends_++ > 0) state_.input.end_of_input = true;
+  }
+
+ private:
+  std::vector<Item> items_;
+  RunState& state_;
+  size_t next_ = 0;
+  int ends_ = 0;
+};
+
+struct TokenTap : ItemTap {
+  void Take(const Item& item) override {
+    items.push_back(ItemToken(item) + "@" + std::to_string(item.column));
+  }
+  void LabelRole(std::string_view, std::string_view, bool) override {}
+  std::vector<std::string> items;
+};
+
+// A random source of the items the handler sees: word breaks, words of every class (verbs,
+// level numbers, data names, structure words, the end words), short and long literals (past
+// the 16 characters of the short step and past the 80 of the block), full stops, commas,
+// markers, tabs, comments and area-A names (division headers, WORKING-STORAGE, paragraphs).
+std::vector<Item> RandomItems(std::mt19937& random, int n) {
+  static const std::vector<std::string> kTokens = {"_",
+                                                   "_",
+                                                   "_",
+                                                   "_",
+                                                   "W:MOVE/V",
+                                                   "W:A",
+                                                   "W:B",
+                                                   "W:CUSTOMER-RECORD-X",
+                                                   "W:01/L",
+                                                   "W:05/L",
+                                                   "W:WS-A/D",
+                                                   "W:WHILE/J",
+                                                   "W:EPROC",
+                                                   "W:RESET/J",
+                                                   "W:EXIT/V",
+                                                   "W:STOP/V",
+                                                   "W:IF/R",
+                                                   "L:'X'",
+                                                   "L:'A-LITERAL-OF-MORE-THAN-16'",
+                                                   ".",
+                                                   ".",
+                                                   ",",
+                                                   ";",
+                                                   "(",
+                                                   ")",
+                                                   "X:M",
+                                                   "T:",
+                                                   "*:NOTE",
+                                                   "P:DATA",
+                                                   "P:PROCEDURE",
+                                                   "P:WORKING-STORAGE",
+                                                   "P:PROGRAM-ID",
+                                                   "P:PARA-1",
+                                                   "P:ID"};
+  std::vector<Item> items;
+  for (int i = 0; i < n; ++i) {
+    const std::string& token = kTokens[random() % kTokens.size()];
+    Item item = ScriptItems(token)[0];
+    item.column = i % 73;
+    item.indent = i % 5;
+    item.level = i % 3;
+    if (random() % 40 == 0) item.SetText(std::string(90 + random() % 30, 'Q'));
+    items.push_back(item);
+  }
+  return items;
+}
+
+// One run over a list of items in the way of Translator::Run(): the handler takes runs up to
+// each structure word, which is then given as it is (the structure translation would take
+// it), up to the end of the input. `fast`: through HandleRun(); else item by item through
+// Handle(), the loop HandleRun() stands for.
+struct RunResult {
+  std::vector<std::vector<BlockItem>> blocks;
+  std::vector<int> counts;
+  std::vector<std::string> tapped;
+  std::string console;
+  char last_class;
+  std::string last_verb;
+};
+RunResult RunItems(const std::vector<Item>& items, const std::string& options, int bound,
+                   bool with_tap, bool stop_at_end_words, bool fast) {
+  Handling h;
+  h.state.options = options;
+  h.collector.SetSentenceItems(bound);
+  TokenTap tap;
+  if (with_tap) h.collector.SetTap(&tap);
+  ListReader reader(items, h.state);
+  Item item;
+  reader.Next(item);
+  while (!h.state.input.end_of_input) {
+    if (fast) {
+      if (stop_at_end_words) {
+        h.handler.HandleRun<true>(item, reader);
+      } else {
+        h.handler.HandleRun<false>(item, reader);
+      }
+    } else {
+      while (!h.state.input.end_of_input && item.cls != ItemClass::kStructure &&
+             !(stop_at_end_words && (item.Is("EPROC") || item.Is("RESET")))) {
+        h.handler.Handle(item);
+        reader.Next(item);
+      }
+    }
+    if (h.state.input.end_of_input) break;
+    item.cls = ItemClass::kNone;  // the word the run stopped at, given as a plain word
+    h.handler.Handle(item);
+    reader.Next(item);
+  }
+  RunResult result;
+  for (const RecordingSink::Call& call : h.sink.calls) {
+    result.blocks.push_back(call.items);
+    result.counts.push_back(call.count);
+  }
+  result.tapped = tap.items;
+  result.console = h.console.output();
+  result.last_class = Letter(h.collector.last_class());
+  result.last_verb = std::string(h.collector.last_verb());
+  return result;
+}
+
+// The run of ordinary items takes every item as Handle() one by one would: the same blocks,
+// byte for byte, the same items shown to the tap in the same order, the same notes, with the
+// options that send words and commas to the rules, short blocks and the end words.
+TEST(StatementHandler, RunOfItemsMatchesHandlingOneByOne) {
+  // The members of an entry, without the padding after them.
+  constexpr size_t kEntryBytes = offsetof(BlockItem, text) + sizeof(BlockItem::text);
+  std::mt19937 random(17);
+  const std::vector<std::string> options = {"1010001 3", "1000001 3", "1011001 3", "1010101 3"};
+  for (int round = 0; round < 400; ++round) {
+    const std::vector<Item> items = RandomItems(random, 1 + static_cast<int>(random() % 120));
+    const std::string& option = options[random() % options.size()];
+    const int bound = round % 4 == 0 ? 500 : 1 + static_cast<int>(random() % 6);
+    const bool with_tap = random() % 2 == 0;
+    const bool end_words = random() % 2 == 0;
+    const RunResult one = RunItems(items, option, bound, with_tap, end_words, false);
+    const RunResult run = RunItems(items, option, bound, with_tap, end_words, true);
+    const std::string where = "round " + std::to_string(round);
+    ASSERT_EQ(run.counts, one.counts) << where;
+    ASSERT_EQ(run.blocks.size(), one.blocks.size()) << where;
+    for (size_t b = 0; b < one.blocks.size(); ++b) {
+      ASSERT_EQ(run.blocks[b].size(), one.blocks[b].size()) << where;
+      for (size_t k = 0; k < one.blocks[b].size(); ++k) {
+        EXPECT_EQ(std::memcmp(&run.blocks[b][k], &one.blocks[b][k], kEntryBytes), 0)
+            << where << " block " << b << " entry " << k;
+      }
+    }
+    EXPECT_EQ(run.tapped, one.tapped) << where;
+    EXPECT_EQ(run.console, one.console) << where;
+    EXPECT_EQ(run.last_class, one.last_class) << where;
+    EXPECT_EQ(run.last_verb, one.last_verb) << where;
+  }
 }
 
 }  // namespace

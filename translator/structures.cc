@@ -106,8 +106,8 @@ void StructureTranslator::BodyStep() {
     return;
   }
   if (it.cls != ItemClass::kStructure) {
-    p_.Handle();
-    p_.NextItem();
+    // The statements of the body, up to the next item these steps look at.
+    p_.HandleRun(end_word_first);
     return;
   }
   if (IsEndWord(it)) {
