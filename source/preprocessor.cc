@@ -118,28 +118,52 @@ Preprocessor::Preprocessor(PhysicalLines& main, const SourceOptions& options,
 }
 
 bool Preprocessor::Next(std::string* record) {
+  std::string_view view;
+  if (!Next(&view)) return false;
+  if (view.data() == record_.data()) {
+    record->assign(view);
+  } else {
+    TakeRecord(view, record);
+  }
+  return true;
+}
+
+bool Preprocessor::Next(std::string_view* record) {
   if (ahead_.empty() && expander_.idle() && !in_comment_entry_ &&
       (state_.format == SourceFormat::kFixed || state_.format == SourceFormat::kAuto) &&
       state_.conditional.active()) {
     if (!reader_.ReadPhysical()) return false;
-    if (Plain(reader_.physical(), record)) return true;
+    const std::string_view raw = reader_.physical();
+    if (Plain(raw)) {
+      if (raw.size() >= 7 && raw[6] == '/') {
+        // The one mark of the line that the record changes.
+        TakeRecord(raw, &record_);
+        const size_t n = record_.size();
+        record_.resize(n + kLineSlack, ' ');
+        *record = std::string_view(record_.data(), n);
+      } else {
+        *record = raw.substr(0, 72);
+      }
+      return true;
+    }
     reader_.Interpret(&line_);
     expander_.Push(std::move(line_));
   }
   if (!Fetch(&line_)) return false;
-  Place(line_, record);
+  Place(line_, &record_);
+  const size_t n = record_.size();
+  record_.resize(n + kLineSlack, ' ');
+  *record = std::string_view(record_.data(), n);
   return true;
 }
 
-bool Preprocessor::Plain(std::string_view raw, std::string* record) {
+bool Preprocessor::Plain(std::string_view raw) {
   constexpr size_t kFixedWidth = 80;
   if (raw.size() > kFixedWidth || !PlainSequenceArea(raw)) return false;
   const char indicator = raw.size() >= 7 ? raw[6] : ' ';
   if (indicator == '*' || indicator == '/') {
     // A comment line, as the line reader takes it from a fixed-format file.
-    if (raw.find('\t') != std::string::npos) return false;
-    TakeRecord(raw, record);
-    return true;
+    return raw.find('\t') == std::string::npos;
   }
   std::string_view text = raw.size() > 7 ? raw.substr(7, 65) : "";
   const FixedTextScan scan = ScanFixedText(raw);
@@ -186,7 +210,6 @@ bool Preprocessor::Plain(std::string_view raw, std::string* record) {
     if (state_.seek_debugging) NoteDebuggingMode(text, state_, /*may_hold_small=*/false);
     sentence_start_ = EndsWithFullStop(text, scan);
   }
-  TakeRecord(raw, record);
   return true;
 }
 

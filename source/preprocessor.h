@@ -44,14 +44,18 @@ class Preprocessor {
   // The next record: indicator '*' (a comment), ' ' (code) or '-' (a continuation) in column
   // 7; false at the end of the source.
   bool Next(std::string* record);
+  // The same as a view valid until the next read and followed by kLineSlack readable bytes. The
+  // common fixed-format line is given as it stands in the file's buffer: columns 1-6 hold its
+  // sequence area, it is cut after column 72 and not padded (the missing columns are spaces).
+  bool Next(std::string_view* record);
   // Lines of the main source read so far.
   int64_t main_line() const { return expander_.main_line(); }
   const FormatState& format() const { return state_; }
 
  private:
-  // The common fixed-format line that needs none of the work below, straight from the
-  // physical line into the record: false when the line needs that work.
-  bool Plain(std::string_view raw, std::string* record);
+  // True for the common fixed-format line that needs none of the work below: the physical line
+  // is the record (but for the marks of columns 1-7 that TakeRecord() sets).
+  bool Plain(std::string_view raw);
   bool Fetch(ProgramLine* line);
   // What the first text words of a line at the start of a sentence make of it.
   enum class Opening : uint8_t {
@@ -71,6 +75,7 @@ class Preprocessor {
 
   FormatState state_;
   FormatReader reader_;
+  std::string record_;  // a record made here, and kLineSlack bytes after it
   CopyExpander expander_;
   ProgramLine line_;
   std::deque<ProgramLine> ahead_;   // lines read ahead, and the rest of a line split at a header

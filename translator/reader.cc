@@ -13,14 +13,33 @@
 
 namespace kel {
 
-bool TextRecordSource::Read(std::string* record) {
-  if (pos_ >= text_.size()) return false;
-  size_t end = text_.find('\n', pos_);
-  if (end == std::string::npos) end = text_.size();
+bool RecordSource::ReadView(std::string_view* record, std::string* buffer) {
+  if (!Read(buffer)) return false;
+  const size_t n = buffer->size();
+  buffer->append(kLineSlack, ' ');
+  *record = std::string_view(buffer->data(), n);
+  return true;
+}
+
+TextRecordSource::TextRecordSource(std::string text) : text_(std::move(text)), size_(text_.size()) {
+  text_.append(kLineSlack, ' ');
+}
+
+bool TextRecordSource::ReadView(std::string_view* record, std::string*) {
+  if (pos_ >= size_) return false;
+  size_t end = std::string_view(text_.data(), size_).find('\n', pos_);
+  if (end == std::string::npos) end = size_;
   std::string_view line(text_.data() + pos_, end - pos_);
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   pos_ = end + 1;
-  record->assign(line.substr(0, kRecordWidth));
+  *record = line.substr(0, kRecordWidth);
+  return true;
+}
+
+bool TextRecordSource::Read(std::string* record) {
+  std::string_view line;
+  if (!ReadView(&line, nullptr)) return false;
+  record->assign(line);
   record->resize(kRecordWidth, ' ');
   return true;
 }
@@ -47,13 +66,12 @@ int SkipSpaces(const char* line, int col, int length) {
 
 LineReader::LineReader(RecordSource& source, Messages& messages)
     : source_(source), messages_(messages) {
-  record_.reserve(kRecordWidth);
   line_.fill(' ');
 }
 
 void LineReader::ReadRecord() {
-  if (source_end_ || !source_.Read(&record_)) {
-    record_.clear();
+  if (source_end_ || !source_.ReadView(&record_, &record_buffer_)) {
+    record_ = {};
     record_chars_ = 0;
     source_end_ = true;
     return;
@@ -68,8 +86,15 @@ void LineReader::ReadRecord() {
 }
 
 void LineReader::StartLine() {
-  std::memset(line_.data(), ' ', 6);
-  if (record_chars_ > 6) {
+  // Columns 1-6 are spaces on every line: only columns 7 on are ever written.
+  constexpr int kFixedEnd = 72;
+  static_assert(kFixedEnd <= static_cast<int>(kLineSlack));
+  if (code_end_ == kFixedEnd) {
+    // The common record: columns 7-72 in one copy of fixed length (a few vector moves). The view
+    // is followed by kLineSlack readable bytes; what the copy takes past the record's end is
+    // overwritten with spaces.
+    std::memcpy(line_.data() + 6, record_.data() + 6, kFixedEnd - 6);
+  } else if (record_chars_ > 6) {
     std::memcpy(line_.data() + 6, record_.data() + 6, static_cast<size_t>(record_chars_ - 6));
   }
   const int copied = std::max(record_chars_, 6);

@@ -32,6 +32,12 @@ class RecordSource {
   virtual ~RecordSource() = default;
   // The next record, cut or padded to 80 characters (wider ones in wide mode); false at the end.
   virtual bool Read(std::string* record) = 0;
+  // The next record as the line reader takes it, which looks at columns 7 on only: a view valid
+  // until the next read and followed by kLineSlack readable bytes, in which columns 1-6 may hold
+  // what the source has there and the columns missing at the end of a short record count as
+  // spaces. A source that holds its records in a buffer gives them from there without a copy;
+  // this one reads Read()'s record into `buffer`.
+  virtual bool ReadView(std::string_view* record, std::string* buffer);
   // The source line a message about the record read last names; -1 for the count of records.
   virtual int64_t line_number() const { return -1; }
 };
@@ -40,6 +46,10 @@ class FileRecordSource final : public RecordSource {
  public:
   OpenStatus Open(const std::string& name) { return file_.Open(name); }
   bool Read(std::string* record) override { return file_.ReadRecord(kRecordWidth, record); }
+  // The line in the reader's buffer, cut to 80 characters and not padded.
+  bool ReadView(std::string_view* record, std::string*) override {
+    return file_.NextLine(kRecordWidth, record);
+  }
   // True when a read failed for a reason other than the end of the file.
   bool failed() const { return file_.failed(); }
   // The path that was opened (after the letter-case fallback).
@@ -52,11 +62,13 @@ class FileRecordSource final : public RecordSource {
 // Records from a text, one per line (LF or CR LF); for tests and fuzzing.
 class TextRecordSource final : public RecordSource {
  public:
-  explicit TextRecordSource(std::string text) : text_(std::move(text)) {}
+  explicit TextRecordSource(std::string text);
   bool Read(std::string* record) override;
+  bool ReadView(std::string_view* record, std::string*) override;
 
  private:
-  std::string text_;
+  std::string text_;  // the text and kLineSlack bytes after it
+  size_t size_;       // of the text
   size_t pos_ = 0;
 };
 
@@ -97,8 +109,9 @@ class LineReader {
   RecordSource& source_;
   Messages& messages_;
   Phase phase_ = Phase::kBeforeFirst;
-  std::string record_;    // the record in hand (the look-ahead)
-  int record_chars_ = 0;  // its characters up to the last column of program text
+  std::string_view record_;    // the record in hand (the look-ahead)
+  std::string record_buffer_;  // where a source that keeps no records puts it
+  int record_chars_ = 0;       // its characters up to the last column of program text
   bool source_end_ = false;
   bool wide_ = false;
   int code_end_ = 72;  // the last column of program text of the record in hand

@@ -39,6 +39,13 @@ bool SourceRecords::Read(std::string* record) {
   return true;
 }
 
+bool SourceRecords::ReadView(std::string_view* record, std::string* buffer) {
+  if (pre_) return pre_->Next(record);
+  if (!fixed_.ReadView(record, buffer)) return false;
+  if (std::string_view hint = hint_.Check(*record); !hint.empty()) console_.WriteLine(hint);
+  return true;
+}
+
 void SourceRecords::Problem(CopyProblem problem, std::string_view name, int64_t line) {
   switch (problem) {
     case CopyProblem::kMissing:

@@ -32,6 +32,7 @@ class SourceRecords final : public RecordSource, public CopyEvents {
   // `options.copy_folders`, then in the folders of COBCPY.
   OpenStatus Open(const std::string& name, bool real_world, const SourceOptions& options);
   bool Read(std::string* record) override;
+  bool ReadView(std::string_view* record, std::string* buffer) override;
   int64_t line_number() const override { return pre_ ? pre_->main_line() : -1; }
   // True when a read failed for a reason other than the end of the file.
   bool failed() const { return pre_ ? physical_.failed() : fixed_.failed(); }
