@@ -113,6 +113,49 @@ __attribute__((target("avx2"))) const char* FindLineEndAvx2(const char* p, size_
 }
 #endif
 
+// One bit for each of the 64 characters from `p` that is a LF or a CR, the first character's
+// in the lowest bit.
+uint64_t LineEndMarks(const char* p) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  uint64_t marks = 0;
+  for (int i = 0; i < 4; ++i) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    const unsigned mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, cr))));
+    marks |= static_cast<uint64_t>(mask) << (16 * i);
+  }
+  return marks;
+#else
+  uint64_t marks = 0;
+  for (int i = 0; i < 64; ++i) {
+    if (p[i] == '\n' || p[i] == '\r') marks |= uint64_t{1} << i;
+  }
+  return marks;
+#endif
+}
+
+void MarkLineEndsOf(const char* p, size_t n, uint64_t* marks) {
+  for (size_t w = 0; w * 64 < n; ++w) marks[w] = LineEndMarks(p + w * 64);
+}
+
+#if defined(KEL_HAVE_AVX2_PATH)
+__attribute__((target("avx2"))) void MarkLineEndsAvx2(const char* p, size_t n, uint64_t* marks) {
+  const __m256i lf = _mm256_set1_epi8('\n');
+  const __m256i cr = _mm256_set1_epi8('\r');
+  for (size_t w = 0; w * 64 < n; ++w) {
+    const __m256i c0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + w * 64));
+    const __m256i c1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + w * 64 + 32));
+    const uint32_t m0 = static_cast<uint32_t>(_mm256_movemask_epi8(
+        _mm256_or_si256(_mm256_cmpeq_epi8(c0, lf), _mm256_cmpeq_epi8(c0, cr))));
+    const uint32_t m1 = static_cast<uint32_t>(_mm256_movemask_epi8(
+        _mm256_or_si256(_mm256_cmpeq_epi8(c1, lf), _mm256_cmpeq_epi8(c1, cr))));
+    marks[w] = static_cast<uint64_t>(m1) << 32 | m0;
+  }
+}
+#endif
+
 }  // namespace
 
 const char* FindFirstLineEnd(const char* p, size_t n) {
@@ -158,7 +201,10 @@ OpenStatus TextReader::Open(const std::string& name) {
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fd_ = fd;
-  if (buf_ == nullptr) buf_.reset(new char[kBufferSize + kLineSlack]());
+  if (buf_ == nullptr) {
+    buf_.reset(new char[kBufferSize + kLineSlack]());
+    line_ends_.reset(new uint64_t[kBufferSize / 64]());
+  }
   pos_ = end_ = 0;
   eof_ = failed_ = last_crlf_ = false;
   return OpenStatus::kOk;
@@ -181,8 +227,25 @@ bool TextReader::Fill() {
     }
     pos_ = 0;
     end_ = static_cast<size_t>(n);
+    MarkLineEnds();
     return true;
   }
+}
+
+void TextReader::MarkLineEnds() {
+  // The marks are made 64 characters at a time (the buffer's slack covers the last group); the
+  // characters past end_ are no line ends.
+  static_assert(kBufferSize % 64 == 0 && kLineSlack >= 64);
+#if defined(KEL_HAVE_AVX2_PATH)
+  if (kHasAvx2) {
+    MarkLineEndsAvx2(buf_.get(), end_, line_ends_.get());
+  } else {
+    MarkLineEndsOf(buf_.get(), end_, line_ends_.get());
+  }
+#else
+  MarkLineEndsOf(buf_.get(), end_, line_ends_.get());
+#endif
+  if (end_ % 64 != 0) line_ends_[end_ / 64] &= (uint64_t{1} << (end_ % 64)) - 1;
 }
 
 bool TextReader::Append() {
@@ -201,6 +264,7 @@ bool TextReader::Append() {
     } else {
       end_ += static_cast<size_t>(n);
     }
+    MarkLineEnds();
     return true;
   }
 }

@@ -5,6 +5,7 @@
 #ifndef KEL_PLATFORM_TEXT_FILE_H_
 #define KEL_PLATFORM_TEXT_FILE_H_
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -69,17 +70,24 @@ class TextReader {
   // The same as a view into the reader's buffer, valid until the next read (followed by
   // kLineSlack readable bytes): no copy of the line.
   bool NextLine(size_t limit, std::string_view* line) {
-    // The common case here: the line end is in the buffer, and not a CR that ends it.
+    // The common case here: the line end is in the buffer, and not a CR that ends it. The marks
+    // of the line ends, made for the whole buffer when it was read, give it: no search of the
+    // line's characters.
     if (pos_ < end_) {
-      const char* start = buf_.get() + pos_;
-      const char* stop = FindFirstLineEnd(start, end_ - pos_);
-      if (stop != nullptr && (*stop == '\n' || stop + 1 < buf_.get() + end_)) {
-        const size_t n = static_cast<size_t>(stop - start);
-        *line = std::string_view(start, n < limit ? n : limit);
-        pos_ += n + 1;
-        last_crlf_ = *stop == '\r' && buf_[pos_] == '\n';
-        pos_ += last_crlf_ ? 1 : 0;
-        return true;
+      size_t word = pos_ / 64;
+      uint64_t marks = line_ends_[word] & (~uint64_t{0} << (pos_ % 64));
+      const size_t last_word = (end_ - 1) / 64;
+      while (marks == 0 && word < last_word) marks = line_ends_[++word];
+      if (marks != 0) {
+        const size_t stop = word * 64 + static_cast<size_t>(__builtin_ctzll(marks));
+        const char* buf = buf_.get();
+        if (buf[stop] == '\n' || stop + 1 < end_) {
+          const size_t n = stop - pos_;
+          *line = std::string_view(buf + pos_, n < limit ? n : limit);
+          last_crlf_ = buf[stop] == '\r' && buf[stop + 1] == '\n';
+          pos_ = stop + 1 + (last_crlf_ ? 1 : 0);
+          return true;
+        }
       }
     }
     return NextLineAfterRead(limit, line);
@@ -94,6 +102,8 @@ class TextReader {
 
  private:
   bool Fill();
+  // Marks the line ends among the bytes read (up to end_) in line_ends_.
+  void MarkLineEnds();
   // NextLine() where the line end is not in the buffer yet (or may be CR LF split by its end).
   [[gnu::noinline]] bool NextLineAfterRead(size_t limit, std::string_view* line);
   // Moves the unread bytes to the front of the buffer and reads more after them; false when
@@ -105,6 +115,8 @@ class TextReader {
   int fd_ = -1;
   std::string path_;
   std::unique_ptr<char[]> buf_;  // kBufferSize bytes and kLineSlack more, zeroed
+  // Bit i of word w set: byte 64 w + i of the buffer is a LF or a CR (none past end_).
+  std::unique_ptr<uint64_t[]> line_ends_;
   std::string long_;
   size_t pos_ = 0;
   size_t end_ = 0;

@@ -97,6 +97,41 @@ TEST_F(TextFileTest, LinesAcrossTheBlocksTheFileIsReadIn) {
   }
 }
 
+TEST_F(TextFileTest, RandomLinesOverManyBlocksAsASplitGivesThem) {
+  // The line ends are marked for a whole block at a time, 64 characters to a mark word: random
+  // lengths and line ends put them at every position of the words and of the blocks.
+  uint32_t seed = 17;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  std::string text;
+  std::vector<std::string> lines;
+  std::vector<bool> crlf;
+  while (text.size() < (5u << 16)) {
+    std::string line(next(4) == 0 ? next(300) : next(90), 'x');
+    for (char& c : line) c = static_cast<char>('A' + next(26));
+    uint32_t end = next(3);
+    // (A CR alone followed by an empty line that ends in LF reads as CR LF.)
+    if (end == 0 && line.empty() && !crlf.empty() && text.back() == '\r') end = 1;
+    text += line + (end == 0 ? "\n" : end == 1 ? "\r" : "\r\n");
+    lines.push_back(line);
+    crlf.push_back(end == 2);
+  }
+  Put("random.txt", text + "LAST");
+  TextReader r;
+  ASSERT_EQ(r.Open(Path("random.txt")), OpenStatus::kOk);
+  std::string_view line;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    ASSERT_TRUE(r.NextLine(250, &line)) << i;
+    ASSERT_EQ(line, std::string_view(lines[i]).substr(0, 250)) << i;
+    ASSERT_EQ(r.last_line_crlf(), crlf[i]) << i;
+  }
+  ASSERT_TRUE(r.NextLine(250, &line));
+  EXPECT_EQ(line, "LAST");
+  EXPECT_FALSE(r.NextLine(250, &line));
+}
+
 TEST_F(TextFileTest, OpenStatuses) {
   TextReader r;
   EXPECT_EQ(r.Open(Path("missing.txt")), OpenStatus::kNotFound);
