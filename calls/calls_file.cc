@@ -14,13 +14,20 @@ bool CallsFileWriter::Open(const std::string& name) {
 
 void CallsFileWriter::Put(const CallsRecord& record) {
   if (failed_) return;
-  // The line without its trailing spaces and the CR LF that ends it go to the writer as one
-  // piece (this runs for every record).
-  record.Format(line_.data());
-  const size_t n = CallsRecord::TrimmedSize(line_.data());
-  line_[n] = '\r';
-  line_[n + 1] = '\n';
-  writer_.Write(std::string_view(line_.data(), n + 2));
+  // The line is formatted where it goes, its trailing spaces then dropped by ending it with
+  // CR LF after its last other character (this runs for every record).
+  char* line = lines_.get() + used_;
+  record.Format(line);
+  const size_t n = CallsRecord::TrimmedSize(line);
+  line[n] = '\r';
+  line[n + 1] = '\n';
+  used_ += n + 2;
+  if (used_ >= kPiece) Flush();
+}
+
+void CallsFileWriter::Flush() {
+  writer_.Write(std::string_view(lines_.get(), used_));
+  used_ = 0;
   if (writer_.failed()) {
     std::string reason;
     writer_.Commit(&reason);  // fails again, removes the partial file and gives the reason
@@ -29,6 +36,8 @@ void CallsFileWriter::Put(const CallsRecord& record) {
 }
 
 bool CallsFileWriter::Close() {
+  if (failed_) return false;
+  if (used_ > 0) Flush();
   if (failed_) return false;
   std::string reason;
   if (!writer_.Commit(&reason)) {

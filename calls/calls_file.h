@@ -5,7 +5,7 @@
 #ifndef KEL_CALLS_CALLS_FILE_H_
 #define KEL_CALLS_CALLS_FILE_H_
 
-#include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -33,13 +33,23 @@ class CallsFileWriter final : public CallsSink {
   const std::string& name() const { return name_; }
 
  private:
+  // The lines are formatted in place into a buffer of their own and handed to the writer in
+  // pieces of this size (the writer passes a piece that large straight to the file): each line
+  // costs no call of the writer, and the file is written at the same lines as when the writer
+  // gathered them itself.
+  static constexpr size_t kPiece = size_t{1} << 16;
+
+  // Hands the lines gathered to the writer; on a failure, gives the error line.
+  void Flush();
   // Reports the output as failed (once) with `reason`.
   void Fail(std::string_view reason);
 
   Console& console_;
   TextWriter writer_;
   std::string name_;
-  std::array<char, kCallsRecordWidth + 2> line_;  // a formatted line and its CR LF
+  // kPiece characters and room for one more line and its CR LF past them.
+  std::unique_ptr<char[]> lines_ = std::make_unique<char[]>(kPiece + kCallsRecordWidth + 2);
+  size_t used_ = 0;  // characters of lines_ not yet handed to the writer
   bool failed_ = false;
 };
 

@@ -68,6 +68,35 @@ TEST_F(CallsFileWriterTest, TheFileHoldsTheListsLinesOnceClosed) {
   EXPECT_EQ(console.output(), "");
 }
 
+TEST_F(CallsFileWriterTest, LinesOfEveryLengthAcrossManyPiecesOfTheFile) {
+  // Records ending in every field and at every length of a name, more than several pieces of
+  // the writer's buffer hold: the file is their lines in order, none cut where a piece ends.
+  MemoryConsole console;
+  const std::string path = Path("CALLS.TXT");
+  CallsFileWriter writer(console);
+  ASSERT_TRUE(writer.Open(path));
+  CallsRecordList list;
+  const std::string name = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";
+  for (int i = 0; i < 5000; ++i) {
+    CallsRecord r;
+    const size_t n = static_cast<size_t>(i % 31);
+    r.section.Assign(name.substr(0, n));
+    if (i % 3 > 0) r.paragraph.Assign(name.substr(0, 30 - n));
+    r.flag = i % 5 == 0 ? CallsFlag::kBlank : CallsFlag::kConditional;
+    r.kind = static_cast<CallsKind>(i % 6);
+    if (i % 4 > 0) r.target.Assign(name.substr(n / 2, n));
+    if (i % 4 > 1) r.thru.Assign(name.substr(0, n));
+    writer.Put(r);
+    list.Put(r);
+  }
+  EXPECT_TRUE(writer.Close());
+  std::string want;
+  for (const std::string& line : list.Lines()) want += line + "\r\n";
+  EXPECT_GT(want.size(), size_t{4} << 16);
+  EXPECT_EQ(Get(path), want);
+  EXPECT_EQ(console.output(), "");
+}
+
 TEST_F(CallsFileWriterTest, AFailureIsToldOnceAndLeavesNoFile) {
   struct Case {
     std::string name;

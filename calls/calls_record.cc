@@ -59,16 +59,17 @@ void CallsRecord::Format(char* line) const {
 }
 
 size_t CallsRecord::TrimmedSize(const char* line) {
-  // Eight columns at a time from the end (the first three of 131 alone); in the first eight that
-  // are not all spaces the last other character is found from the highest byte that differs.
+  // Eight columns at a time from the end: the 16 groups from column 4 to 131, then the first
+  // three alone. In the first group that is not all spaces the last other character is found
+  // from the highest byte that differs. Most records end in the target name.
   constexpr uint64_t kSpaces = 0x2020202020202020ull;
-  size_t n = kWidth;
-  for (; n % 8 != 0; --n) {
-    if (line[n - 1] != ' ') return n;
-  }
-  for (; n >= 8; n -= 8) {
+  static_assert(kWidth % 8 == 3);
+  for (size_t n = kWidth; n >= 8; n -= 8) {
     const uint64_t differ = LoadEight(line + n - 8) ^ kSpaces;
-    if (differ != 0) return n - 8 + (63 - std::countl_zero(differ)) / 8 + 1;
+    if (differ != 0) return n - 8 + static_cast<size_t>(63 - std::countl_zero(differ)) / 8 + 1;
+  }
+  for (size_t n = kWidth % 8; n > 0; --n) {
+    if (line[n - 1] != ' ') return n;
   }
   return 0;
 }
