@@ -125,9 +125,9 @@ constexpr Tables MakeTables() {
   // Every text of no table word: no flow word, and a word of class "V" is another verb.
   for (size_t i = 0; i < static_cast<size_t>(FlowText::kCount); ++i) {
     const FlowText text = static_cast<FlowText>(i);
-    t.words[0][i] = Words(text, FlowWord::kOther, ScopeWord::kOther);
-    t.words[1][i] = Words(text, FlowWord::kOther, ScopeWord::kOther);
-    t.words[2][i] = Words(text, FlowWord::kOther, ScopeWord::kOtherVerb);
+    t.words[i][0] = Words(text, FlowWord::kOther, ScopeWord::kOther);
+    t.words[i][1] = Words(text, FlowWord::kOther, ScopeWord::kOther);
+    t.words[i][2] = Words(text, FlowWord::kOther, ScopeWord::kOtherVerb);
   }
   auto put = [&t](std::string_view text, FlowText word, FlowWord flow, ScopeWord scope) {
     const uint64_t first = Eight(text);
@@ -136,13 +136,13 @@ constexpr Tables MakeTables() {
     t.firsts[slot] = first;
     t.slot_words[slot] = word;
     const size_t i = static_cast<size_t>(word);
-    t.second[i] = Eight(text, 8);
+    t.seconds[slot] = Eight(text, 8);
     // A blank item that is no word is never looked at as blank; only an item that is no word
     // ends a sentence as a full stop in the scope scan.
-    t.words[0][i] = Words(word, flow == FlowWord::kBlank ? FlowWord::kOther : flow,
+    t.words[i][0] = Words(word, flow == FlowWord::kBlank ? FlowWord::kOther : flow,
                           word == FlowText::kFullStop ? ScopeWord::kFullStop : ScopeWord::kOther);
-    t.words[1][i] = Words(word, flow, scope);
-    t.words[2][i] = Words(word, flow, scope == ScopeWord::kOther ? ScopeWord::kOtherVerb : scope);
+    t.words[i][1] = Words(word, flow, scope);
+    t.words[i][2] = Words(word, flow, scope == ScopeWord::kOther ? ScopeWord::kOtherVerb : scope);
   };
   for (const TableText& w : kTexts) put(w.text, w.word, w.flow, w.scope);
   for (size_t v = 0; v < kVerbCount; ++v) {
@@ -152,13 +152,16 @@ constexpr Tables MakeTables() {
     put(kVerbEnds[v], static_cast<FlowText>(static_cast<size_t>(FlowText::kEndRead) + v),
         FlowWord::kOther, VerbEndWord(verb));
   }
+  for (size_t slot = 0; slot < t.slot_words.size(); ++slot) {
+    t.slot_item_words[slot] = t.words[static_cast<size_t>(t.slot_words[slot])];
+  }
   return t;
 }
 
 constexpr Tables kMadeTables = MakeTables();
 static_assert(kMadeTables.distinct,
               "two flow texts share a slot: choose another multiplier in flow_words.h");
-static_assert(kMadeTables.words[1][0] == ItemWords() && kMadeTables.words[2][0] == kOtherVerbWords,
+static_assert(kMadeTables.words[0][1] == ItemWords() && kMadeTables.words[0][2] == kOtherVerbWords,
               "the sentence pass gives a word of no table text these words without a look-up");
 static_assert(std::size(kTexts) + 2 * kVerbCount == static_cast<size_t>(FlowText::kCount) - 1,
               "every table text has its FlowText");

@@ -241,8 +241,9 @@ constexpr ScopeVerb EndedVerb(ScopeWord w) {
                                 static_cast<uint8_t>(ScopeWord::kVerbEnd));
 }
 
-// What an item says to each scan, with the marks the sentence pass collects.
-struct ItemWords {
+// What an item says to each scan, with the marks the sentence pass collects. Four bytes kept
+// together, so that the pass over a sentence copies one in one move.
+struct alignas(4) ItemWords {
   // Marks: the item is a stop of the plain scan (IsScanStop) or of the scope scan (any word but
   // kOther); a stop whose scan may do more than pass over it (plain: any stop but the full stop;
   // scope: any word that opens, closes or transfers, not verbs, END- words of verbs, END, ERROR,
@@ -291,27 +292,40 @@ struct Tables {
   // item text starts so) and the text; they are apart so that a probe is one indexed compare.
   std::array<uint64_t, 256> firsts{};
   std::array<FlowText, 256> slot_words{};
-  std::array<uint64_t, static_cast<size_t>(FlowText::kCount)> second{};  // columns 9 to 16
-  // The words of an item holding each text: [0] an item that is no word, [1] a word, [2] a word
-  // of class "V".
-  std::array<std::array<ItemWords, static_cast<size_t>(FlowText::kCount)>, 3> words{};
+  std::array<uint64_t, 256> seconds{};  // slot i: columns 9 to 16 of its text
+  // The words of an item holding each text: [text][0] an item that is no word, [1] a word, [2] a
+  // word of class "V" ([3] unused: four to a text, the place of an entry is one shift and add).
+  std::array<std::array<ItemWords, 4>, static_cast<size_t>(FlowText::kCount)> words{};
+  // The same by slot, for the text of slot i (the sentence pass reads them from the slot its
+  // probe found).
+  std::array<std::array<ItemWords, 4>, 256> slot_item_words{};
   bool distinct = true;
 };
 extern const Tables kTables;
+
+// True when a 30-column text whose first eight characters are those of the text in slot `slot`
+// is that text (at least 30 characters must be readable at `text`).
+inline bool IsSlotText(size_t slot, const char* text) {
+  // Columns 9 to 30: the text's own columns 9 to 16, then spaces (columns 23 to 30 are read as
+  // one integer that overlaps the one before).
+  return LoadEight(text + 8) == kTables.seconds[slot] && LoadEight(text + 16) == kSpaces &&
+         LoadEight(text + 22) == kSpaces;
+}
+
+// The table text of a 30-column text whose first eight characters are those of the text in
+// slot `slot` (at least 30 characters must be readable at `text`).
+inline FlowText LookupInSlot(size_t slot, const char* text) {
+  // Columns 9 to 30: the text's own columns 9 to 16, then spaces (columns 23 to 30 are read as
+  // one integer that overlaps the one before).
+  return IsSlotText(slot, text) ? kTables.slot_words[slot] : FlowText::kNone;
+}
 
 // The table text of a 30-column text (at least 30 characters must be readable at `text`).
 inline FlowText Lookup(const char* text) {
   const uint64_t first = LoadEight(text);
   const size_t slot = SlotOf(first);
   if (kTables.firsts[slot] != first) return FlowText::kNone;
-  // Columns 9 to 30: the text's own columns 9 to 16, then spaces (columns 23 to 30 are read as
-  // one integer that overlaps the one before).
-  const FlowText word = kTables.slot_words[slot];
-  if (LoadEight(text + 8) != kTables.second[static_cast<size_t>(word)] ||
-      LoadEight(text + 16) != kSpaces || LoadEight(text + 22) != kSpaces) {
-    return FlowText::kNone;
-  }
-  return word;
+  return LookupInSlot(slot, text);
 }
 
 }  // namespace flow_words_detail
@@ -341,7 +355,7 @@ inline constexpr ItemWords kOtherVerbWords = {ItemWords::kScopeStop, FlowText::k
 inline ItemWords ClassifyWord(const BlockItem& item) {
   const char* text = item.text.view().data();
   return flow_words_detail::kTables
-      .words[item.cls == 'V' ? 2 : 1][static_cast<size_t>(flow_words_detail::Lookup(text))];
+      .words[static_cast<size_t>(flow_words_detail::Lookup(text))][item.cls == 'V' ? 2 : 1];
 }
 
 // What `item` says to each scan (the sentence pass of the statement scan gives each item this).
@@ -349,7 +363,7 @@ inline ItemWords ClassifyItem(const BlockItem& item) {
   if (item.type == 'W') return ClassifyWord(item);
   const char* text = item.text.view().data();
   if (text[0] == ' ') return ItemWords();
-  return flow_words_detail::kTables.words[0][static_cast<size_t>(flow_words_detail::Lookup(text))];
+  return flow_words_detail::kTables.words[static_cast<size_t>(flow_words_detail::Lookup(text))][0];
 }
 
 }  // namespace kel

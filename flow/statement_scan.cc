@@ -32,34 +32,42 @@ int StatementScan::ClassifyFrom(int k) {
   uint8_t marks = marks_;
   const uint8_t stop_mark = stop_mark_;
   int header = 0;
+  // The words are taken by reference from the table: copied as a whole rather than built
+  // member by member.
+  const auto& table = detail::kTables.words;
   for (; item != end; ++item, ++word) {
     const char* text = item->text.view().data();
     if (item->type == ' ' && text[0] == ' ') {
       *word = ItemWords();  // a space between words
       continue;
     }
-    ItemWords w;
+    const ItemWords* w;
     if (item->type == 'W') {
       const uint64_t first = LoadEight(text);
-      if (detail::kTables.firsts[detail::SlotOf(first)] != first) {
-        if (item->cls != 'V') {
+      const size_t slot = detail::SlotOf(first);
+      const size_t kind = item->cls == 'V' ? 2 : 1;
+      if (detail::kTables.firsts[slot] != first) {
+        if (kind == 1) {
           *word = ItemWords();  // a name
           continue;
         }
-        w = kOtherVerbWords;
+        w = &table[0][2];  // kOtherVerbWords
       } else {
-        w = ClassifyWord(*item);
+        // ClassifyWord() from the slot the probe found.
+        w = detail::IsSlotText(slot, text) ? &detail::kTables.slot_item_words[slot][kind]
+                                           : &table[0][kind];
       }
     } else if (kHeaders && (item->type == 'P' || item->type == '$')) {
       header = static_cast<int>(word - words) + 1;
       break;
     } else {
-      w = ClassifyItem(*item);
+      // ClassifyItem() of an item that is no word.
+      w = text[0] == ' ' ? &table[0][1] : &table[static_cast<size_t>(detail::Lookup(text))][0];
     }
-    *word = w;
-    if (w.marks & stop_mark) {
+    *word = *w;
+    if (w->marks & stop_mark) {
       stops[n++] = static_cast<int>(word - words) + 1;
-      marks |= w.marks;  // the acting marks are only ever on stops
+      marks |= w->marks;  // the acting marks are only ever on stops
     }
   }
   classified_ = static_cast<int>(word - words);
