@@ -96,6 +96,7 @@ void KeywordTable::KeyIndex::Add(std::string_view text) {
       Key& key = keys_[key_count_];
       key.probe = probe;
       key.text = Field30(text);
+      if (!text.empty() && text.size() <= 16) AddShort(key_count_, key.text.data(), text.size());
       return;
     }
     const Key& key = keys_[slots_[i]];
@@ -105,18 +106,12 @@ void KeywordTable::KeyIndex::Add(std::string_view text) {
   }
 }
 
-int KeywordTable::KeyIndex::KeyNumber(const char* text, size_t size) const {
-  const Probe probe = ProbeOf(text, size);
-  for (size_t i = Slot(probe);; i = (i + 1) & (kSlots - 1)) {
-    const int number = slots_[i];
-    if (number == 0) return 0;
-    const Key& key = keys_[number];
-    // Up to 16 characters the two loads compare the whole text; past that, the middle too.
-    if (key.probe == probe &&
-        (size <= 16 || std::memcmp(key.text.data() + 8, text + 8, size - 16) == 0)) {
-      return number;
-    }
-  }
+void KeywordTable::KeyIndex::AddShort(int number, const char* text, size_t n) {
+  const ShortKey key = ShortKeyOf(text, n);
+  short_keys_[number] = key;
+  size_t i = ShortSlot(key);
+  while (short_slots_[i] != 0) i = (i + 1) & (kSlots - 1);
+  short_slots_[i] = static_cast<uint16_t>(number);
 }
 
 int KeywordTable::KeyIndex::Ask(const KeywordTable& table, int number, std::string_view text,

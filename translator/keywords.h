@@ -7,6 +7,7 @@
 #include <array>
 #include <compare>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "platform/bytes.h"
@@ -87,6 +88,20 @@ class KeywordTable {
   // test of the first and last characters and the length that every lookup makes first, which
   // answers most words.
   bool MayBeKey(const char* text, size_t n) const { return index_.MayHold(text, n); }
+  // Lookup() of a word the tokenizer cut: a text of 1 to 30 characters, none a space, with 16
+  // readable characters from its start (as the item's text always has). Words of up to 16
+  // characters are found by one probe of the short keys.
+  void LookupCutWord(Item& item, Division division, std::string_view option_string) {
+    if (item.type == ItemType::kAreaAName) item.cls = ItemClass::kProcedureName;
+    const char* text = item.text.data();
+    const size_t n = item.text.size();
+    int found = 0;
+    if (index_.MayHold(text, n)) {
+      found = n <= 16 ? index_.FindShort(*this, text, n, division)
+                      : index_.FindCandidate(*this, text, n, division);
+    }
+    Settle(item, found, [option_string] { return LookupOptions::Of(option_string); });
+  }
   // The same without replacement, for items the translator makes itself.
   void ClassifyOnly(Item& item, Division division, const LookupOptions& options) const;
 
@@ -121,7 +136,12 @@ class KeywordTable {
       return;
     }
     if (item.type == ItemType::kAreaAName) item.cls = ItemClass::kProcedureName;
-    if (int found = index_.Find(*this, item.text, division); found != 0) {
+    Settle(item, index_.Find(*this, item.text, division), options);
+  }
+  // What a lookup that found entry `found` (0 for none) does to the item.
+  template <typename GetOptions>
+  void Settle(Item& item, int found, const GetOptions& options) {
+    if (found != 0) {
       Apply(entries_[found], item, true, options().layout_step);
       return;
     }
@@ -153,6 +173,9 @@ class KeywordTable {
       const uint8_t last = n > 0 ? static_cast<uint8_t>(text[n - 1]) : ' ';
       return ((firsts_[first] & lasts_[last]) >> n & 1) != 0;
     }
+    // Notes key `number`, whose text is the `n` characters (1 to 16) at `text` (with 16
+    // readable), in the short-key table.
+    void AddShort(int number, const char* text, size_t n);
     // Forgets every answer kept: the tree has changed.
     void Invalidate() { ++stamp_; }
     // The entry Find() gives for the key made from `text` (its first 30 characters) in
@@ -163,14 +186,24 @@ class KeywordTable {
       size_t n = text.size() < 30 ? text.size() : 30;
       while (n > 0 && text[n - 1] == ' ') --n;
       if (!MayHold(text.data(), n)) return 0;
-      const int number = KeyNumber(text.data(), n);
+      return FindCandidate(table, text.data(), n, division);
+    }
+    // Find() for the text of `n` characters at `text` (1 to 30, the last no space).
+    int FindCandidate(const KeywordTable& table, const char* text, size_t n, Division division) {
+      const int number = KeyNumber(text, n);
       if (number == 0) return 0;
-      const int d = DivisionSlot(division);
-      const Answers& answers = answers_[number];
-      if (d < kDivisions && answers.stamp == stamp_ && answers.found[d] >= 0) {
-        return answers.found[d];
+      return Answer(table, number, text, n, division);
+    }
+    // The same for a text of 1 to 16 characters followed by readable ones up to the 16th (what
+    // stands past the n-th does not count): one probe of the keys of up to 16 characters, each
+    // compared as two masked loads of eight and the length.
+    int FindShort(const KeywordTable& table, const char* text, size_t n, Division division) {
+      const ShortKey probe = ShortKeyOf(text, n);
+      for (size_t i = ShortSlot(probe);; i = (i + 1) & (kSlots - 1)) {
+        const int number = short_slots_[i];
+        if (number == 0) return 0;
+        if (short_keys_[number] == probe) return Answer(table, number, text, n, division);
       }
-      return Ask(table, number, text, division);
     }
 
    private:
@@ -207,28 +240,79 @@ class KeywordTable {
       h ^= h >> 29;
       return static_cast<size_t>((h * 0x165667B19E3779F9ull) >> 53) & (kSlots - 1);
     }
+    // The entry of key `number` (whose text is the `n` characters at `text`) in `division`:
+    // the answer kept, or the tree's.
+    int Answer(const KeywordTable& table, int number, const char* text, size_t n,
+               Division division) {
+      const int d = DivisionSlot(division);
+      const Answers& answers = answers_[number];
+      if (d < kDivisions && answers.stamp == stamp_ && answers.found[d] >= 0) {
+        return answers.found[d];
+      }
+      return Ask(table, number, std::string_view(text, n), division);
+    }
+
+    // A text of 1 to 16 characters as the short-key table compares it: its characters in two
+    // integers, the first character lowest, the bytes past its length zero.
+    struct ShortKey {
+      uint64_t low = 0;
+      uint64_t high = 0;
+      uint64_t size = 0;
+      bool operator==(const ShortKey&) const = default;
+    };
+    // `text` must have 16 readable characters.
+    static ShortKey ShortKeyOf(const char* text, size_t n) {
+      ShortKey key;
+      key.low = LoadEight(text) & kLowBytes[n < 8 ? n : 8];
+      key.high = LoadEight(text + 8) & kLowBytes[n > 8 ? n - 8 : 0];
+      key.size = n;
+      return key;
+    }
+    static size_t ShortSlot(const ShortKey& key) {
+      uint64_t h =
+          (key.low * 0x9E3779B97F4A7C15ull) ^ (key.high * 0xC2B2AE3D27D4EB4Full) ^ key.size;
+      h ^= h >> 29;
+      return static_cast<size_t>((h * 0x165667B19E3779F9ull) >> 53) & (kSlots - 1);
+    }
+    // The mask of the lowest k bytes, for k from 0 to 8.
+    static constexpr std::array<uint64_t, 9> kLowBytes = {
+        0,           0xFF,         0xFFFF,         0xFFFFFF,
+        0xFFFFFFFF,  0xFFFFFFFFFF, 0xFFFFFFFFFFFF, 0xFFFFFFFFFFFFFF,
+        ~uint64_t{0}};
+
     // The number of the key `text` (`size` characters, no trailing space), 0 when none.
-    int KeyNumber(const char* text, size_t size) const;
+    // Inline: every word that may be a key comes here.
+    int KeyNumber(const char* text, size_t size) const {
+      const Probe probe = ProbeOf(text, size);
+      for (size_t i = Slot(probe);; i = (i + 1) & (kSlots - 1)) {
+        const int number = slots_[i];
+        if (number == 0) return 0;
+        const Key& key = keys_[number];
+        // Up to 16 characters the two loads compare the whole text; past that, the middle too.
+        if (key.probe == probe &&
+            (size <= 16 || std::memcmp(key.text.data() + 8, text + 8, size - 16) == 0)) {
+          return number;
+        }
+      }
+    }
     // The answer for key `number` asked of the tree, kept when the division is one of the five.
     int Ask(const KeywordTable& table, int number, std::string_view text, Division division);
 
     // The divisions answers are kept for, " IEDP"; kDivisions for any other letter.
     static constexpr int kDivisions = 5;
     static int DivisionSlot(Division division) {
-      switch (division) {
-        case Division::kNone:
-          return 0;
-        case Division::kIdentification:
-          return 1;
-        case Division::kEnvironment:
-          return 2;
-        case Division::kData:
-          return 3;
-        case Division::kProcedure:
-          return 4;
-      }
-      return kDivisions;
+      return kDivisionSlots[static_cast<unsigned char>(division)];
     }
+    static constexpr std::array<uint8_t, 256> kDivisionSlots = [] {
+      std::array<uint8_t, 256> slots{};
+      slots.fill(kDivisions);
+      slots[static_cast<unsigned char>(Division::kNone)] = 0;
+      slots[static_cast<unsigned char>(Division::kIdentification)] = 1;
+      slots[static_cast<unsigned char>(Division::kEnvironment)] = 2;
+      slots[static_cast<unsigned char>(Division::kData)] = 3;
+      slots[static_cast<unsigned char>(Division::kProcedure)] = 4;
+      return slots;
+    }();
 
     // A power of two over three times kCapacity, so that probe sequences stay short and always
     // end. The slots hold only key numbers: the probe of a name that is no key reads one small,
@@ -247,9 +331,12 @@ class KeywordTable {
     // Per character, a bit for each length (0 to 30) of a key text that starts (ends) with it.
     std::array<uint32_t, 256> firsts_{};
     std::array<uint32_t, 256> lasts_{};
-    std::array<uint16_t, kSlots> slots_{};          // key number, 0 for an empty slot
-    std::array<Key, kCapacity + 1> keys_{};         // by key number, from 1
-    std::array<Answers, kCapacity + 1> answers_{};  // by key number, from 1
+    std::array<uint16_t, kSlots> slots_{};  // key number, 0 for an empty slot
+    // The keys of 1 to 16 characters again, hashed on their short form (FindShort()).
+    std::array<uint16_t, kSlots> short_slots_{};
+    std::array<ShortKey, kCapacity + 1> short_keys_{};  // by key number, from 1
+    std::array<Key, kCapacity + 1> keys_{};             // by key number, from 1
+    std::array<Answers, kCapacity + 1> answers_{};      // by key number, from 1
     int key_count_ = 0;
     uint32_t stamp_ = 1;
   };

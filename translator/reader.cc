@@ -528,12 +528,27 @@ bool IsLevelNumber(const Item& item) {
 
 void ItemReader::Next(Item& item) {
   // A word break is never a structure name, a level number or a data name, and is never looked
-  // up. Nor is a word after it that no key has its length and first and last characters, in
-  // another division than the DATA DIVISION or where it is no level number or data name: it is
-  // a plain word of the sentence. Both are finished here without a call (the calls left are
-  // jumps), so that this step saves no registers; every other item takes the full step.
-  if (tokenizer_.NextWordBreak(item)) return;
-  if (!tokenizer_.NextWord(item)) return NextInFull(item);
+  // up: it is finished here, in a step small enough to save no registers.
+  switch (tokenizer_.NextWordBreak(item)) {
+    case Tokenizer::Step::kDone:
+      return;
+    case Tokenizer::Step::kLineEnd:
+      return NextLine(item);
+    case Tokenizer::Step::kNot:
+      break;
+  }
+  return NextAfterBreak(item);
+}
+
+void ItemReader::NextAfterBreak(Item& item) {
+  // A full stop is never classified. A word that no key has its length and first and last
+  // characters, in another division than the DATA DIVISION or where it is no level number or
+  // data name, is a plain word of the sentence. Both are finished here without a call (the
+  // calls left are jumps); every other item takes the full step.
+  if (!tokenizer_.NextWord(item)) {
+    if (tokenizer_.NextFullStop(item)) return;
+    return NextInFull(item);
+  }
   if (item.type == ItemType::kWord &&
       (item.length > 30 || !table_.MayBeKey(item.text.data(), static_cast<size_t>(item.length))) &&
       (state_.sentence.division != Division::kData ||
@@ -546,7 +561,27 @@ void ItemReader::Next(Item& item) {
   return ClassifyWord(item);
 }
 
-void ItemReader::ClassifyWord(Item& item) { ClassifyRead(item); }
+void ItemReader::NextLine(Item& item) {
+  // The end item and a comment's marker are never classified; most lines start with the word
+  // break before their first word.
+  item.cls = ItemClass::kNone;
+  if (tokenizer_.TakeNextLine(item)) return;
+  if (tokenizer_.NextWordBreak(item) == Tokenizer::Step::kDone) return;
+  NextInFull(item);
+}
+
+void ItemReader::ClassifyWord(Item& item) {
+  // The steps of ClassifyRead() with the lookup for a word the tokenizer cut.
+  if (item.length > 30) {
+    ClassifyRead(item);
+    return;
+  }
+  const Division division = state_.sentence.division;
+  if (division == Division::kData) MarkDataWord(item);
+  table_.LookupCutWord(item, division, state_.options);
+  if (state_.real_world && item.cls != ItemClass::kNone) NoteExecBlock(item);
+  ApplyFoundClass(item, state_);
+}
 
 // Flattened: the tokenizer's steps and the classification are inlined, one call per item.
 [[gnu::flatten, gnu::noinline]] void ItemReader::NextInFull(Item& item) {
@@ -565,16 +600,18 @@ void ItemReader::ClassifyWord(Item& item) { ClassifyRead(item); }
 }
 
 void ItemReader::ClassifyRead(Item& item) {
-  if (state_.sentence.division == Division::kData) {
-    if ((item.type == ItemType::kAreaAName || item.type == ItemType::kWord) &&
-        IsLevelNumber(item) && state_.sentence.word_count == 0) {
-      item.type = ItemType::kWord;
-      item.cls = ItemClass::kLevelNumber;
-    } else if (item.type == ItemType::kWord && last_class_ == ItemClass::kLevelNumber) {
-      item.cls = ItemClass::kDataName;
-    }
-  }
+  if (state_.sentence.division == Division::kData) MarkDataWord(item);
   Classify(item);
+}
+
+void ItemReader::MarkDataWord(Item& item) const {
+  if ((item.type == ItemType::kAreaAName || item.type == ItemType::kWord) && IsLevelNumber(item) &&
+      state_.sentence.word_count == 0) {
+    item.type = ItemType::kWord;
+    item.cls = ItemClass::kLevelNumber;
+  } else if (item.type == ItemType::kWord && last_class_ == ItemClass::kLevelNumber) {
+    item.cls = ItemClass::kDataName;
+  }
 }
 
 void ItemReader::Classify(Item& item) {
@@ -592,8 +629,10 @@ void ItemReader::NoteExecBlock(Item& item) {
   if (item.cls == ItemClass::kStructure) {
     if (state_.input.in_exec_block) item.cls = ItemClass::kNone;
   } else if (item.cls == ItemClass::kVerb) {
-    if (item.Is("EXEC")) state_.input.in_exec_block = true;
-  } else if (item.Is("END-EXEC")) {
+    // The first character first: most verbs are not EXEC.
+    if (!item.text.empty() && item.text[0] == 'E' && item.Is("EXEC"))
+      state_.input.in_exec_block = true;
+  } else if (!item.text.empty() && item.text[0] == 'E' && item.Is("END-EXEC")) {
     state_.input.in_exec_block = false;
   }
 }

@@ -155,16 +155,30 @@ class Tokenizer {
   // The next raw item into `item`. After the source the end item "$", then "$" again with the
   // end-of-input flag raised, on every later call.
   void Next(Item& item);
-  // Next() when the next item is a word break inside the line in hand (a third of all items):
-  // false, and nothing read, when it is not. Small enough to be tried before the full step.
-  bool NextWordBreak(Item& item) {
-    if (pos_ > scan_end_) return false;
+  // What a fast step did.
+  enum class Step {
+    kDone,     // it gave the item
+    kLineEnd,  // nothing: the line in hand has no more items (only spaces are left)
+    kNot,      // nothing: the next item is another one
+  };
+  // Next() when the next item is a word break inside the line in hand (a third of all items).
+  // Small enough to be tried before the full step.
+  Step NextWordBreak(Item& item) {
+    if (pos_ > scan_end_) return phase_ == Phase::kScanning ? Step::kLineEnd : Step::kNot;
     const char* line = lines_.data();
-    if (line[pos_ - 1] != ' ') return false;
+    if (line[pos_ - 1] != ' ') return Step::kNot;
     const int start = pos_;
-    // Spaces that end the line give no item: Next() then finds the line at its end.
+    // Spaces that end the line give no item. The record is left as the full step leaves it
+    // (the end item and a comment's marker that may come next keep these fields).
     const int end = SkipSpacesFrom(line, pos_, scan_end_);
-    if (end > scan_end_) return false;
+    if (end > scan_end_) {
+      item.column = start;
+      item.level = 0;
+      item.indent = 0;
+      item.text.clear();
+      item.length = 0;
+      return Step::kLineEnd;
+    }
     pos_ = end;
     item.column = start;
     item.level = 0;
@@ -173,7 +187,29 @@ class Tokenizer {
     item.cls = ItemClass::kNone;
     item.text.AssignChar(' ');
     item.length = 1;
+    return Step::kDone;
+  }
+  // Next() when the next item is a full stop of the line in hand: false, and nothing read,
+  // when it is not.
+  bool NextFullStop(Item& item) {
+    if (pos_ > scan_end_) return false;
+    const char* line = lines_.data();
+    if (line[pos_ - 1] != '.' || line[pos_] != ' ') return false;
+    item.column = pos_;
+    item.level = 0;
+    item.indent = 0;
+    item.type = ItemType::kFullStop;
+    item.cls = ItemClass::kNone;
+    item.text.AssignChar('.');
+    item.length = 1;
+    ++pos_;
     return true;
+  }
+  // After NextWordBreak() gave kLineEnd: takes the next line, and true when that gave an item
+  // (the end item, a comment's marker) as Next() would; false when the new line is in hand.
+  bool TakeNextLine(Item& item) {
+    EndLine();
+    return StartLine(item);
   }
   // Next() when the next item is a word of the line in hand of up to 32 characters that starts
   // with none of the characters that may start another item, nor with a colon: false, and
@@ -232,11 +268,17 @@ class ItemReader {
   Tokenizer& tokenizer_;
   KeywordTable& table_;
   RunState& state_;
+  // Next() for every item but a word break.
+  [[gnu::noinline]] void NextAfterBreak(Item& item);
+  // Next() when the line in hand has no more items.
+  [[gnu::noinline]] void NextLine(Item& item);
   // ClassifyRead() out of line, for a word Next() does not settle itself.
   [[gnu::noinline]] void ClassifyWord(Item& item);
   // What Next() does to an item after reading it: level numbers and data names marked in the
   // DATA DIVISION, then Classify().
   void ClassifyRead(Item& item);
+  // In the DATA DIVISION: a level number, or a data name after one.
+  void MarkDataWord(Item& item) const;
   // Follows EXEC ... END-EXEC in real-world mode; takes the structure class from a word inside.
   void NoteExecBlock(Item& item);
 
