@@ -105,22 +105,26 @@ constexpr std::array<uint8_t, 256> MakeClasses() {
 }
 constexpr std::array<uint8_t, 256> kClasses = MakeClasses();
 
-// Thirty-two copies of each character the pass compares with, loaded rather than built.
-struct alignas(32) Broadcast {
+}  // namespace
+
+// Thirty-two copies of each character the pass compares with, used from memory by the
+// comparisons. Neither const nor local to this file: the compiler would fold a table it can see
+// whole back into three instructions that build each vector on every call.
+struct alignas(32) LineScanBroadcast {
   char c[32];
 };
-constexpr Broadcast Splat(char c) {
-  Broadcast b{};
+constexpr LineScanBroadcast LineScanSplat(char c) {
+  LineScanBroadcast b{};
   for (char& x : b.c) x = c;
   return b;
 }
-constexpr Broadcast kBroadcasts[] = {Splat(' '), Splat('Z'), Splat('*'), Splat('"'), Splat('\''),
-                                     Splat('P'), Splat('Y'), Splat('L'), Splat('.')};
-
-}  // namespace
+LineScanBroadcast kLineScanBroadcasts[] = {
+    LineScanSplat(' '), LineScanSplat('Z'),  LineScanSplat('*'),
+    LineScanSplat('"'), LineScanSplat('\''), LineScanSplat('P'),
+    LineScanSplat('Y'), LineScanSplat('L'),  LineScanSplat('.')};
 
 __attribute__((target("avx2"))) bool ScanFixedTextAvx2(std::string_view text, FixedTextScan* s) {
-#define splat(k) _mm256_load_si256(reinterpret_cast<const __m256i*>(kBroadcasts[k].c))
+#define splat(k) _mm256_load_si256(reinterpret_cast<const __m256i*>(kLineScanBroadcasts[k].c))
   const __m256i space = splat(0), above = splat(1), star = splat(2), dquote = splat(3),
                 squote = splat(4), letter_p = splat(5), letter_y = splat(6), letter_l = splat(7),
                 dot = splat(8);
