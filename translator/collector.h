@@ -146,18 +146,18 @@ class Collector {
   };
   Cursor OpenCursor() const { return {next_, stop_}; }
   void CloseCursor(const Cursor& cursor) { next_ = cursor.next; }
-  // EmitWithinSentence<noted>() through an open cursor for an item of a text of at most 16
-  // characters that goes into a sentence begun (with room in the block) or begins one in the
-  // common way. Returns false, having done nothing, for every other case: the caller then
-  // closes the cursor and gives the item to the general path. `tapped`: the tap is set.
-  template <bool tapped>
+  // EmitWithinSentence<noted>() through an open cursor, but for the item tap, for an item of a
+  // text of at most 16 characters that goes into a sentence begun (with room in the block) or
+  // begins one in the common way. Returns false, having done nothing, for every other case: the
+  // caller then closes the cursor and gives the item to the general path. After true the caller
+  // shows the item to the tap, if one is set (TakeInRun()): the call comes last, when the loop
+  // holds nothing that the call could overwrite, and the tap sees nothing of the block.
   [[gnu::always_inline]] bool EmitInRun(Cursor& cursor, const Item& item, bool noted) {
     const size_t n = item.text.size();
     if (n > 16) return false;
     if (cursor.next >= cursor.stop) [[unlikely]] {
       // The first item of a sentence, between sentences with every entry clean.
       if (!start_ready_ || state_.input.end_of_input) return false;
-      if (tapped) tap_->Take(item);
       AddShort(*cursor.next++, item, n, noted);
       phase_ = Phase::kInSentence;
       start_ready_ = false;
@@ -165,10 +165,11 @@ class Collector {
       cursor.stop = stop_;
       return true;
     }
-    if (tapped) tap_->Take(item);
     AddShort(*cursor.next++, item, n, noted);
     return true;
   }
+  // The item tap's step for an item EmitInRun() took; only with a tap set.
+  void TakeInRun(const Item& item) { tap_->Take(item); }
 
   // Last-item notes: the class of the last item put into the block that was not a marker,
   // tab, word break, comment or end item, and the text of the last verb (class "V").

@@ -102,17 +102,24 @@ class StatementHandler {
   }
   template <bool stop_at_end_words, bool tapped, typename Reader>
   void RunOfOrdinaryItems(Item& item, Reader& reader) {
-    // In locals, so that they stay in registers across the reader's calls.
-    const Action* const actions = actions_;
+    // In locals, so that they stay in registers across the reader's calls. The run is taken
+    // only in the normal state, whose table is normal_actions_ (a member, read through `this`).
     Collector& collector = collector_;
     RunState& state = state_;
     Collector::Cursor cursor = collector.OpenCursor();
     for (;;) {
-      // The checks of HandleRun() and Handle() in the same order.
-      if (state.input.end_of_input || item.cls == ItemClass::kStructure) break;
+      // Each item that ends the run is left to HandleRun(), which tests it again in the order
+      // of its loop.
+      if (state.input.end_of_input) break;
       if (stop_at_end_words && IsEndWord(item)) break;
-      const Action action = actions[static_cast<unsigned char>(Letter(item.type))];
+      const Action action = normal_actions_[static_cast<unsigned char>(Letter(item.type))];
       if (action > Action::kFullStop) break;
+      // A structure word ends the run, and a level-number class may have to be cleared: one
+      // comparison for the classes J to L, the letters of both.
+      const char cls = Letter(item.cls);
+      if (static_cast<unsigned char>(cls - 'J') <= 'L' - 'J') [[unlikely]] {
+        if (cls == Letter(ItemClass::kStructure)) break;
+      }
       if (action == Action::kFullStop) [[unlikely]] {
         // The sentence goes to the flow analyser: the collector's own path, the cursor closed.
         collector.CloseCursor(cursor);
@@ -121,9 +128,11 @@ class StatementHandler {
         collector.EmitFullStop(item);
         cursor = collector.OpenCursor();
       } else {
-        ClearMisplacedLevel(item);
-        if (!collector.EmitInRun<tapped>(cursor, item, action != Action::kPass)) break;
+        if (cls == Letter(ItemClass::kLevelNumber)) [[unlikely]]
+          ClearMisplacedLevel(item);
+        if (!collector.EmitInRun(cursor, item, action != Action::kPass)) break;
         if (action == Action::kCountWord) ++state.sentence.handler_word_count;
+        if (tapped) collector.TakeInRun(item);
       }
       reader.Next(item);
     }
