@@ -5,6 +5,10 @@
 // lays the program out without writing it, to show the writer's share and the file's.
 //
 //   translate_cost SOURCE.CBL TABLE [RUNS]
+//   translate_cost SOURCE.CBL TABLE --only none|laid|written
+//
+// With --only, one run of that kind and nothing printed: for counting its instructions under
+// callgrind, where the difference between two kinds is the writer's share.
 //
 // Exit status 0 when the program costs at most 30% more than the calls file alone, 1 when it
 // costs more, 2 on a usage or file error. Run by bench/run.sh, never by the tests.
@@ -110,13 +114,25 @@ double Median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: translate_cost SOURCE.CBL TABLE [RUNS]\n");
+    std::fprintf(stderr,
+                 "usage: translate_cost SOURCE.CBL TABLE [RUNS | --only none|laid|written]\n");
     return 2;
   }
   std::string source = argv[1];
   std::string table = argv[2];
   int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 9;
   std::string base = source.substr(0, source.rfind('.'));
+  if (argc > 4 && std::string(argv[3]) == "--only") {
+    const std::string kind = argv[4];
+    const Program program = kind == "none"   ? Program::kNone
+                            : kind == "laid" ? Program::kLaidOut
+                                             : Program::kWritten;
+    if (kind != "none" && kind != "laid" && kind != "written") {
+      std::fprintf(stderr, "translate_cost: --only takes none, laid or written\n");
+      return 2;
+    }
+    return RunOnce(source, table, base + ".TC", program, base + ".cob").wall < 0 ? 2 : 0;
+  }
   std::vector<double> wall_a, wall_b, cpu_a, cpu_b, cpu_laid;
   // In turn, so that a change in the machine's load falls on all alike.
   for (int i = 0; i < runs; ++i) {
