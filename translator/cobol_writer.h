@@ -199,7 +199,9 @@ class CobolWriter final : public ItemTap {
   // Word breaks are nearly half the items, and most of the rest are items of the source that
   // go on along the line of the source item before them: both are done here, without a call
   // (the only call, to note a label-shaped word, comes last), the others by TakeOther().
-  void Take(const Item& item) override {
+  // Made inline where the caller knows the writer by its type: the collector's runs of ordinary
+  // items, which most items of a program pass through.
+  [[gnu::always_inline]] void Take(const Item& item) override {
     const ItemType type = item.type;
     if (type == ItemType::kSpace) {
       if (line_.lane != Lane::kHeld) {

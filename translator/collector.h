@@ -26,6 +26,8 @@ inline char Option(const RunState& state, int position) {
   return i < state.options.size() ? state.options[i] : ' ';
 }
 
+class CobolWriter;
+
 // Sees every item the collector is given, before the collector takes it, and the roles of the
 // structure labels among them (the translated program's writer).
 class ItemTap {
@@ -88,11 +90,15 @@ class Collector {
   void SetFileName(std::string_view name) { block_->file_name.Assign(name); }
 
   // Every item given from now on is also shown to `tap` (null for none); it outlives the collector.
-  void SetTap(ItemTap* tap) {
+  // `writer` is the same tap when it is the translated program's writer: the runs of ordinary
+  // items then call it by its own type, so that its quick steps are made inline.
+  void SetTap(ItemTap* tap, CobolWriter* writer = nullptr) {
     tap_ = tap;
+    writer_ = writer;
     Reopen();
   }
   ItemTap* tap() const { return tap_; }
+  CobolWriter* writer() const { return writer_; }
 
   // Takes one item of the translated program into the sentence; the item is not changed.
   // Inline, as every item of the program passes here: most go into a sentence already begun,
@@ -150,7 +156,7 @@ class Collector {
   // text of at most 16 characters that goes into a sentence begun (with room in the block) or
   // begins one in the common way. Returns false, having done nothing, for every other case: the
   // caller then closes the cursor and gives the item to the general path. After true the caller
-  // shows the item to the tap, if one is set (TakeInRun()): the call comes last, when the loop
+  // shows the item to the tap, if one is set: the call comes last, when the loop
   // holds nothing that the call could overwrite, and the tap sees nothing of the block.
   [[gnu::always_inline]] bool EmitInRun(Cursor& cursor, const Item& item, bool noted) {
     const size_t n = item.text.size();
@@ -168,8 +174,6 @@ class Collector {
     AddShort(*cursor.next++, item, n, noted);
     return true;
   }
-  // The item tap's step for an item EmitInRun() took; only with a tap set.
-  void TakeInRun(const Item& item) { tap_->Take(item); }
 
   // Last-item notes: the class of the last item put into the block that was not a marker,
   // tab, word break, comment or end item, and the text of the last verb (class "V").
@@ -227,6 +231,7 @@ class Collector {
   const RunState& state_;
   SentenceSink& sink_;
   ItemTap* tap_ = nullptr;
+  CobolWriter* writer_ = nullptr;  // tap_ when it is the program's writer, else null
   Phase phase_ = Phase::kBetweenSentences;
   std::unique_ptr<SentenceBlock> block_;
   BlockItem* first_ = nullptr;  // entry 1 of the block

@@ -86,6 +86,7 @@ class Translator final : public Pipeline {
   // Shows every translated item, and the roles of the structure labels, to `tap` as well (the
   // translated program's writer); null for none. `tap` outlives the translator.
   void SetItemTap(ItemTap* tap) { collector_.SetTap(tap); }
+  void SetItemTap(CobolWriter* writer) { collector_.SetTap(writer, writer); }
 
   // The main loop over the whole source; ends after "END OF INPUT REACHED".
   void Run();

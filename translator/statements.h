@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 #include "platform/console.h"
+#include "translator/cobol_writer.h"
 #include "translator/collector.h"
 #include "translator/item.h"
 #include "translator/keywords.h"
@@ -91,17 +93,21 @@ class StatementHandler {
 
   // HandleRun()'s inner loop: the ordinary items from the current one on, up to the first that
   // needs the general path (left in `item`). One copy of the loop for a run with an item tap
-  // and one for a run without, so that the common run tests nothing for it.
+  // and one for a run without, so that the common run tests nothing for it. The translated
+  // program's writer is called by its own type, so that its quick steps for word breaks and
+  // words along a line are made inline here; another tap through its interface.
   template <bool stop_at_end_words, typename Reader>
   void RunOfOrdinaryItems(Item& item, Reader& reader) {
     if (collector_.tap() == nullptr) {
-      RunOfOrdinaryItems<stop_at_end_words, false>(item, reader);
+      RunOfOrdinaryItems<stop_at_end_words>(item, reader, static_cast<void*>(nullptr));
+    } else if (collector_.writer() != nullptr) {
+      RunOfOrdinaryItems<stop_at_end_words>(item, reader, collector_.writer());
     } else {
-      RunOfOrdinaryItems<stop_at_end_words, true>(item, reader);
+      RunOfOrdinaryItems<stop_at_end_words>(item, reader, collector_.tap());
     }
   }
-  template <bool stop_at_end_words, bool tapped, typename Reader>
-  void RunOfOrdinaryItems(Item& item, Reader& reader) {
+  template <bool stop_at_end_words, typename Reader, typename Tap>
+  void RunOfOrdinaryItems(Item& item, Reader& reader, Tap* tap) {
     // In locals, so that they stay in registers across the reader's calls. The run is taken
     // only in the normal state, whose table is normal_actions_ (a member, read through `this`).
     Collector& collector = collector_;
@@ -132,7 +138,7 @@ class StatementHandler {
           ClearMisplacedLevel(item);
         if (!collector.EmitInRun(cursor, item, action != Action::kPass)) break;
         if (action == Action::kCountWord) ++state.sentence.handler_word_count;
-        if (tapped) collector.TakeInRun(item);
+        if constexpr (!std::is_void_v<Tap>) tap->Take(item);
       }
       reader.Next(item);
     }
