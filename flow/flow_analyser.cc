@@ -12,6 +12,8 @@ namespace {
 
 constexpr std::string_view kNameTooLong = "name longer than 40 characters";
 constexpr uint64_t kProcedur = flow_words_detail::Eight("PROCEDUR");
+// The text of the full stop appended to a sentence.
+const decltype(BlockItem::text) kStopText(".");
 
 }  // namespace
 
@@ -56,22 +58,28 @@ int FlowAnalyser::Sentence(SentenceBlock& block) {
   // out, so one is appended after the last item (the count itself is left as it is). A block
   // of full capacity is part of a longer sentence and is analysed as it stands.
   const int capacity = std::max(block.capacity, 1);
-  const int count =
-      std::clamp(block.count, 0, std::min(capacity, static_cast<int>(block.items.size())));
+  int count = std::clamp(block.count, 0, capacity);
+  const size_t entries = block.items.size();
+  if (static_cast<size_t>(count) > entries) count = static_cast<int>(entries);
   int analysed = count;
   if (count == capacity) {
     console_.WriteLine("Warning - overlength statementoutput may be incorrect");
   } else if (count == 0 || !IsFullStopText(block.items[count - 1])) {
     // The collector keeps an entry free after the last item; a block filled otherwise gets one.
-    if (block.items.size() <= static_cast<size_t>(count)) block.items.resize(count + 1);
+    if (entries <= static_cast<size_t>(count)) block.items.resize(count + 1);
     BlockItem& stop = block.items[count];
-    static const decltype(stop.text) kStop(".");
-    stop.text = kStop;
+    stop.text = kStopText;
     stop.type = '.';
     stop.length = 1;
     analysed = count + 1;
   }
   scan_.SetSentence(&block, analysed);
+  // Most calls are sentences of the body.
+  if (phase_ == Phase::kBody) [[likely]] {
+    Body();
+    if (output_.failed()) phase_ = Phase::kFinished;
+    return code();
+  }
   switch (phase_) {
     case Phase::kFirstCall:
       FirstCall(block);
@@ -178,7 +186,13 @@ void FlowAnalyser::FirstBody() {
 }
 
 void FlowAnalyser::Body() {
-  Header header = ScanHeader();
+  // Most sentences hold no header: the pass that looks for one classifies all their items.
+  const int k = scan_.Classify();
+  if (k == 0) {
+    BodySentence();
+    return;
+  }
+  Header header = HeaderAt(k);
   switch (header.kind) {
     case Header::Kind::kEnd:
       Close();
@@ -228,11 +242,15 @@ bool FlowAnalyser::ProcedureDivisionHeader(bool* end) const {
 }
 
 FlowAnalyser::Header FlowAnalyser::ScanHeader() {
-  Header header;
   // The header is the first area-A name of the sentence; the pass that finds it gives the items
   // before it their words for the scans.
   const int k = scan_.Classify();
-  if (k == 0) return header;
+  if (k == 0) return Header();
+  return HeaderAt(k);
+}
+
+FlowAnalyser::Header FlowAnalyser::HeaderAt(int k) const {
+  Header header;
   const BlockItem& item = scan_.At(k);
   if (item.type == '$') {
     header.kind = Header::Kind::kEnd;
@@ -289,6 +307,13 @@ void FlowAnalyser::ProgramBoundary() {
 
 void FlowAnalyser::BodySentence() {
   FlowState& state = scan_.state();
+  if (state.sentence_reachable && scan_.Passive()) {
+    // What the scan and the end of this function do for a reachable sentence the scans only
+    // step over.
+    scan_.SetCursor(scan_.count() + 1);
+    state.flow_flag = CallsFlag::kFallsThrough;
+    return;
+  }
   if (!state.sentence_reachable) {
     console_.Write("UNREACHABLE CODE FOUND IN PARAGRAPH ");
     console_.Write(state.paragraph.view());

@@ -89,6 +89,8 @@ class FlowAnalyser final : public SentenceSink {
   bool BindName(const SentenceBlock& block, std::string* name);
   bool ProcedureDivisionHeader(bool* end) const;
   Header ScanHeader();
+  // The header whose first item is entry k of the sentence (an area-A name or the end item).
+  Header HeaderAt(int k) const;
   void SectionHeader(const Field<30>& name);
   void ProgramBoundary();
   void BodySentence();

@@ -93,6 +93,9 @@ class StatementScan {
   FlowWord CurrentWord() const { return WordAt(block_->cursor); }
   ScopeWord ScopeWordAt(int k) const { return words_[k - 1].scope; }
 
+  // True when the whole sentence has been classified and holds no word at which its scan would
+  // do more than step past: Scan() would only set the cursor past the sentence.
+  bool Passive() const { return classified_ == count_ && (marks_ & acts_mark_) == 0; }
   // Scans the whole sentence from its first item.
   void Scan();
   // The analyses, each started with the cursor on its keyword; each leaves the cursor where
