@@ -102,6 +102,26 @@ class KeywordTable {
     }
     Settle(item, found, [option_string] { return LookupOptions::Of(option_string); });
   }
+  // The entry that Lookup() finds for a word as LookupCutWord() takes it, once MayBeKey() has
+  // let it pass: 0 for none.
+  int FindCutWord(const char* text, size_t n, Division division) {
+    return n <= 16 ? index_.FindShort(*this, text, n, division)
+                   : index_.FindCandidate(*this, text, n, division);
+  }
+  // What Lookup() does to `item` when it finds entry `found`; the option string is read only
+  // for a replacement or an entry without layout column.
+  void ApplyFound(int found, Item& item, std::string_view option_string) const {
+    const Entry& e = entries_[found];
+    if (e.replacement_length >= 0) {
+      Apply(e, item, true, LookupOptions::Of(option_string).layout_step);
+      return;
+    }
+    item.indent = e.layout != 0                                         ? e.layout
+                  : LookupOptions::Of(option_string).layout_step == '0' ? item.column
+                                                                        : 0;
+    item.cls = e.cls;
+    if (e.cls == ItemClass::kLevelNumber || e.cls == ItemClass::kVerb) item.type = ItemType::kWord;
+  }
   // The same without replacement, for items the translator makes itself.
   void ClassifyOnly(Item& item, Division division, const LookupOptions& options) const;
 

@@ -248,6 +248,11 @@ int NextWordEnd(const char* line, int col, bool in_procedure, bool real_world) {
 
 Tokenizer::Tokenizer(LineReader& lines, RunState& state) : lines_(lines), state_(state) {}
 
+void Tokenizer::ChooseWordEnds(Division division) {
+  word_ends_ = kWordEnds.tables[division == Division::kProcedure][state_.real_world].data();
+  word_ends_division_ = division;
+}
+
 void Tokenizer::MakeEnd(Item& item) const {
   item.type = ItemType::kEnd;
   item.text.clear();
@@ -293,6 +298,7 @@ bool Tokenizer::StartLine(Item& item) {
     pos_ = 1;
     phase_ = Phase::kScanning;
     scan_end_ = lines_.length();
+    ChooseWordEnds(state_.sentence.division);
     return false;
   }
   // A comment line: first a marker with blank text (so that the word before it is not seen
@@ -451,8 +457,7 @@ constexpr std::array<bool, 256> kPlainWordStart = [] {
 // at a time: the characters below '0' but the hyphen, and the semicolon, hold every word end
 // (three comparisons, whatever the division and the mode), and only those are looked up in
 // the table. The character after the line's end is a space, which ends every word.
-[[gnu::always_inline]] inline int WordEnd(const char* line, int col,
-                                          const std::array<uint8_t, 256>& ends) {
+[[gnu::always_inline]] inline int WordEnd(const char* line, int col, const uint8_t* ends) {
 #if defined(__SSE2__)
   const __m128i digit0 = _mm_set1_epi8('0');
   const __m128i hyphen = _mm_set1_epi8('-');
@@ -466,7 +471,9 @@ constexpr std::array<bool, 256> kPlainWordStart = [] {
                      _mm_cmpeq_epi8(chars, semicolon));
     for (unsigned m = static_cast<unsigned>(_mm_movemask_epi8(may_end)); m != 0; m &= m - 1) {
       const int at = col + std::countr_zero(m);
-      const uint8_t end = ends[static_cast<unsigned char>(line[at - 1])];
+      const char c = line[at - 1];
+      if (c == ' ') return at;
+      const uint8_t end = ends[static_cast<unsigned char>(c)];
       if (end == 1 || (end == 2 && line[at] == ' ')) return at;
     }
   }
@@ -482,27 +489,66 @@ constexpr std::array<bool, 256> kPlainWordStart = [] {
 
 // Inline in ItemReader::Next(), whose fast steps make no call: a word too long for the two
 // wide moves is left to the full step, which copies it.
-[[gnu::always_inline]] inline bool Tokenizer::NextWord(Item& item) {
-  if (pos_ > scan_end_) return false;
-  const char* line = lines_.data();
+[[gnu::always_inline]] inline Tokenizer::CutWord Tokenizer::NextWord(Item& item,
+                                                                     Division division) {
   const int start = pos_;
-  if (!kPlainWordStart[static_cast<unsigned char>(line[start - 1])]) return false;
-  const Division division = state_.sentence.division;
-  const std::array<uint8_t, 256>& ends =
-      kWordEnds.tables[division == Division::kProcedure][state_.real_world];
+  if (start > scan_end_) return {};
+  const char* line = lines_.data();
+  if (!kPlainWordStart[static_cast<unsigned char>(line[start - 1])]) return {};
+  // The table of word ends, chosen again when the division has changed.
+  if (division != word_ends_division_) [[unlikely]]
+    ChooseWordEnds(division);
   // The first character is none of those that end a word.
-  const int p = WordEnd(line, start + 1, ends);
-  if (p - start > 32) return false;
+  const int p = WordEnd(line, start + 1, word_ends_);
+  const int n = p - start;
+  if (n > 32) return {};
+  const ItemType type = (start >= 8 && start <= 10) || (start == 11 && division != Division::kData)
+                            ? ItemType::kAreaAName
+                            : ItemType::kWord;
+  pos_ = p;
   item.column = start;
   item.level = 0;
   item.indent = 0;
   item.cls = ItemClass::kNone;
-  item.type = (start >= 8 && start <= 10) || (start == 11 && division != Division::kData)
-                  ? ItemType::kAreaAName
-                  : ItemType::kWord;
-  item.text.AssignShort(line + start - 1, static_cast<size_t>(p - start));
-  item.length = p - start;
-  pos_ = p;
+  item.type = type;
+  item.text.AssignShort(line + start - 1, static_cast<size_t>(n));
+  item.length = n;
+  return {n, type};
+}
+
+bool Tokenizer::NextShortLiteral(Item& item) {
+  const int start = pos_;
+  if (start > scan_end_) return false;
+  const char* line = lines_.data();
+  const char quote = line[start - 1];
+  if (quote != '"' && (quote != '\'' || !state_.real_world)) return false;
+  // The first quote after the opening one, at most 31 columns on.
+  int close = start + 1;
+#if defined(__SSE2__)
+  const __m128i quotes = _mm_set1_epi8(quote);
+  for (;; close += 16) {
+    if (close > scan_end_ || close - start > 31) return false;
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + close - 1));
+    if (const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chars, quotes)));
+        m != 0) {
+      close += std::countr_zero(m);
+      break;
+    }
+  }
+#else
+  while (close <= scan_end_ && line[close - 1] != quote) ++close;
+#endif
+  // Past the line, a doubled quote or too long: the full step's.
+  const int n = close - start + 1;
+  if (close > scan_end_ || line[close] == quote || n > 32) return false;
+  item.column = start;
+  item.level = 0;
+  item.indent = 0;
+  item.type = ItemType::kLiteral;
+  item.cls = ItemClass::kNone;
+  item.text.AssignShort(line + start - 1, static_cast<size_t>(n));
+  item.length = n;
+  pos_ = close + 1;
   return true;
 }
 
@@ -545,20 +591,42 @@ void ItemReader::NextAfterBreak(Item& item) {
   // characters, in another division than the DATA DIVISION or where it is no level number or
   // data name, is a plain word of the sentence. Both are finished here without a call (the
   // calls left are jumps); every other item takes the full step.
-  if (!tokenizer_.NextWord(item)) {
+  const Division division = state_.sentence.division;
+  const Tokenizer::CutWord word = tokenizer_.NextWord(item, division);
+  if (word.length == 0) {
     if (tokenizer_.NextFullStop(item)) return;
-    return NextInFull(item);
+    return NextOther(item);
   }
-  if (item.type == ItemType::kWord &&
-      (item.length > 30 || !table_.MayBeKey(item.text.data(), static_cast<size_t>(item.length))) &&
-      (state_.sentence.division != Division::kData ||
-       (!(IsLevelNumber(item) && state_.sentence.word_count == 0) &&
-        last_class_ != ItemClass::kLevelNumber))) {
-    // What the lookup gives such a word: no class, one more word.
-    ++state_.sentence.word_count;
-    return;
+  if (word.type == ItemType::kWord &&
+      (division != Division::kData || (!(IsLevelNumber(item) && state_.sentence.word_count == 0) &&
+                                       last_class_ != ItemClass::kLevelNumber))) {
+    // A word of the sentence, without class before the lookup.
+    if (word.length > 30 || !table_.MayBeKey(item.text.data(), static_cast<size_t>(word.length))) {
+      // What the lookup gives it: no class, one more word.
+      ++state_.sentence.word_count;
+      return;
+    }
+    return ClassifyKeyCandidate(item);
   }
   return ClassifyWord(item);
+}
+
+void ItemReader::NextOther(Item& item) {
+  // A literal and these characters are classified as the full step does.
+  if (tokenizer_.NextShortLiteral(item) || tokenizer_.NextPunctuation(item))
+    return ClassifyRead(item);
+  NextInFull(item);
+}
+
+void ItemReader::ClassifyKeyCandidate(Item& item) {
+  // What ClassifyRead() does for such a word.
+  const int found =
+      table_.FindCutWord(item.text.data(), item.text.size(), state_.sentence.division);
+  if (found != 0) {
+    table_.ApplyFound(found, item, state_.options);
+    if (state_.real_world && item.cls != ItemClass::kNone) NoteExecBlock(item);
+  }
+  ApplyFoundClass(item, state_);
 }
 
 void ItemReader::NextLine(Item& item) {

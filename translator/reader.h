@@ -205,16 +205,41 @@ class Tokenizer {
     ++pos_;
     return true;
   }
+  // Next() when the next item is a literal of the line in hand of up to 32 characters, closed
+  // on the line and holding no doubled quote: false, and nothing read, when it is not.
+  bool NextShortLiteral(Item& item);
+  // Next() when the next item is one of the characters ( ) = (the parentheses, which end words
+  // only in the PROCEDURE DIVISION, start an item of their own everywhere): false, and nothing
+  // read, when it is not.
+  bool NextPunctuation(Item& item) {
+    if (pos_ > scan_end_) return false;
+    const char c = lines_.data()[pos_ - 1];
+    if (c != '(' && c != ')' && c != '=') return false;
+    item.column = pos_;
+    item.level = 0;
+    item.indent = 0;
+    item.type = static_cast<ItemType>(c);
+    item.cls = ItemClass::kNone;
+    item.text.AssignChar(c);
+    item.length = 1;
+    ++pos_;
+    return true;
+  }
   // After NextWordBreak() gave kLineEnd: takes the next line, and true when that gave an item
   // (the end item, a comment's marker) as Next() would; false when the new line is in hand.
   bool TakeNextLine(Item& item) {
     EndLine();
     return StartLine(item);
   }
+  // What NextWord() cut: its length (0 for nothing) and type.
+  struct CutWord {
+    int length = 0;
+    ItemType type = ItemType::kWord;
+  };
   // Next() when the next item is a word of the line in hand of up to 32 characters that starts
-  // with none of the characters that may start another item, nor with a colon: false, and
-  // nothing read, when it is not.
-  inline bool NextWord(Item& item);
+  // with none of the characters that may start another item, nor with a colon: nothing read
+  // (length 0) when it is not. `division` is the division the run is in.
+  inline CutWord NextWord(Item& item, Division division);
   // The logical line the last item came from.
   const LineReader& lines() const { return lines_; }
 
@@ -230,6 +255,7 @@ class Tokenizer {
   void ScanLiteral(Item& item, char quote);
   [[gnu::always_inline]] inline void ScanWord(Item& item);
   void MakeEnd(Item& item) const;
+  void ChooseWordEnds(Division division);
   // The line in hand has given its last item.
   void EndLine() {
     phase_ = Phase::kNeedLine;
@@ -243,6 +269,11 @@ class Tokenizer {
   // The length of the line in hand while its items are cut (kScanning), else 0: the fast steps
   // test the phase and the position with the one comparison pos_ > scan_end_.
   int scan_end_ = 0;
+  // The table of the characters that end words (see reader.cc) for the division
+  // word_ends_division_ and the mode: chosen at the start of each line and again when the
+  // division changes within it.
+  const uint8_t* word_ends_ = nullptr;
+  Division word_ends_division_ = Division::kNone;
 };
 
 // The classified item stream: structure names taken out, level numbers and data names marked in
@@ -270,8 +301,13 @@ class ItemReader {
   RunState& state_;
   // Next() for every item but a word break.
   [[gnu::noinline]] void NextAfterBreak(Item& item);
+  // Next() for an item that is no word break, word or full stop.
+  [[gnu::noinline]] void NextOther(Item& item);
   // Next() when the line in hand has no more items.
   [[gnu::noinline]] void NextLine(Item& item);
+  // ClassifyRead() for a word of the sentence (type kWord, no class yet, no level number or
+  // data name) of up to 30 characters that MayBeKey() let pass.
+  [[gnu::noinline]] void ClassifyKeyCandidate(Item& item);
   // ClassifyRead() out of line, for a word Next() does not settle itself.
   [[gnu::noinline]] void ClassifyWord(Item& item);
   // What Next() does to an item after reading it: level numbers and data names marked in the

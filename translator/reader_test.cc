@@ -264,18 +264,13 @@ TEST(Reader, ClassifiedWordsAreCounted) {
 // words, and the collector's note of the last class kept as it keeps it.
 TEST(Reader, FastStepsGiveWhatTheFullStepGives) {
   const std::vector<std::string_view> pieces = {
-      "MOVE",   "MOVX",     "M0VE",
-      "A",      "AB",       "01",
-      "1",      "05",       "123",
-      "D01",    "X(30)",    "(",
-      ")",      ".",        ",",
-      ";",      "=",        ":",
-      "\"",     "'",        "-",
-      "+",      "*",        "WS-A",
-      "P1.",    "A.B",      "A,B",
-      "A;B",    "\xC3\x89", "\t",
-      "EXEC",   "END-EXEC", "PROC",
-      "SELECT", "ZZ",       std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-ABCDEF")};
+      "MOVE", "MOVX", "M0VE", "A", "AB", "01", "1", "05", "123", "D01", "X(30)", "(", ")", ".", ",",
+      ";", "=", ":", "\"", "'", "-", "+", "*", "WS-A", "P1.", "A.B", "A,B", "A;B", "\xC3\x89", "\t",
+      "EXEC", "END-EXEC", "PROC", "SELECT", "ZZ",
+      std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-ABCDEF"),
+      // Literals: short, doubled quotes, one too long for the short step.
+      "\"Y\"", "'N'", "\"A\"\"B\"", "'A''B'", "\"A'B\"",
+      "\"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-ABC\""};
   const std::vector<std::string_view> keys = {
       " MOVE                          V12", " M0VE                          R12",
       " EXEC                          V12", " END-EXEC                      R12",
