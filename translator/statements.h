@@ -112,11 +112,13 @@ class StatementHandler {
     // only in the normal state, whose table is normal_actions_ (a member, read through `this`).
     Collector& collector = collector_;
     RunState& state = state_;
+    // The reader raises the end-of-input flag only with an end item, which the run never
+    // takes (the normal table gives it to the rules): the flag is tested once, not per item.
+    if (state.input.end_of_input) return;
     Collector::Cursor cursor = collector.OpenCursor();
     for (;;) {
       // Each item that ends the run is left to HandleRun(), which tests it again in the order
       // of its loop.
-      if (state.input.end_of_input) break;
       if (stop_at_end_words && IsEndWord(item)) break;
       const Action action = normal_actions_[static_cast<unsigned char>(Letter(item.type))];
       if (action > Action::kFullStop) break;
