@@ -129,12 +129,17 @@ bool Preprocessor::Next(std::string* record) {
 }
 
 bool Preprocessor::Next(std::string_view* record) {
-  if (ahead_.empty() && expander_.idle() && !in_comment_entry_ &&
-      (state_.format == SourceFormat::kFixed || state_.format == SourceFormat::kAuto) &&
-      state_.conditional.active()) {
+  // Only the general path below changes what opens the common one: after a line the common
+  // path took, the next may take it without the tests.
+  if (plain_open_ ||
+      (ahead_.empty() && expander_.idle() && !in_comment_entry_ &&
+       (state_.format == SourceFormat::kFixed || state_.format == SourceFormat::kAuto) &&
+       state_.conditional.active())) {
+    plain_open_ = false;
     if (!reader_.ReadPhysical()) return false;
     const std::string_view raw = reader_.physical();
     if (Plain(raw)) {
+      plain_open_ = true;
       if (raw.size() >= 7 && raw[6] == '/') {
         // The one mark of the line that the record changes.
         TakeRecord(raw, &record_);
@@ -422,6 +427,15 @@ size_t FindLetterP(std::string_view text, size_t from) {
     const unsigned hits = static_cast<unsigned>(
         _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(c, case_bit), small_p)));
     if (hits != 0) return i + static_cast<size_t>(std::countr_zero(hits));
+  }
+  if (i < text.size() && text.size() >= 16) {
+    // The rest in the last sixteen characters of the text, those before `i` left out.
+    const size_t last = text.size() - 16;
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + last));
+    const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(
+                              _mm_cmpeq_epi8(_mm_or_si128(c, case_bit), small_p))) >>
+                          (i - last);
+    return hits != 0 ? i + static_cast<size_t>(std::countr_zero(hits)) : std::string_view::npos;
   }
 #endif
   for (; i < text.size(); ++i) {

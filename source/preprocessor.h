@@ -79,6 +79,7 @@ class Preprocessor {
   CopyExpander expander_;
   ProgramLine line_;
   std::deque<ProgramLine> ahead_;   // lines read ahead, and the rest of a line split at a header
+  bool plain_open_ = false;         // the last record came from Plain(): the next may try it
   bool sentence_start_ = true;      // the last text word so far was a full stop
   bool in_procedure_ = false;       // the PROCEDURE DIVISION header has been seen
   bool in_identification_ = false;  // in the IDENTIFICATION DIVISION

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace kel {
@@ -133,6 +134,19 @@ TEST(RealWorldHint, LowerCaseHeaderOrFreeFormat) {
   for (auto [record, hint] : cases) {
     RealWorldHint h;
     EXPECT_EQ(!h.Check(record).empty(), hint) << record;
+  }
+  // The search for the P of PROCEDURE runs sixteen characters at a time, then over the last
+  // sixteen: the header at every place, after other P's, and cut short by the record's end.
+  for (size_t at = 0; at + 19 <= 80; ++at) {
+    for (const char* before : {"", "P", "pp p"}) {
+      std::string record = std::string(at, ' ') + "procedure division.";
+      record.replace(0, std::min(at, std::strlen(before)), before,
+                     std::min(at, std::strlen(before)));
+      RealWorldHint h;
+      EXPECT_NE(h.Check(record), "") << record;
+      RealWorldHint cut;
+      EXPECT_EQ(cut.Check(record.substr(0, record.size() - 3)), "") << record;
+    }
   }
   RealWorldHint once;
   EXPECT_NE(once.Check("procedure division."), "");
