@@ -216,6 +216,83 @@ TEST(Reader, LineOverThousandCharactersGives0110AndKeepsTheRecord) {
             "chars\n");
 }
 
+// Records as views that stand where a file's buffer would have them: columns 1-6 hold a
+// sequence number, the record is not padded, and what follows its end is not spaces.
+class ViewRecords final : public RecordSource {
+ public:
+  explicit ViewRecords(std::vector<std::string> records) : records_(std::move(records)) {}
+  bool Read(std::string*) override { return false; }  // the line reader takes views
+  bool ReadView(std::string_view* record, std::string*) override {
+    if (next_ == records_.size()) return false;
+    const std::string& r = records_[next_++];
+    held_ = r + std::string(kLineSlack, 'X');
+    for (size_t i = 0; i < 6 && i < r.size(); ++i) held_[i] = static_cast<char>('1' + i);
+    *record = std::string_view(held_.data(), r.size());
+    return true;
+  }
+
+ private:
+  std::vector<std::string> records_;
+  std::string held_;
+  size_t next_ = 0;
+};
+
+// The same records read whole by Read() (the line reader's copy of each), padded to `width`
+// columns: 80 as a fixed-format file gives them, none as the preprocessor does in wide mode.
+class PaddedRecords final : public RecordSource {
+ public:
+  PaddedRecords(std::vector<std::string> records, size_t width)
+      : records_(std::move(records)), width_(width) {}
+  bool Read(std::string* record) override {
+    if (next_ == records_.size()) return false;
+    *record = records_[next_++];
+    if (record->size() < width_) record->resize(width_, ' ');
+    return true;
+  }
+
+ private:
+  std::vector<std::string> records_;
+  size_t width_;
+  size_t next_ = 0;
+};
+
+TEST(Reader, RecordViewsGiveTheLinesOfPaddedRecords) {
+  // Short records, blank ones, continuations, records past column 72, and in wide mode past 80.
+  const std::vector<std::string> records = {
+      "",
+      "      ",
+      "000100",
+      "000100 ",
+      "000100     MOVE A TO B.",
+      "000100     DISPLAY \"OPEN",
+      "000200-    \"LITERAL\"",
+      "000300     PERFORM PA",
+      "000400-        SS.",
+      "000500*COMMENT",
+      "000600" + std::string(66, ' ') + "IDENT",
+      "000700     X" + std::string(60, 'Y') + "ZZZZZZZZZZZZZZZZZZZZ",
+      "000800     Y" + std::string(100, 'W'),
+      "000900-",
+  };
+  for (bool wide : {false, true}) {
+    MemoryConsole console;
+    Messages messages(console);
+    ViewRecords views(records);
+    PaddedRecords padded(records, wide ? 0 : kRecordWidth);
+    LineReader from_views(views, messages);
+    LineReader from_padded(padded, messages);
+    from_views.SetWide(wide);
+    from_padded.SetWide(wide);
+    for (int n = 0;; ++n) {
+      const bool more = from_views.NextLine();
+      ASSERT_EQ(more, from_padded.NextLine()) << n;
+      if (!more) break;
+      EXPECT_EQ(from_views.line(), from_padded.line()) << "line " << n << (wide ? " wide" : "");
+      EXPECT_EQ(from_views.data()[from_views.length()], ' ') << n;
+    }
+  }
+}
+
 TEST(Reader, RecordCounterRunsOneRecordAhead) {
   Reader reader(Line("    A") + Line("    B"));
   Item item;
