@@ -108,6 +108,13 @@ class KeywordTable {
     return n <= 16 ? index_.FindShort(*this, text, n, division)
                    : index_.FindCandidate(*this, text, n, division);
   }
+  // FindCutWord() for a word of up to 16 characters whose answer is kept, when the entry found
+  // (if any) replaces no text: -1 for any other word, which the general lookup takes.
+  int FindKeptCutWord(const char* text, size_t n, Division division) const {
+    if (n > 16) return -1;
+    const int found = index_.FindShortKept(text, n, division);
+    return found > 0 && entries_[found].replacement_length >= 0 ? -1 : found;
+  }
   // What Lookup() does to `item` when it finds entry `found`; the option string is read only
   // for a replacement or an entry without layout column.
   void ApplyFound(int found, Item& item, std::string_view option_string) const {
@@ -223,6 +230,20 @@ class KeywordTable {
         const int number = short_slots_[i];
         if (number == 0) return 0;
         if (short_keys_[number] == probe) return Answer(table, number, text, n, division);
+      }
+    }
+    // FindShort() when its answer is kept: -1 when it is not (the tree must be asked).
+    int FindShortKept(const char* text, size_t n, Division division) const {
+      const ShortKey probe = ShortKeyOf(text, n);
+      for (size_t i = ShortSlot(probe);; i = (i + 1) & (kSlots - 1)) {
+        const int number = short_slots_[i];
+        if (number == 0) return 0;
+        if (short_keys_[number] == probe) {
+          const int d = DivisionSlot(division);
+          const Answers& answers = answers_[number];
+          if (d < kDivisions && answers.stamp == stamp_) return answers.found[d];
+          return -1;
+        }
       }
     }
 

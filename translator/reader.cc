@@ -581,9 +581,11 @@ void ItemReader::Next(Item& item) {
     case Tokenizer::Step::kLineEnd:
       return NextLine(item);
     case Tokenizer::Step::kNot:
+      return NextAfterBreak(item);
+    case Tokenizer::Step::kIdle:
       break;
   }
-  return NextAfterBreak(item);
+  return NextInFull(item);
 }
 
 void ItemReader::NextAfterBreak(Item& item) {
@@ -619,9 +621,11 @@ void ItemReader::NextOther(Item& item) {
 }
 
 void ItemReader::ClassifyKeyCandidate(Item& item) {
-  // What ClassifyRead() does for such a word.
+  // What ClassifyRead() does for such a word, when the index keeps the answer and the entry
+  // replaces no text; the general step for any other (the only calls are jumps).
   const int found =
-      table_.FindCutWord(item.text.data(), item.text.size(), state_.sentence.division);
+      table_.FindKeptCutWord(item.text.data(), item.text.size(), state_.sentence.division);
+  if (found < 0) return ClassifyRead(item);
   if (found != 0) {
     table_.ApplyFound(found, item, state_.options);
     if (state_.real_world && item.cls != ItemClass::kNone) NoteExecBlock(item);
@@ -693,7 +697,7 @@ void ItemReader::Classify(Item& item) {
 // there that the table holds as a structure command, as SELECT in EXEC SQL SELECT, is a plain
 // word, not a structure command out of place. Real COBOL only: a structured source may not write
 // such blocks.
-void ItemReader::NoteExecBlock(Item& item) {
+[[gnu::always_inline]] inline void ItemReader::NoteExecBlock(Item& item) {
   if (item.cls == ItemClass::kStructure) {
     if (state_.input.in_exec_block) item.cls = ItemClass::kNone;
   } else if (item.cls == ItemClass::kVerb) {

@@ -159,12 +159,13 @@ class Tokenizer {
   enum class Step {
     kDone,     // it gave the item
     kLineEnd,  // nothing: the line in hand has no more items (only spaces are left)
-    kNot,      // nothing: the next item is another one
+    kNot,      // nothing: the next item is another one of the line in hand
+    kIdle,     // nothing: no line is in hand (a comment's text, or the end, comes next)
   };
   // Next() when the next item is a word break inside the line in hand (a third of all items).
   // Small enough to be tried before the full step.
   Step NextWordBreak(Item& item) {
-    if (pos_ > scan_end_) return phase_ == Phase::kScanning ? Step::kLineEnd : Step::kNot;
+    if (pos_ > scan_end_) return phase_ == Phase::kScanning ? Step::kLineEnd : Step::kIdle;
     const char* line = lines_.data();
     if (line[pos_ - 1] != ' ') return Step::kNot;
     const int start = pos_;
@@ -299,7 +300,7 @@ class ItemReader {
   Tokenizer& tokenizer_;
   KeywordTable& table_;
   RunState& state_;
-  // Next() for every item but a word break.
+  // Next() for every item of the line in hand but a word break.
   [[gnu::noinline]] void NextAfterBreak(Item& item);
   // Next() for an item that is no word break, word or full stop.
   [[gnu::noinline]] void NextOther(Item& item);
