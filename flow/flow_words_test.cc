@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "calls/calls_sink.h"
 #include "flow/statement_scan.h"
@@ -284,6 +286,50 @@ TEST(FlowWordsTest, SentencePassGivesEachItemItsWords) {
     ASSERT_EQ(scan.Classify(), 0);
     for (int k = 1; k <= scan.count(); ++k) {
       EXPECT_EQ(scan.WordsAt(k), ClassifyItem(scan.At(k))) << k << " " << scan.At(k).text.trimmed();
+    }
+  }
+}
+
+TEST(FlowWordsTest, SentencePassAgreesWithClassifyItemOnRandomSentences) {
+  // Sentences of random items: every table text, texts that share its first eight characters or
+  // all but its last, names, blanks and texts after a space, of every type and class the block
+  // carries. The pass must give each item what ClassifyItem() gives it, and stop at exactly the
+  // items whose marks make them stops of the scan.
+  std::vector<std::string> texts = {"", " ", " IF", "WS-CNT-0001", "P00000-EXIT", "X", "12",
+                                    "'A'", ".", ",", "PERFORMS", "PERFORM-X", "END-READX"};
+  for (size_t i = 0; i < static_cast<size_t>(FlowText::kCount); ++i) {
+    const std::string spelling(FlowTextSpelling(static_cast<FlowText>(i)));
+    if (spelling.empty()) continue;
+    texts.push_back(spelling);
+    texts.push_back(spelling + "X");
+    texts.push_back(spelling.substr(0, spelling.size() - 1));
+    if (spelling.size() > 8) texts.push_back(spelling.substr(0, 8) + "-NOT");
+  }
+  const char kTypes[] = {'W', 'W', 'W', ' ', ' ', 'L', '.', ',', '(', '*', 'X', 'T'};
+  const char kClasses[] = {' ', 'V', 'R', 'D'};
+  std::mt19937 random(17);
+  for (int round = 0; round < 400; ++round) {
+    SentenceBlock block;
+    const int count = 1 + static_cast<int>(random() % 60);
+    for (int k = 0; k < count; ++k) {
+      test_blocks::AddItem(&block, texts[random() % texts.size()], kTypes[random() % 12],
+                           kClasses[random() % 4]);
+    }
+    for (const FlowOptions& options : {FlowOptions(), FlowOptions::RealWorld()}) {
+      MemoryConsole console;
+      CallsRecordList sink;
+      StatementScan scan(console, sink);
+      scan.SetOptions(options);
+      scan.SetSentence(&block, block.count);
+      ASSERT_EQ(scan.Classify(), 0);
+      const uint8_t stop = options.cobol85_scope ? ItemWords::kScopeStop : ItemWords::kPlainStop;
+      int next_stop = scan.count() + 1;
+      for (int k = scan.count(); k >= 1; --k) {
+        const ItemWords want = ClassifyItem(scan.At(k));
+        ASSERT_EQ(scan.WordsAt(k), want) << round << " " << k << " " << scan.At(k).text.trimmed();
+        if (want.marks & stop) next_stop = k;
+        ASSERT_EQ(scan.NextStop(k), next_stop) << round << " " << k;
+      }
     }
   }
 }
