@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kel {
 
@@ -59,16 +62,31 @@ void CallsRecord::Format(char* line) const {
 }
 
 size_t CallsRecord::TrimmedSize(const char* line) {
-  // Eight columns at a time from the end: the 16 groups from column 4 to 131, then the first
-  // three alone. In the first group that is not all spaces the last other character is found
-  // from the highest byte that differs. Most records end in the target name.
+  static_assert(kWidth % 16 == 3 && kWidth % 8 == 3);
+  size_t n = kWidth;
+#if defined(__SSE2__)
+  // Sixteen columns at a time from the end (the eight groups from column 4 to 131, then the
+  // first three alone): a compare with spaces gives a bit for each column that is a space, and
+  // in the first group that is not all spaces the last other column is its highest bit clear.
+  // A record usually ends in its target name, with the 30 columns of a blank thru name after it.
+  const __m128i spaces = _mm_set1_epi8(' ');
+  for (; n >= 16; n -= 16) {
+    const __m128i group = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + n - 16));
+    const unsigned others =
+        ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(group, spaces))) & 0xFFFFu;
+    if (others != 0) return n - 16 + static_cast<size_t>(32 - std::countl_zero(others));
+  }
+#else
+  // Eight columns at a time from the end (the 16 groups from column 4 to 131, then the first
+  // three alone). In the first group that is not all spaces the last other character is found
+  // from the highest byte that differs.
   constexpr uint64_t kSpaces = 0x2020202020202020ull;
-  static_assert(kWidth % 8 == 3);
-  for (size_t n = kWidth; n >= 8; n -= 8) {
+  for (; n >= 8; n -= 8) {
     const uint64_t differ = LoadEight(line + n - 8) ^ kSpaces;
     if (differ != 0) return n - 8 + static_cast<size_t>(63 - std::countl_zero(differ)) / 8 + 1;
   }
-  for (size_t n = kWidth % 8; n > 0; --n) {
+#endif
+  for (; n > 0; --n) {
     if (line[n - 1] != ' ') return n;
   }
   return 0;
