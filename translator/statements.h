@@ -106,8 +106,10 @@ class StatementHandler {
       RunOfOrdinaryItems<stop_at_end_words>(item, reader, collector_.tap());
     }
   }
+  // Never inlined into HandleRun(): on its own the loop keeps its values in registers, which
+  // the general path's code around it would otherwise take.
   template <bool stop_at_end_words, typename Reader, typename Tap>
-  void RunOfOrdinaryItems(Item& item, Reader& reader, Tap* tap) {
+  [[gnu::noinline]] void RunOfOrdinaryItems(Item& item, Reader& reader, Tap* tap) {
     // In locals, so that they stay in registers across the reader's calls. The run is taken
     // only in the normal state, whose table is normal_actions_ (a member, read through `this`).
     Collector& collector = collector_;
