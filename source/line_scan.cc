@@ -186,16 +186,10 @@ __attribute__((target("avx2"))) bool ScanFixedTextAvx2(std::string_view text, Fi
 }
 #endif
 
-namespace {
-
 bool IsHeaderOpeningWord(std::string_view word) {
   return word == "IDENTIFICATION" || word == "ID" || word == "ENVIRONMENT" || word == "DATA" ||
          word == "PROCEDURE" || word == "DECLARATIVES" || word == "END";
 }
-
-bool StartsWithHeaderOpeningLetter(char c) { return c == 'I' || c == 'E' || c == 'D' || c == 'P'; }
-
-}  // namespace
 
 bool MayStartHeader(std::string_view text, size_t first) {
   size_t end = first;
@@ -210,29 +204,6 @@ bool MayStartHeader(std::string_view text, size_t first) {
   // Past the first word: a full stop, SECTION or the end of the line may make it a header.
   while (end < text.size() && text[end] == ' ') ++end;
   return end >= text.size() || text[end] == '.' || text.substr(end, 7) == "SECTION";
-}
-
-bool MayStartHeader(std::string_view text, const FixedTextScan& scan) {
-  const size_t first = static_cast<size_t>(scan.traits.first);
-  if (!scan.masks || first >= 64) return MayStartHeader(text, first);
-  // The first word runs to the next space; only a full stop right before it can end the word
-  // sooner (one further left is followed by a character that is no space).
-  const uint64_t spaces_from_first = ~scan.used >> first;
-  if (spaces_from_first == 0) return MayStartHeader(text, first);  // a word up to column 72
-  const size_t end = first + static_cast<size_t>(std::countr_zero(spaces_from_first));
-  if (text[end - 1] == '.') return true;  // the word is followed by a full stop
-  const std::string_view word = text.substr(first, end - first);
-  if (StartsWithHeaderOpeningLetter(word[0]) && IsHeaderOpeningWord(word)) return true;
-  // Past the first word: a full stop, SECTION or the end of the line may make it a header.
-  size_t next;
-  if (const uint64_t after = scan.used >> end; after != 0) {
-    next = end + static_cast<size_t>(std::countr_zero(after));
-  } else if (text.size() > 64 && text[64] != ' ') {
-    next = 64;
-  } else {
-    return true;
-  }
-  return text[next] == '.' || text.substr(next, 7) == "SECTION";
 }
 
 namespace {
@@ -268,10 +239,9 @@ bool EndsWithFullStop(std::string_view text, const LineTraits& traits) {
   return open == 0 || FullStopAfterOpenLiteral(text);
 }
 
-bool EndsWithFullStop(std::string_view text, const FixedTextScan& scan) {
+// EndsWithFullStop() of a text with quotes whose last text word is a full stop.
+bool FullStopAfterQuotes(std::string_view text, const FixedTextScan& scan) {
   const LineTraits& t = scan.traits;
-  if (t.last < 0 || text[t.last] != '.') return false;
-  if (!t.quote) return true;
   if (!scan.masks) return EndsWithFullStop(text, t);
   // The quotes before the full stop (it stands at most at 64, the mask's end).
   uint64_t quotes = t.last > 0 ? scan.quotes & ((uint64_t{1} << (t.last - 1) << 1) - 1) : 0;

@@ -5,6 +5,7 @@
 #ifndef KEL_SOURCE_LINE_SCAN_H_
 #define KEL_SOURCE_LINE_SCAN_H_
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -53,15 +54,27 @@ inline FixedTextScan ScanFixedText(std::string_view line);
 // followed by a full stop, SECTION or the end of the text.
 bool MayStartHeader(std::string_view text, size_t first);
 // The same for the text of a fixed-format line that ScanFixedText() gave `scan` for: from the
-// masks where it has them.
-bool MayStartHeader(std::string_view text, const FixedTextScan& scan);
+// masks where it has them. Inline: it runs for every line that starts a sentence.
+inline bool MayStartHeader(std::string_view text, const FixedTextScan& scan);
+
+// True for the first words of the headers that need no full stop after them: IDENTIFICATION,
+// ID, ENVIRONMENT, DATA, PROCEDURE, DECLARATIVES and END.
+bool IsHeaderOpeningWord(std::string_view word);
+inline bool StartsWithHeaderOpeningLetter(char c) {
+  return c == 'I' || c == 'E' || c == 'D' || c == 'P';
+}
 
 // True when the last text word of `text` (with `traits`) is a full stop: a full stop that no
 // open literal holds.
 bool EndsWithFullStop(std::string_view text, const LineTraits& traits);
 // The same for the text of a fixed-format line that ScanFixedText() gave `scan` for: the
-// literals are followed from quote to quote of its mask.
-bool EndsWithFullStop(std::string_view text, const FixedTextScan& scan);
+// literals are followed from quote to quote of its mask. Inline for the line without quotes.
+bool FullStopAfterQuotes(std::string_view text, const FixedTextScan& scan);
+inline bool EndsWithFullStop(std::string_view text, const FixedTextScan& scan) {
+  const LineTraits& t = scan.traits;
+  if (t.last < 0 || text[t.last] != '.') return false;
+  return !t.quote || FullStopAfterQuotes(text, scan);
+}
 
 // Puts the letters a-z of `text` in upper case: for a text without literals.
 void UpperCaseAll(std::string* text);
@@ -86,6 +99,31 @@ inline FixedTextScan ScanFixedText(std::string_view line) {
 #endif
   s.traits = ScanLine(text);
   return s;
+}
+
+inline bool MayStartHeader(std::string_view text, const FixedTextScan& scan) {
+  const size_t first = static_cast<size_t>(scan.traits.first);
+  if (!scan.masks || first >= 64) return MayStartHeader(text, first);
+  // The first word runs to the next space; only a full stop right before it can end the word
+  // sooner (one further left is followed by a character that is no space).
+  const uint64_t spaces_from_first = ~scan.used >> first;
+  if (spaces_from_first == 0) return MayStartHeader(text, first);  // a word up to column 72
+  const size_t end = first + static_cast<size_t>(std::countr_zero(spaces_from_first));
+  if (text[end - 1] == '.') return true;  // the word is followed by a full stop
+  if (StartsWithHeaderOpeningLetter(text[first]) &&
+      IsHeaderOpeningWord(text.substr(first, end - first))) {
+    return true;
+  }
+  // Past the first word: a full stop, SECTION or the end of the line may make it a header.
+  size_t next;
+  if (const uint64_t after = scan.used >> end; after != 0) {
+    next = end + static_cast<size_t>(std::countr_zero(after));
+  } else if (text.size() > 64 && text[64] != ' ') {
+    next = 64;
+  } else {
+    return true;
+  }
+  return text[next] == '.' || (text[next] == 'S' && text.substr(next, 7) == "SECTION");
 }
 
 }  // namespace kel

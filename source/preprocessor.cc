@@ -162,7 +162,7 @@ bool Preprocessor::Next(std::string_view* record) {
   return true;
 }
 
-bool Preprocessor::Plain(std::string_view raw) {
+inline bool Preprocessor::Plain(std::string_view raw) {
   constexpr size_t kFixedWidth = 80;
   if (raw.size() > kFixedWidth || !PlainSequenceArea(raw)) return false;
   const char indicator = raw.size() >= 7 ? raw[6] : ' ';

@@ -55,7 +55,7 @@ class Preprocessor {
  private:
   // True for the common fixed-format line that needs none of the work below: the physical line
   // is the record (but for the marks of columns 1-7 that TakeRecord() sets).
-  bool Plain(std::string_view raw);
+  [[gnu::always_inline]] inline bool Plain(std::string_view raw);
   bool Fetch(ProgramLine* line);
   // What the first text words of a line at the start of a sentence make of it.
   enum class Opening : uint8_t {

@@ -85,7 +85,7 @@ void LineReader::ReadRecord() {
   if (int64_t line = source_.line_number(); line >= 0) records_ = line;
 }
 
-void LineReader::StartLine() {
+inline void LineReader::StartLine() {
   // Columns 1-6 are spaces on every line: only columns 7 on are ever written.
   constexpr int kFixedEnd = 72;
   static_assert(kFixedEnd <= static_cast<int>(kLineSlack));

@@ -101,7 +101,7 @@ class LineReader {
   enum class Phase { kBeforeFirst, kDelivering, kEndMet, kFinished };
 
   void ReadRecord();
-  void StartLine();
+  [[gnu::always_inline]] inline void StartLine();
   void AppendContinuations();
   // Column `col` (1-based) of the record in hand; a space past the characters that count.
   char RecordAt(int col) const { return col <= record_chars_ ? record_[col - 1] : ' '; }
