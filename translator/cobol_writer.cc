@@ -169,7 +169,12 @@ void CobolWriter::TakeOther(const Item& item) {
       const size_t start = out_.turn_line(line_start_, line_.line_open, crlf_, kSpacesAhead);
       line_start_ = start;
       line_limit_ = start + kLineWidth;
-      out_.put_at(start + static_cast<size_t>(column) - 1, item.text.data(), length);
+      const size_t at = start + static_cast<size_t>(column) - 1;
+      if (length <= 16) {
+        out_.put_short_over_spaces(at, item.text.data(), length);  // within the spaces ahead
+      } else {
+        out_.put_at(at, item.text.data(), length);
+      }
       line_ = type == ItemType::kFullStop ? kAfterSourceStop : kAfterSourceItem;
       if (type == ItemType::kWord && IsLabelShaped(item.text.data(), length)) {
         NoteLabelShapedWord(std::string_view(item.text.data(), length));

@@ -4,6 +4,10 @@
 #ifndef KEL_TRANSLATOR_COBOL_WRITER_H_
 #define KEL_TRANSLATOR_COBOL_WRITER_H_
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <bitset>
@@ -103,6 +107,23 @@ class LineText {
   }
   // Moves the end `n` characters on, over what is there.
   void skip(size_t n) { size_ += n; }
+  // put_at() for a piece of at most 16 characters put where the 16 from `at` on are spaces (the
+  // room a line fills with spaces when it begins), with 16 characters readable at `from`: one
+  // move of 16, the characters past the n-th kept spaces. Pieces are mostly words of every
+  // length, on which put_at()'s choice of moves is a branch the processor mostly guesses wrong.
+  void put_short_over_spaces(size_t at, const char* from, size_t n) {
+#if defined(__SSE2__)
+    const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i keep = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(n)), index);
+    const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i spaces = _mm_set1_epi8(' ');
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(data_.get() + at),
+                     _mm_or_si128(_mm_and_si128(keep, text), _mm_andnot_si128(keep, spaces)));
+    size_ = at + n;
+#else
+    put_at(at, from, n);
+#endif
+  }
   // The `n` characters at `from` put at `at` (not before the end); the text then ends after
   // them.
   void put_at(size_t at, const char* from, size_t n) {
@@ -223,8 +244,13 @@ class CobolWriter final : public ItemTap {
                                                                     : 1;
       const size_t at = out_.size() + static_cast<size_t>(gap);
       if (length != 0 && at + length <= line_limit_) {
-        // The spaces before it were put when the line began.
-        out_.put_at(at, item.text.data(), length);
+        // The spaces before it, and the 16 from it on, were put when the line began (within
+        // column 72 plus 16, and the item text has room for 16 characters).
+        if (length <= 16) {
+          out_.put_short_over_spaces(at, item.text.data(), length);
+        } else {
+          out_.put_at(at, item.text.data(), length);
+        }
         line_ = type == ItemType::kFullStop ? kAfterSourceStop : kAfterSourceItem;
         if (type == ItemType::kWord && IsLabelShaped(item.text.data(), length)) {
           NoteLabelShapedWord(std::string_view(item.text.data(), length));
