@@ -553,6 +553,7 @@ void CopyExpander::Process(ProgramLine line, int origin) {
     statement_.active = true;
     statement_.origin = origin;
     statement_.text.clear();
+    statement_.pseudo_open = false;
     statement_.line = main_line();
   }
 }
@@ -561,12 +562,12 @@ size_t CopyExpander::Collect(std::string_view text, size_t from) {
   // The full stop that ends the statement: outside pseudo-text and literals, before a space or
   // the end of the line.
   constexpr size_t kStatementLimit = 1 << 16;
+  // Whether the text so far left pseudo-text open is kept with the statement, so that each line
+  // is read once: reading the whole statement again for every line of it made a statement of
+  // many lines cost the square of its length.
   Token t;
   size_t pos = from;
-  bool open = false;  // inside pseudo-text
-  for (const Token& seen : Tokens(statement_.text, true)) {
-    if (statement_.text.compare(seen.start, seen.end - seen.start, "==") == 0) open = !open;
-  }
+  bool& open = statement_.pseudo_open;
   statement_.text.push_back(' ');
   while (NextToken(text, pos, &t, true)) {
     std::string_view word = text.substr(t.start, t.end - t.start);

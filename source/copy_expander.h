@@ -128,6 +128,7 @@ class CopyExpander {
     bool active = false;
     int origin = 0;  // the depth whose text holds it
     std::string text;
+    bool pseudo_open = false;  // the text so far ends inside pseudo-text (== ... ==)
     int64_t line = 0;
   };
 

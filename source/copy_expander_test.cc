@@ -92,6 +92,13 @@ TEST(CopyExpander, CopiesMembersInPlace) {
        {{"M", "           MOVE FLG-(T)-OK TO X. GO TO Z.\n           MOVE XX TO X-1.\n"}},
        "2:    MOVE FLG-ACCT-OK TO Y. GO TO W.\n2:    MOVE XX TO X-1.\n",
        ""},
+      {"pseudo-text open at a line's end: a full stop inside it on the next line does not end "
+       "the statement",
+       "           COPY M REPLACING ==GO\n"
+       "               TO Z. == BY ==STOP RUN==.\n",
+       {{"M", "           GO TO Z.\n"}},
+       "2:    STOP RUN\n",
+       ""},
       {"LEADING and TRAILING",
        "           COPY M REPLACING LEADING ==AB-== BY ==CD-==\n"
        "                            TRAILING ==-IN== BY ==-OUT==.\n",
