@@ -492,7 +492,6 @@ constexpr std::array<bool, 256> kPlainWordStart = [] {
 [[gnu::always_inline]] inline Tokenizer::CutWord Tokenizer::NextWord(Item& item,
                                                                      Division division) {
   const int start = pos_;
-  if (start > scan_end_) return {};
   const char* line = lines_.data();
   if (!kPlainWordStart[static_cast<unsigned char>(line[start - 1])]) return {};
   // The table of word ends, chosen again when the division has changed.

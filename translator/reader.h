@@ -239,7 +239,8 @@ class Tokenizer {
   };
   // Next() when the next item is a word of the line in hand of up to 32 characters that starts
   // with none of the characters that may start another item, nor with a colon: nothing read
-  // (length 0) when it is not. `division` is the division the run is in.
+  // (length 0) when it is not. `division` is the division the run is in. Only while an item of
+  // the line in hand is due (NextWordBreak() gave kNot).
   inline CutWord NextWord(Item& item, Division division);
   // The logical line the last item came from.
   const LineReader& lines() const { return lines_; }
