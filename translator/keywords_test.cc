@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -331,6 +333,21 @@ TEST(KeywordTable, IndexAgreesWithTheTree) {
                 << name << " " << stage << " '" << text << "' in '" << division << "'";
             EXPECT_EQ(t.table.IndexedEntry(text, d), tree)
                 << name << " " << stage << " '" << text << "' again in '" << division << "'";
+            // A word as the tokenizer cuts it (no space, 1 to 30 characters, other characters
+            // after it): the short-key probe and the kept answer give the tree's entry too.
+            if (!text.empty() && text.size() <= 30 && text.find(' ') == std::string::npos) {
+              std::array<char, 48> cut;
+              cut.fill('K');
+              std::memcpy(cut.data(), text.data(), text.size());
+              const int by_cut = t.table.MayBeKey(cut.data(), text.size())
+                                     ? t.table.FindCutWord(cut.data(), text.size(), d)
+                                     : 0;
+              EXPECT_EQ(by_cut, tree) << name << " " << stage << " cut '" << text << "'";
+              const int kept = t.table.FindKeptCutWord(cut.data(), text.size(), d);
+              if (kept >= 0) {
+                EXPECT_EQ(kept, tree) << name << " " << stage << " kept '" << text << "'";
+              }
+            }
             if (tree != 0) ++found;
           }
         }
