@@ -202,10 +202,11 @@ void Translator::Run() {
     handler_.HandleRun<false>(item_, reader_);
     // Waiting: structure words outside a procedure are reported and dropped.
     while (!state_.input.end_of_input && !IsProcedureHeader(item_)) {
-      if (item_.cls == ItemClass::kStructure) {
+      if (item_.cls == ItemClass::kStructure && !IsWordOfStatement(item_)) {
         Message(MessageCode::kStructureOutsideProcedure);
         InvalidItem();
       } else {
+        if (item_.cls == ItemClass::kStructure) item_.cls = ItemClass::kNone;
         Handle();
       }
       NextItem();
@@ -220,6 +221,12 @@ void Translator::Run() {
     if (state_.input.end_of_input) break;
   }
   console_.WriteLine("END OF INPUT REACHED");
+}
+
+bool Translator::IsWordOfStatement(const Item& item) const {
+  if (!state_.real_world || state_.sentence.handler_word_count == 0) return false;
+  const std::string_view verb = collector_.last_verb();
+  return item.Is("SEQUENCE") && (verb == "SORT" || verb == "MERGE");
 }
 
 void Translator::TokenizerItem() {

@@ -120,6 +120,10 @@ class Translator final : public Pipeline {
   }
 
  private:
+  // Real COBOL: a structure command word that is a word of the statement in hand, as SEQUENCE
+  // in SORT ... [COLLATING] SEQUENCE IS ALPHABET-NAME or in MERGE.
+  bool IsWordOfStatement(const Item& item) const;
+
   Console& console_;
   RunState state_;
   Item item_;
