@@ -162,6 +162,16 @@ class Tokenizer {
     kNot,      // nothing: the next item is another one of the line in hand
     kIdle,     // nothing: no line is in hand (a comment's text, or the end, comes next)
   };
+  // The item of one character `c`, of type `type`, at `column`, with no class, level or indent.
+  static void OneCharacterItem(Item& item, int column, ItemType type, char c) {
+    item.column = column;
+    item.level = 0;
+    item.indent = 0;
+    item.type = type;
+    item.cls = ItemClass::kNone;
+    item.text.AssignChar(c);
+    item.length = 1;
+  }
   // Next() when the next item is a word break inside the line in hand (a third of all items).
   // Small enough to be tried before the full step.
   Step NextWordBreak(Item& item) {
@@ -181,13 +191,7 @@ class Tokenizer {
       return Step::kLineEnd;
     }
     pos_ = end;
-    item.column = start;
-    item.level = 0;
-    item.indent = 0;
-    item.type = ItemType::kSpace;
-    item.cls = ItemClass::kNone;
-    item.text.AssignChar(' ');
-    item.length = 1;
+    OneCharacterItem(item, start, ItemType::kSpace, ' ');
     return Step::kDone;
   }
   // Next() when the next item is a full stop of the line in hand: false, and nothing read,
@@ -196,13 +200,7 @@ class Tokenizer {
     if (pos_ > scan_end_) return false;
     const char* line = lines_.data();
     if (line[pos_ - 1] != '.' || line[pos_] != ' ') return false;
-    item.column = pos_;
-    item.level = 0;
-    item.indent = 0;
-    item.type = ItemType::kFullStop;
-    item.cls = ItemClass::kNone;
-    item.text.AssignChar('.');
-    item.length = 1;
+    OneCharacterItem(item, pos_, ItemType::kFullStop, '.');
     ++pos_;
     return true;
   }
@@ -216,13 +214,7 @@ class Tokenizer {
     if (pos_ > scan_end_) return false;
     const char c = lines_.data()[pos_ - 1];
     if (c != '(' && c != ')' && c != '=') return false;
-    item.column = pos_;
-    item.level = 0;
-    item.indent = 0;
-    item.type = static_cast<ItemType>(c);
-    item.cls = ItemClass::kNone;
-    item.text.AssignChar(c);
-    item.length = 1;
+    OneCharacterItem(item, pos_, static_cast<ItemType>(c), c);
     ++pos_;
     return true;
   }
