@@ -158,6 +158,20 @@ echo
 echo "== the translated program of S$t.CBL"
 if [ -x "$build/bench/translate_cost" ]; then
   (cd "$work" && "$build/bench/translate_cost" "S$t.CBL" COBTABLE.TXT 15) || true
+  # The same two kinds of run counted in instructions, which the machine's load does not move:
+  # the writer's share without the file (the kernel's part is not counted).
+  if command -v valgrind >/dev/null; then
+    count_run() {
+      (cd "$work" && valgrind --tool=callgrind --callgrind-out-file=/dev/null \
+        "$build/bench/translate_cost" "S$t.CBL" COBTABLE.TXT --only "$1" 2>&1 >/dev/null |
+        sed -n 's/.*Collected : *//p')
+    }
+    alone=$(count_run none)
+    laid=$(count_run laid)
+    if [ -n "$alone" ] && [ -n "$laid" ]; then
+      python3 -c "a, b = $alone, $laid; print(f'in instructions: {a:,} alone, {b:,} with the program laid out ({(b / a - 1) * 100:+.1f}%)')"
+    fi
+  fi
   if ! command -v cobc >/dev/null; then
     echo "cobc is not installed: the translated program is not compiled"
   elif (cd "$work" && /usr/bin/time -f "%e s, peak %M KB" -o cobc.time cobc -x -o "S$t.exe" \
