@@ -113,12 +113,12 @@ class LineText {
   // length, on which put_at()'s choice of moves is a branch the processor mostly guesses wrong.
   void put_short_over_spaces(size_t at, const char* from, size_t n) {
 #if defined(__SSE2__)
-    const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    const __m128i keep = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(n)), index);
+    // The 16 characters from 16 - n on in each table: n of the text kept, then spaces.
+    const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeepFirst + 16 - n));
+    const __m128i rest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kSpacesAfter + 16 - n));
     const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    const __m128i spaces = _mm_set1_epi8(' ');
     _mm_storeu_si128(reinterpret_cast<__m128i*>(data_.get() + at),
-                     _mm_or_si128(_mm_and_si128(keep, text), _mm_andnot_si128(keep, spaces)));
+                     _mm_or_si128(_mm_and_si128(keep, text), rest));
     size_ = at + n;
 #else
     put_at(at, from, n);
@@ -150,6 +150,20 @@ class LineText {
  private:
   static constexpr char kSpaces[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
                                        ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  // put_short_over_spaces()'s masks: 16 bytes of all ones then 16 of none, and 16 of none then
+  // 16 spaces.
+  static constexpr std::array<char, 32> kKeepFirstTable = [] {
+    std::array<char, 32> t{};
+    for (size_t i = 0; i < 16; ++i) t[i] = static_cast<char>(0xFF);
+    return t;
+  }();
+  static constexpr std::array<char, 32> kSpacesAfterTable = [] {
+    std::array<char, 32> t{};
+    for (size_t i = 16; i < 32; ++i) t[i] = ' ';
+    return t;
+  }();
+  static constexpr const char* kKeepFirst = kKeepFirstTable.data();
+  static constexpr const char* kSpacesAfter = kSpacesAfterTable.data();
 
   void Room(size_t n) {
     if (size_ + n > capacity_) Grow(n);
