@@ -200,7 +200,8 @@ void Translator::Run() {
   for (;;) {
     // Pass-through: plain COBOL up to the first structure command word.
     handler_.HandleRun<false>(item_, reader_);
-    // Waiting: structure words outside a procedure are reported and dropped.
+    // Waiting: structure words outside a procedure are reported and dropped, but for one that
+    // real COBOL uses as a word of its statement (IsWordOfStatement), which goes on as a word.
     while (!state_.input.end_of_input && !IsProcedureHeader(item_)) {
       if (item_.cls == ItemClass::kStructure && !IsWordOfStatement(item_)) {
         Message(MessageCode::kStructureOutsideProcedure);
