@@ -63,6 +63,19 @@ bool NameAndFullStop(std::string_view text, size_t first, size_t last,
   return true;
 }
 
+// The first text words of `text` from `first` on (as many as `words` holds, the rest left as
+// they were) and whether each is a literal.
+void FirstTextWords(std::string_view text, size_t first, std::array<std::string_view, 4>* words,
+                    std::array<bool, 4>* literal) {
+  TextWord w;
+  size_t pos = first;
+  for (size_t k = 0; k < words->size() && NextTextWord(text, pos, &w); ++k) {
+    (*words)[k] = text.substr(w.start, w.end - w.start);
+    (*literal)[k] = w.literal;
+    pos = w.end;
+  }
+}
+
 // The paragraphs of the IDENTIFICATION DIVISION whose text is a comment entry.
 bool IsCommentEntryParagraph(std::string_view w) {
   return w == "AUTHOR" || w == "INSTALLATION" || w == "DATE-WRITTEN" || w == "DATE-COMPILED" ||
@@ -185,13 +198,7 @@ inline bool Preprocessor::Plain(std::string_view raw) {
         std::array<std::string_view, 4> words;
         std::array<bool, 4> literal{};
         if (!NameAndFullStop(text, first, static_cast<size_t>(t.last), &words)) {
-          TextWord w;
-          size_t pos = first;
-          for (size_t k = 0; k < words.size() && NextTextWord(text, pos, &w); ++k) {
-            words[k] = text.substr(w.start, w.end - w.start);
-            literal[k] = w.literal;
-            pos = w.end;
-          }
+          FirstTextWords(text, first, &words, &literal);
         }
         switch (OpeningOf(words, literal)) {
           case Opening::kStatement:
@@ -323,13 +330,7 @@ void Preprocessor::Place(ProgramLine& line, std::string* record) {
   std::array<std::string_view, 4> words;
   std::array<bool, 4> literal{};
   if (in_comment_entry_ || (sentence_start_ && MayStartHeader(text, first))) {
-    TextWord w;
-    size_t pos = first;
-    for (size_t k = 0; k < words.size() && NextTextWord(text, pos, &w); ++k) {
-      words[k] = text.substr(w.start, w.end - w.start);
-      literal[k] = w.literal;
-      pos = w.end;
-    }
+    FirstTextWords(text, first, &words, &literal);
   }
   if (in_comment_entry_) {
     // A comment entry runs up to the next line with a word in area A (in free format, up to

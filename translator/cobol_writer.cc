@@ -169,16 +169,7 @@ void CobolWriter::TakeOther(const Item& item) {
       const size_t start = out_.turn_line(line_start_, line_.line_open, crlf_, kSpacesAhead);
       line_start_ = start;
       line_limit_ = start + kLineWidth;
-      const size_t at = start + static_cast<size_t>(column) - 1;
-      if (length <= 16) {
-        out_.put_short_over_spaces(at, item.text.data(), length);  // within the spaces ahead
-      } else {
-        out_.put_at(at, item.text.data(), length);
-      }
-      line_ = type == ItemType::kFullStop ? kAfterSourceStop : kAfterSourceItem;
-      if (type == ItemType::kWord && IsLabelShaped(item.text.data(), length)) {
-        NoteLabelShapedWord(std::string_view(item.text.data(), length));
-      }
+      PlaceSourceItem(item, start + static_cast<size_t>(column) - 1, length);
       return;
     }
   } else if ((type == ItemType::kMarker || type == ItemType::kZ) && line_.lane != Lane::kHeld) {
@@ -213,9 +204,7 @@ bool CobolWriter::GoOnGenerated(const Item& item) {
 
 void CobolWriter::StartSourceLine(const Item& item, size_t length) {
   StartLine(item.column);
-  out_.put_at(out_.size(), item.text.data(), length);
-  line_ = item.type == ItemType::kFullStop ? kAfterSourceStop : kAfterSourceItem;
-  if (item.type == ItemType::kWord) NoteProgramWord(std::string_view(item.text.data(), length));
+  PlaceSourceItem(item, out_.size(), length);
 }
 
 // Flattened: every item of the program passes here, and the calls between the layout steps cost

@@ -258,17 +258,7 @@ class CobolWriter final : public ItemTap {
                                                                     : 1;
       const size_t at = out_.size() + static_cast<size_t>(gap);
       if (length != 0 && at + length <= line_limit_) {
-        // The spaces before it, and the 16 from it on, were put when the line began (within
-        // column 72 plus 16, and the item text has room for 16 characters).
-        if (length <= 16) {
-          out_.put_short_over_spaces(at, item.text.data(), length);
-        } else {
-          out_.put_at(at, item.text.data(), length);
-        }
-        line_ = type == ItemType::kFullStop ? kAfterSourceStop : kAfterSourceItem;
-        if (type == ItemType::kWord && IsLabelShaped(item.text.data(), length)) {
-          NoteLabelShapedWord(std::string_view(item.text.data(), length));
-        }
+        PlaceSourceItem(item, at, length);
         return;
       }
     }
@@ -321,6 +311,21 @@ class CobolWriter final : public ItemTap {
   // The items that Take() does not lay out itself: a source item that starts a line, markers,
   // and the rest through TakeItem().
   [[gnu::noinline]] void TakeOther(const Item& item);
+  // Puts the source item, `length` characters, at `at` of the open line, where it fits: the
+  // spaces before it, and the 16 from it on, were put when the line began (within column 72
+  // plus 16, and the item text has room for 16 characters). Then the line's state after a source
+  // item, and the note of a label-shaped word.
+  [[gnu::always_inline]] void PlaceSourceItem(const Item& item, size_t at, size_t length) {
+    if (length <= 16) {
+      out_.put_short_over_spaces(at, item.text.data(), length);
+    } else {
+      out_.put_at(at, item.text.data(), length);
+    }
+    line_ = item.type == ItemType::kFullStop ? kAfterSourceStop : kAfterSourceItem;
+    if (item.type == ItemType::kWord && IsLabelShaped(item.text.data(), length)) {
+      NoteLabelShapedWord(std::string_view(item.text.data(), length));
+    }
+  }
   // The source item that starts a line (TakeOther() found that it fits), when the line turn
   // has more to do than the short way does.
   void StartSourceLine(const Item& item, size_t length);
