@@ -224,10 +224,12 @@ void Translator::Run() {
   console_.WriteLine("END OF INPUT REACHED");
 }
 
-bool Translator::IsWordOfStatement(const Item& item) const {
-  if (!state_.real_world || state_.sentence.handler_word_count == 0) return false;
-  const std::string_view verb = collector_.last_verb();
-  return item.Is("SEQUENCE") && (verb == "SORT" || verb == "MERGE");
+bool Translator::IsWordOfStatement(const Item& /*item*/) const {
+  // Outside a procedure a structure command can only be misplaced, and real COBOL is free to
+  // name its data with the same words (CASE, BEGIN, LOOP ..., SEQUENCE in SORT and MERGE): after
+  // the first word of a sentence such a word is taken as a word of the statement. A sentence
+  // that starts with one is still reported: no statement or entry of COBOL starts so.
+  return state_.real_world && state_.sentence.handler_word_count > 0;
 }
 
 void Translator::TokenizerItem() {

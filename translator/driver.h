@@ -120,8 +120,8 @@ class Translator final : public Pipeline {
   }
 
  private:
-  // Real COBOL: a structure command word that is a word of the statement in hand, as SEQUENCE
-  // in SORT ... [COLLATING] SEQUENCE IS ALPHABET-NAME or in MERGE.
+  // Real COBOL: a structure command word that is a word of the statement in hand, as a data
+  // name or SEQUENCE in SORT ... [COLLATING] SEQUENCE IS ALPHABET-NAME.
   bool IsWordOfStatement(const Item& item) const;
 
   Console& console_;
