@@ -297,8 +297,12 @@ class ProgramScan final : public SentenceSink {
   bool id_seen_ = false;  // the first PROGRAM-ID has been seen
 };
 
-// The message lines of the log: "** CODE SEVERITY at line N text".
-void CollectMessages(const std::string& log, ProgramAnalysis* a) {
+// The message lines of the log: "** CODE SEVERITY at line N text". N counts the records read,
+// one ahead of the line in hand but on the last line; a message in `issued` (the translator's,
+// in the order written) is put at the line it is about instead.
+void CollectMessages(const std::string& log, const std::vector<IssuedMessage>& issued,
+                     ProgramAnalysis* a) {
+  size_t next_issued = 0;
   size_t pos = 0;
   while (pos < log.size()) {
     size_t end = log.find('\n', pos);
@@ -317,6 +321,9 @@ void CollectMessages(const std::string& log, ProgramAnalysis* a) {
       if (c >= '0' && c <= '9') n = n * 10 + (c - '0');
     }
     f.line = n;
+    if (next_issued < issued.size() && issued[next_issued].text == line) {
+      f.line = issued[next_issued++].source_line;
+    }
     std::string_view text = line.substr(at + 9 + 10);
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     f.text = std::string(text);
@@ -509,6 +516,7 @@ ProgramAnalysis AnalyseProgram(const std::string& path, std::string_view bytes,
   a.figures.lines = static_cast<int64_t>(SplitLines(bytes).size());
 
   MemoryConsole console;
+  std::vector<IssuedMessage> issued;
   CallsRecordList calls;
   FlowAnalyser flow(console, calls);
   SourceRecords source(console);
@@ -531,6 +539,7 @@ ProgramAnalysis AnalyseProgram(const std::string& path, std::string_view bytes,
     }
     CobolWriter writer;
     if (tables.translate) translator.SetItemTap(&writer);
+    translator.NoteIssuedMessages(&issued);
     translator.Run();
     if (tables.translate) {
       a.translated = writer.clashed() ? TranslateAgain(path, *table, a.real_world, tables.source,
@@ -553,7 +562,7 @@ ProgramAnalysis AnalyseProgram(const std::string& path, std::string_view bytes,
     auto it = scan.values().find(call.identifier);
     if (it != scan.values().end()) call.target = it->second;
   }
-  CollectMessages(a.log, &a);
+  CollectMessages(a.log, issued, &a);
   CollectFlow(&a);
   std::stable_sort(a.findings.begin(), a.findings.end(),
                    [](const Finding& x, const Finding& y) { return x.line < y.line; });

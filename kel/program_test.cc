@@ -139,7 +139,7 @@ TEST(AnalyseProgram, FindingsAndFigures) {
   std::vector<std::string> findings;
   for (const Finding& f : a.findings) findings.push_back(Dump(f));
   EXPECT_EQ(findings, (std::vector<std::string>{
-                          "message 0202 W @4",
+                          "message 0202 W @3",
                           "undefined NOWHERE E @15",
                           "dead MAIN-PARA W @17",
                       }));
@@ -163,6 +163,30 @@ TEST(AnalyseProgram, FindingsAndFigures) {
                          "UNNAMED SECTION|DONE|N|ENTRY|| @18",
                          "UNNAMED SECTION|DONE|U|STOP|STOP RUN| @19",
                      }));
+}
+
+TEST(AnalyseProgram, MessagesPointAtTheLineTheyAreAbout) {
+  // The log's line numbers count the records read, one ahead of the line in hand; the findings
+  // give the line itself: the misplaced WHILE's, and the last line's.
+  ProgramAnalysis a = Analyse("p.cbl",
+                              "       IDENTIFICATION DIVISION.\n"
+                              "       PROGRAM-ID. P.\n"
+                              "       ENVIRONMENT DIVISION.\n"
+                              "       DATA DIVISION.\n"
+                              "       WORKING-STORAGE SECTION.\n"
+                              "       01  A PIC X.\n"
+                              "       PROCEDURE DIVISION.\n"
+                              "       MAIN-PARA.\n"
+                              "           WHILE A = 'X'.\n"
+                              "           DISPLAY A.\n"
+                              "           STOP RUN.\n"
+                              "       LAST-PARA.\n"
+                              "           BEGIN.\n");
+  ASSERT_TRUE(a.ok()) << a.error;
+  std::vector<std::string> findings;
+  for (const Finding& f : a.findings) findings.push_back(Dump(f));
+  EXPECT_EQ(findings, (std::vector<std::string>{"message 0301 E @9", "message 0301 E @13"}));
+  EXPECT_NE(a.log.find("** 0301 ERROR    at line         10"), std::string::npos) << a.log;
 }
 
 TEST(AnalyseProgram, ProgramIdFallsBackToTheFileStem) {

@@ -174,6 +174,7 @@ Translator::Translator(Console& console, SentenceSink& sink, RecordSource& sourc
       handler_(state_, collector_, table_, lines_, messages_, console) {
   item_.text.reserve(kItemTextWidth);
   messages_.BindLineCounter(&lines_.record_count());
+  messages_.BindSourceLine(&lines_.first_record());
 }
 
 void Translator::LoadTable(RecordSource& lines) {

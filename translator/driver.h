@@ -92,6 +92,8 @@ class Translator final : public Pipeline {
   void Run();
   // True when a call of the flow analyser returned a code that is not 0.
   bool sink_failed() const { return collector_.failed(); }
+  // Every message issued from now on is also noted in `issued`, with the line it is about.
+  void NoteIssuedMessages(std::vector<IssuedMessage>* issued) { messages_.NoteIssued(issued); }
 
   KeywordTable& table() { return table_; }
   const Collector& collector() const { return collector_; }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/console.h"
 #include "translator/item.h"
@@ -77,6 +78,12 @@ std::string MessageLine(std::string_view code, int64_t line);
 
 // Writes message lines to the console with the line number of a counter it is bound to
 // (the source reader's record counter; 0 until one is bound).
+// A message line as written, and the source line it is about.
+struct IssuedMessage {
+  std::string text;
+  int64_t source_line = 0;
+};
+
 class Messages {
  public:
   explicit Messages(Console& console) : console_(console) {}
@@ -84,14 +91,26 @@ class Messages {
   Messages& operator=(const Messages&) = delete;
 
   void BindLineCounter(const int64_t* counter) { line_ = counter; }
+  // The first record of the logical line in hand: the line a message is about. The counter the
+  // message line shows is one record ahead of it but on the last line (the reader reads ahead).
+  void BindSourceLine(const int64_t* line) { source_line_ = line; }
+  // Every message issued from now on is also noted in `issued` (null for none), which outlives
+  // this: for tools that point at the line itself.
+  void NoteIssued(std::vector<IssuedMessage>* issued) { issued_ = issued; }
   // Writes the message line for `code`. Never stops the run.
-  void Issue(MessageCode code) { console_.WriteLine(MessageLine(code, *line_)); }
+  void Issue(MessageCode code) {
+    std::string text = MessageLine(code, *line_);
+    console_.WriteLine(text);
+    if (issued_ != nullptr) issued_->push_back({std::move(text), *source_line_});
+  }
   int64_t line() const { return *line_; }
 
  private:
   static constexpr int64_t kNoLine = 0;
   Console& console_;
   const int64_t* line_ = &kNoLine;
+  const int64_t* source_line_ = &kNoLine;
+  std::vector<IssuedMessage>* issued_ = nullptr;
 };
 
 // Prepared texts of the diagnostic comment groups. Item texts are taken as 30-character fields

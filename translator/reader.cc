@@ -146,6 +146,7 @@ bool LineReader::NextLine() {
       if (source_end_) {
         // The end is met once: one empty line, then no more lines.
         phase_ = Phase::kEndMet;
+        first_record_ = records_;
         length_ = 0;
         line_[0] = ' ';
         ++lines_;
@@ -153,6 +154,7 @@ bool LineReader::NextLine() {
       }
       StartLine();
       ++lines_;
+      first_record_ = records_;
       ReadRecord();
       // Most lines have no continuation: only the look-ahead's indicator is tested here.
       if (!source_end_ && RecordAt(7) == '-') {

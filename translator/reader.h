@@ -94,6 +94,9 @@ class LineReader {
   const char* data() const { return line_.data(); }
   // Source records read so far: the line number of messages.
   const int64_t& record_count() const { return records_; }
+  // The number of the first record of the line in hand (record_count() is one ahead of it while
+  // a record is read ahead).
+  const int64_t& first_record() const { return first_record_; }
   // Logical lines delivered so far (the number of the line in hand).
   int64_t line_number() const { return lines_; }
 
@@ -116,6 +119,7 @@ class LineReader {
   bool wide_ = false;
   int code_end_ = 72;  // the last column of program text of the record in hand
   int64_t records_ = 0;
+  int64_t first_record_ = 0;
   int64_t lines_ = 0;
   // One more for the space after the line, and 31 more so that the tokenizer may read the line
   // sixteen characters at a time up to its end and copy a word of up to 32 characters that
