@@ -441,66 +441,18 @@ void Tokenizer::ScanWord(Item& item) {
   pos_ = p;
 }
 
-namespace {
-
-// The characters a plain word may start with: none of those that start another item or may
-// (the separators, which make a word only when no space follows), and not the colon of a
-// structure name.
-constexpr std::array<bool, 256> kPlainWordStart = [] {
-  std::array<bool, 256> starts{};
-  starts.fill(true);
-  for (char c : std::string_view(" .,;()=\"':\0", 11))
-    starts[static_cast<unsigned char>(c)] = false;
-  return starts;
-}();
-
-// The column of the character that ends the word going on at `col`: the first column whose
-// character the table `ends` gives as a word end (1, or 2 and a space after it). Sixteen columns
-// at a time: the characters below '0' but the hyphen, and the semicolon, hold every word end
-// (three comparisons, whatever the division and the mode), and only those are looked up in
-// the table. The character after the line's end is a space, which ends every word.
-[[gnu::always_inline]] inline int WordEnd(const char* line, int col, const uint8_t* ends) {
-#if defined(__SSE2__)
-  const __m128i digit0 = _mm_set1_epi8('0');
-  const __m128i hyphen = _mm_set1_epi8('-');
-  const __m128i semicolon = _mm_set1_epi8(';');
-  for (;; col += 16) {
-    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + col - 1));
-    // A signed comparison: the characters from 0x80 on are below '0' too, and the table has
-    // them as no word end.
-    const __m128i may_end =
-        _mm_or_si128(_mm_andnot_si128(_mm_cmpeq_epi8(chars, hyphen), _mm_cmplt_epi8(chars, digit0)),
-                     _mm_cmpeq_epi8(chars, semicolon));
-    for (unsigned m = static_cast<unsigned>(_mm_movemask_epi8(may_end)); m != 0; m &= m - 1) {
-      const int at = col + std::countr_zero(m);
-      const char c = line[at - 1];
-      if (c == ' ') return at;
-      const uint8_t end = ends[static_cast<unsigned char>(c)];
-      if (end == 1 || (end == 2 && line[at] == ' ')) return at;
-    }
-  }
-#else
-  for (;; ++col) {
-    const uint8_t end = ends[static_cast<unsigned char>(line[col - 1])];
-    if (end == 1 || (end == 2 && line[col] == ' ')) return col;
-  }
-#endif
-}
-
-}  // namespace
-
 // Inline in ItemReader::Next(), whose fast steps make no call: a word too long for the two
 // wide moves is left to the full step, which copies it.
 [[gnu::always_inline]] inline Tokenizer::CutWord Tokenizer::NextWord(Item& item,
                                                                      Division division) {
   const int start = pos_;
   const char* line = lines_.data();
-  if (!kPlainWordStart[static_cast<unsigned char>(line[start - 1])]) return {};
+  if (!reader_internal::kPlainWordStart[static_cast<unsigned char>(line[start - 1])]) return {};
   // The table of word ends, chosen again when the division has changed.
   if (division != word_ends_division_) [[unlikely]]
     ChooseWordEnds(division);
   // The first character is none of those that end a word.
-  const int p = WordEnd(line, start + 1, word_ends_);
+  const int p = reader_internal::WordEnd(line, start + 1, word_ends_);
   const int n = p - start;
   if (n > 32) return {};
   const ItemType type = (start >= 8 && start <= 10) || (start == 11 && division != Division::kData)

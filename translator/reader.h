@@ -149,6 +149,54 @@ inline int SkipSpacesFrom(const char* line, int col, int length) {
 #endif
 }
 
+namespace reader_internal {
+
+// The characters a plain word may start with: none of those that start another item or may
+// (the separators, which make a word only when no space follows), and not the colon of a
+// structure name.
+inline constexpr std::array<bool, 256> kPlainWordStart = [] {
+  std::array<bool, 256> starts{};
+  starts.fill(true);
+  for (char c : std::string_view(" .,;()=\"':\0", 11))
+    starts[static_cast<unsigned char>(c)] = false;
+  return starts;
+}();
+
+// The column of the character that ends the word going on at `col`: the first column whose
+// character the table `ends` gives as a word end (1, or 2 and a space after it). Sixteen columns
+// at a time: the characters below '0' but the hyphen, and the semicolon, hold every word end
+// (three comparisons, whatever the division and the mode), and only those are looked up in
+// the table. The character after the line's end is a space, which ends every word.
+[[gnu::always_inline]] inline int WordEnd(const char* line, int col, const uint8_t* ends) {
+#if defined(__SSE2__)
+  const __m128i digit0 = _mm_set1_epi8('0');
+  const __m128i hyphen = _mm_set1_epi8('-');
+  const __m128i semicolon = _mm_set1_epi8(';');
+  for (;; col += 16) {
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + col - 1));
+    // A signed comparison: the characters from 0x80 on are below '0' too, and the table has
+    // them as no word end.
+    const __m128i may_end =
+        _mm_or_si128(_mm_andnot_si128(_mm_cmpeq_epi8(chars, hyphen), _mm_cmplt_epi8(chars, digit0)),
+                     _mm_cmpeq_epi8(chars, semicolon));
+    for (unsigned m = static_cast<unsigned>(_mm_movemask_epi8(may_end)); m != 0; m &= m - 1) {
+      const int at = col + std::countr_zero(m);
+      const char c = line[at - 1];
+      if (c == ' ') return at;
+      const uint8_t end = ends[static_cast<unsigned char>(c)];
+      if (end == 1 || (end == 2 && line[at] == ' ')) return at;
+    }
+  }
+#else
+  for (;; ++col) {
+    const uint8_t end = ends[static_cast<unsigned char>(line[col - 1])];
+    if (end == 1 || (end == 2 && line[col] == ' ')) return col;
+  }
+#endif
+}
+
+}  // namespace reader_internal
+
 // Cuts logical lines into items. Reads the division letter and raises the end-of-input flag.
 class Tokenizer {
  public:
@@ -241,6 +289,21 @@ class Tokenizer {
   // The logical line the last item came from.
   const LineReader& lines() const { return lines_; }
 
+  // The scan's place in the line in hand as a caller holds it in registers while it cuts the
+  // items of the line one after another (ItemReader::NextInRun()). Open, it stands for the
+  // tokenizer's own position: only ClosePlace() writes it back, before any other step.
+  struct Place {
+    const char* line;     // the line's characters, column 1 first
+    int pos;              // the column of the next item
+    int end;              // the line's length while its items are cut, else 0
+    Division division;    // the division the table of word ends is for
+    const uint8_t* ends;  // that table
+  };
+  Place OpenPlace() const {
+    return {lines_.data(), pos_, scan_end_, word_ends_division_, word_ends_};
+  }
+  void ClosePlace(const Place& place) { pos_ = place.pos; }
+
  private:
   enum class Phase { kNeedLine, kScanning, kCommentDue, kFinished };
 
@@ -293,10 +356,41 @@ class ItemReader {
   // must agree with (the tests compare the two).
   void NextInFull(Item& item);
 
+  // The statement handler's run loop holds the tokenizer's place in registers, as it holds the
+  // collector's: OpenCursor() before its first NextInRun(), CloseCursor() after its last, and
+  // no other step of the reader in between.
+  using Cursor = Tokenizer::Place;
+  Cursor OpenCursor() const { return tokenizer_.OpenPlace(); }
+  void CloseCursor(const Cursor& cursor) { tokenizer_.ClosePlace(cursor); }
+  // Next() for the run loop: a word break, a plain word or a full stop of the line in hand is
+  // cut here, inline in the loop, with no call but the lookup of a word that may be a key;
+  // every other item (and the line turn) through Next().
+  [[gnu::always_inline]] void NextInRun(Cursor& cursor, Item& item) {
+    switch (QuickStep(cursor, item)) {
+      case Quick::kDone:
+        return;
+      case Quick::kLineEnd:
+        // The tokenizer's position is still at the spaces that end the line.
+        CloseCursor(cursor);
+        NextLine(item);
+        break;
+      case Quick::kNot:
+        CloseCursor(cursor);
+        Next(item);
+        break;
+    }
+    cursor = OpenCursor();
+  }
+
  private:
   Tokenizer& tokenizer_;
   KeywordTable& table_;
   RunState& state_;
+  // What NextInRun()'s own steps did: gave the item; met the spaces that end the line in hand
+  // and left the item as NextWordBreak() leaves it then (the line turn comes next); or nothing,
+  // for an item they leave to Next().
+  enum class Quick { kDone, kLineEnd, kNot };
+  [[gnu::always_inline]] inline Quick QuickStep(Cursor& cursor, Item& item);
   // Next() for every item of the line in hand but a word break.
   [[gnu::noinline]] void NextAfterBreak(Item& item);
   // Next() for an item that is no word break, word or full stop.
@@ -318,6 +412,75 @@ class ItemReader {
 
   const ItemClass& last_class_;
 };
+
+ItemReader::Quick ItemReader::QuickStep(Cursor& cursor, Item& item) {
+  const int pos = cursor.pos;
+  // Past the line's end, or no line in hand: a comment or the end comes next.
+  if (pos > cursor.end) return Quick::kNot;
+  const char* line = cursor.line;
+  const char first = line[pos - 1];
+  if (first == ' ') {
+    const int next = SkipSpacesFrom(line, pos, cursor.end);
+    if (next > cursor.end) {
+      // Spaces that end the line give no item: the record as NextWordBreak() leaves it.
+      item.column = pos;
+      item.level = 0;
+      item.indent = 0;
+      item.text.clear();
+      item.length = 0;
+      return Quick::kLineEnd;
+    }
+    cursor.pos = next;
+    Tokenizer::OneCharacterItem(item, pos, ItemType::kSpace, ' ');
+    return Quick::kDone;
+  }
+  if (reader_internal::kPlainWordStart[static_cast<unsigned char>(first)]) {
+    // A word of up to 30 characters, cut as NextWord() cuts it, in the division the table of
+    // word ends is for.
+    const Division division = state_.sentence.division;
+    if (division != cursor.division) return Quick::kNot;
+    const char* text = line + pos - 1;
+    const int end = reader_internal::WordEnd(line, pos + 1, cursor.ends);
+    const int n = end - pos;
+    if (n > 30) return Quick::kNot;
+    cursor.pos = end;
+    item.column = pos;
+    item.level = 0;
+    item.indent = 0;
+    item.cls = ItemClass::kNone;
+    item.text.AssignShort(text, static_cast<size_t>(n));
+    item.length = n;
+    // An area-A name, and in the DATA DIVISION a level number or a data name, is classified by
+    // the steps of NextAfterBreak() for them.
+    if (static_cast<unsigned>(pos - 8) <= 11 - 8 && (pos != 11 || division != Division::kData)) {
+      item.type = ItemType::kAreaAName;
+      ClassifyWord(item);
+      return Quick::kDone;
+    }
+    item.type = ItemType::kWord;
+    if (division == Division::kData &&
+        (last_class_ == ItemClass::kLevelNumber ||
+         (state_.sentence.word_count == 0 && n <= 2 && static_cast<unsigned>(text[0] - '0') <= 9 &&
+          (n == 1 || static_cast<unsigned>(text[1] - '0') <= 9)))) {
+      ClassifyWord(item);
+      return Quick::kDone;
+    }
+    // A word of the sentence, without class before the lookup.
+    if (!table_.MayBeKey(text, static_cast<size_t>(n))) {
+      // What the lookup gives it: no class, one more word.
+      ++state_.sentence.word_count;
+      return Quick::kDone;
+    }
+    ClassifyKeyCandidate(item);
+    return Quick::kDone;
+  }
+  if (first == '.' && line[pos] == ' ') {
+    cursor.pos = pos + 1;
+    Tokenizer::OneCharacterItem(item, pos, ItemType::kFullStop, '.');
+    return Quick::kDone;
+  }
+  return Quick::kNot;
+}
 
 // What the class a lookup found does to the item: a structure word or a verb becomes a plain
 // word; every item but an area-A name and a structure word counts as a word of the sentence.

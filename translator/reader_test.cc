@@ -335,10 +335,11 @@ TEST(Reader, ClassifiedWordsAreCounted) {
   EXPECT_EQ(reader.state.sentence.word_count, 4);
 }
 
-// Next()'s fast steps (word breaks, plain words) must give what the full step gives: random
-// lines of the characters that start, end or go on in words, read by both in every division and
-// both modes, with a table whose keys share first and last characters and lengths with the
-// words, and the collector's note of the last class kept as it keeps it.
+// Next()'s fast steps (word breaks, plain words) and those of NextInRun() must give what the
+// full step gives: random lines of the characters that start, end or go on in words, read by
+// all three in every division and both modes, with a table whose keys share first and last
+// characters and lengths with the words, and the collector's note of the last class kept as it
+// keeps it.
 TEST(Reader, FastStepsGiveWhatTheFullStepGives) {
   const std::vector<std::string_view> pieces = {
       "MOVE", "MOVX", "M0VE", "A", "AB", "01", "1", "05", "123", "D01", "X(30)", "(", ")", ".", ",",
@@ -371,37 +372,54 @@ TEST(Reader, FastStepsGiveWhatTheFullStepGives) {
         std::array{Division::kData, Division::kProcedure, Division::kEnvironment}[random() % 3];
     const bool real_world = random() % 2 == 0;
     const bool add_names = random() % 4 == 0;
+    // Item by item through Next(), through NextInRun() with the cursor open over the whole
+    // source as the in_run loop holds it, and through the full step alone.
     Reader fast(source, division, keys);
+    Reader in_run(source, division, keys);
     Reader full(source, division, keys);
-    for (Reader* reader : {&fast, &full}) {
+    for (Reader* reader : {&fast, &in_run, &full}) {
       reader->state.real_world = real_world;
       if (add_names) reader->state.options = "1010020 3";
     }
     Item a;
+    Item r;
     Item b;
-    for (int guard = 0; guard < 2000 && !fast.state.input.end_of_input; ++guard) {
+    ItemReader::Cursor cursor = in_run.items.OpenCursor();
+    for (int guard = 0; guard < 2000 && !full.state.input.end_of_input; ++guard) {
       fast.items.Next(a);
+      in_run.items.NextInRun(cursor, r);
       full.items.NextInFull(b);
       const std::string where = "source: " + source + " item " + std::to_string(guard);
-      ASSERT_EQ(Show(a, fast.state.input.end_of_input), Show(b, full.state.input.end_of_input))
-          << where;
-      ASSERT_EQ(std::string_view(a.text), std::string_view(b.text)) << where;
-      ASSERT_EQ(a.column, b.column) << where;
-      ASSERT_EQ(a.indent, b.indent) << where;
-      ASSERT_EQ(a.level, b.level) << where;
-      ASSERT_EQ(a.length, b.length) << where;
-      ASSERT_EQ(fast.state.sentence.word_count, full.state.sentence.word_count) << where;
-      ASSERT_EQ(fast.state.input.in_exec_block, full.state.input.in_exec_block) << where;
-      ASSERT_EQ(fast.state.input.pending_name.view(), full.state.input.pending_name.view())
-          << where;
-      ASSERT_EQ(fast.table.size(), full.table.size()) << where;
-      // The collector notes the class of each word; a full stop starts a new sentence.
-      for (Reader* reader : {&fast, &full}) {
-        const Item& item = reader == &fast ? a : b;
+      for (Reader* reader : {&fast, &in_run}) {
+        const Item& item = reader == &fast ? a : r;
+        const std::string which = where + (reader == &fast ? " Next()" : " NextInRun()");
+        ASSERT_EQ(Show(item, reader->state.input.end_of_input),
+                  Show(b, full.state.input.end_of_input))
+            << which;
+        ASSERT_EQ(std::string_view(item.text), std::string_view(b.text)) << which;
+        ASSERT_EQ(item.column, b.column) << which;
+        ASSERT_EQ(item.indent, b.indent) << which;
+        ASSERT_EQ(item.level, b.level) << which;
+        ASSERT_EQ(item.length, b.length) << which;
+        ASSERT_EQ(reader->state.sentence.word_count, full.state.sentence.word_count) << which;
+        ASSERT_EQ(reader->state.input.in_exec_block, full.state.input.in_exec_block) << which;
+        ASSERT_EQ(reader->state.input.pending_name.view(), full.state.input.pending_name.view())
+            << which;
+        ASSERT_EQ(reader->table.size(), full.table.size()) << which;
+      }
+      // The collector notes the class of each word; a full stop starts a new sentence; now and
+      // then a division header changes the division within a line.
+      const bool turn = random() % 40 == 0;
+      const Division next_division =
+          std::array{Division::kData, Division::kProcedure, Division::kEnvironment}[random() % 3];
+      for (Reader* reader : {&fast, &in_run, &full}) {
+        const Item& item = reader == &fast ? a : reader == &in_run ? r : b;
         if (item.type != ItemType::kSpace) reader->last_class = item.cls;
         if (item.type == ItemType::kFullStop) reader->state.sentence.word_count = 0;
+        if (turn) reader->state.sentence.division = next_division;
       }
     }
+    in_run.items.CloseCursor(cursor);
     ASSERT_TRUE(full.state.input.end_of_input) << source;
   }
 }

@@ -118,6 +118,8 @@ class StatementHandler {
     // takes (the normal table gives it to the rules): the flag is tested once, not per item.
     if (state.input.end_of_input) return;
     Collector::Cursor cursor = collector.OpenCursor();
+    // The reader's place too: its quick steps for the items along a line are made inline here.
+    typename Reader::Cursor place = reader.OpenCursor();
     for (;;) {
       // Each item that ends the run is left to HandleRun(), which tests it again in the order
       // of its loop.
@@ -144,8 +146,9 @@ class StatementHandler {
         if (action == Action::kCountWord) ++state.sentence.handler_word_count;
         if constexpr (!std::is_void_v<Tap>) tap->Take(item);
       }
-      reader.Next(item);
+      reader.NextInRun(place, item);
     }
+    reader.CloseCursor(place);
     collector.CloseCursor(cursor);
   }
   // The items of the types the action table gives to the rules, then the table for the state

@@ -209,6 +209,11 @@ class ListReader {
     item = MakeItem('$');
     if (ends_++ > 0) state_.input.end_of_input = true;
   }
+  // The run loop's hold on the reader, which this one does not need.
+  struct Cursor {};
+  Cursor OpenCursor() const { return {}; }
+  void CloseCursor(const Cursor&) {}
+  void NextInRun(Cursor&, Item& item) { Next(item); }
 
  private:
   std::vector<Item> items_;
