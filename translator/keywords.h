@@ -87,7 +87,7 @@ class KeywordTable {
   // False when no entry has the key `text`: `n` characters, 1 to 30, the last no space. The
   // test of the first and last characters and the length that every lookup makes first, which
   // answers most words.
-  bool MayBeKey(const char* text, size_t n) const { return index_.MayHold(text, n); }
+  bool MayBeKey(const char* text, size_t n) const { return index_.MayHoldSome(text, n); }
   // Lookup() of a word the tokenizer cut: a text of 1 to 30 characters, none a space, with 16
   // readable characters from its start (as the item's text always has). Words of up to 16
   // characters are found by one probe of the short keys.
@@ -199,6 +199,13 @@ class KeywordTable {
       const uint8_t first = n > 0 ? static_cast<uint8_t>(text[0]) : ' ';
       const uint8_t last = n > 0 ? static_cast<uint8_t>(text[n - 1]) : ' ';
       return ((firsts_[first] & lasts_[last]) >> n & 1) != 0;
+    }
+    // MayHold() for a text of 1 to 30 characters.
+    bool MayHoldSome(const char* text, size_t n) const {
+      return ((firsts_[static_cast<uint8_t>(text[0])] &
+               lasts_[static_cast<uint8_t>(text[n - 1])]) >>
+                  n &
+              1) != 0;
     }
     // Notes key `number`, whose text is the `n` characters (1 to 16) at `text` (with 16
     // readable), in the short-key table.

@@ -475,25 +475,9 @@ bool Tokenizer::NextShortLiteral(Item& item) {
   const char* line = lines_.data();
   const char quote = line[start - 1];
   if (quote != '"' && (quote != '\'' || !state_.real_world)) return false;
-  // The first quote after the opening one, at most 31 columns on.
-  int close = start + 1;
-#if defined(__SSE2__)
-  const __m128i quotes = _mm_set1_epi8(quote);
-  for (;; close += 16) {
-    if (close > scan_end_ || close - start > 31) return false;
-    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + close - 1));
-    if (const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chars, quotes)));
-        m != 0) {
-      close += std::countr_zero(m);
-      break;
-    }
-  }
-#else
-  while (close <= scan_end_ && line[close - 1] != quote) ++close;
-#endif
-  // Past the line, a doubled quote or too long: the full step's.
-  const int n = close - start + 1;
-  if (close > scan_end_ || line[close] == quote || n > 32) return false;
+  const int end = ShortLiteralEnd(line, start, scan_end_, quote);
+  if (end == 0) return false;
+  const int n = end - start;
   item.column = start;
   item.level = 0;
   item.indent = 0;
@@ -501,7 +485,7 @@ bool Tokenizer::NextShortLiteral(Item& item) {
   item.cls = ItemClass::kNone;
   item.text.AssignShort(line + start - 1, static_cast<size_t>(n));
   item.length = n;
-  pos_ = close + 1;
+  pos_ = end;
   return true;
 }
 

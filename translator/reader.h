@@ -259,6 +259,9 @@ class Tokenizer {
   // Next() when the next item is a literal of the line in hand of up to 32 characters, closed
   // on the line and holding no doubled quote: false, and nothing read, when it is not.
   bool NextShortLiteral(Item& item);
+  // The column after such a literal, which starts at `start` with `quote`, in a line of
+  // `length` columns; 0 when the literal there is of another kind.
+  static inline int ShortLiteralEnd(const char* line, int start, int length, char quote);
   // Next() when the next item is one of the characters ( ) = (the parentheses, which end words
   // only in the PROCEDURE DIVISION, start an item of their own everywhere): false, and nothing
   // read, when it is not.
@@ -413,6 +416,28 @@ class ItemReader {
   const ItemClass& last_class_;
 };
 
+int Tokenizer::ShortLiteralEnd(const char* line, int start, int length, char quote) {
+  // The first quote after the opening one, at most 31 columns on.
+  int close = start + 1;
+#if defined(__SSE2__)
+  const __m128i quotes = _mm_set1_epi8(quote);
+  for (;; close += 16) {
+    if (close > length || close - start > 31) return 0;
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + close - 1));
+    if (const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chars, quotes)));
+        m != 0) {
+      close += std::countr_zero(m);
+      break;
+    }
+  }
+#else
+  while (close <= length && line[close - 1] != quote) ++close;
+#endif
+  // Past the line, a doubled quote or too long: the full step's.
+  if (close > length || line[close] == quote || close - start + 1 > 32) return 0;
+  return close + 1;
+}
+
 ItemReader::Quick ItemReader::QuickStep(Cursor& cursor, Item& item) {
   const int pos = cursor.pos;
   // Past the line's end, or no line in hand: a comment or the end comes next.
@@ -477,6 +502,28 @@ ItemReader::Quick ItemReader::QuickStep(Cursor& cursor, Item& item) {
   if (first == '.' && line[pos] == ' ') {
     cursor.pos = pos + 1;
     Tokenizer::OneCharacterItem(item, pos, ItemType::kFullStop, '.');
+    return Quick::kDone;
+  }
+  if (first == '"' || (first == '\'' && state_.real_world)) {
+    // A short literal, cut as NextShortLiteral() cuts it. It is never a level number or a data
+    // name, and a lookup that finds no key gives it no class and counts it as a word.
+    const int end = Tokenizer::ShortLiteralEnd(line, pos, cursor.end, first);
+    if (end == 0) return Quick::kNot;
+    const char* text = line + pos - 1;
+    const int n = end - pos;
+    cursor.pos = end;
+    item.column = pos;
+    item.level = 0;
+    item.indent = 0;
+    item.type = ItemType::kLiteral;
+    item.cls = ItemClass::kNone;
+    item.text.AssignShort(text, static_cast<size_t>(n));
+    item.length = n;
+    if (n <= 30 && !table_.MayBeKey(text, static_cast<size_t>(n))) {
+      ++state_.sentence.word_count;
+      return Quick::kDone;
+    }
+    ClassifyRead(item);
     return Quick::kDone;
   }
   return Quick::kNot;
