@@ -483,12 +483,24 @@ ItemReader::Quick ItemReader::QuickStep(Cursor& cursor, Item& item) {
       return Quick::kDone;
     }
     item.type = ItemType::kWord;
-    if (division == Division::kData &&
-        (last_class_ == ItemClass::kLevelNumber ||
-         (state_.sentence.word_count == 0 && n <= 2 && static_cast<unsigned>(text[0] - '0') <= 9 &&
-          (n == 1 || static_cast<unsigned>(text[1] - '0') <= 9)))) {
-      ClassifyWord(item);
-      return Quick::kDone;
+    if (division == Division::kData) {
+      // A level number at the start of a sentence, and a data name after one: as ClassifyWord()
+      // marks and looks them up; but a data name that no key may be is left without class, as
+      // the lookup leaves it when it adds no names.
+      if (state_.sentence.word_count == 0 && n <= 2 && static_cast<unsigned>(text[0] - '0') <= 9 &&
+          (n == 1 || static_cast<unsigned>(text[1] - '0') <= 9)) {
+        ClassifyWord(item);
+        return Quick::kDone;
+      }
+      if (last_class_ == ItemClass::kLevelNumber) {
+        if (table_.MayBeKey(text, static_cast<size_t>(n)) ||
+            LookupOptions::Of(state_.options).add_names > '1') {
+          ClassifyWord(item);
+          return Quick::kDone;
+        }
+        ++state_.sentence.word_count;
+        return Quick::kDone;
+      }
     }
     // A word of the sentence, without class before the lookup.
     if (!table_.MayBeKey(text, static_cast<size_t>(n))) {
