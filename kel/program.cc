@@ -100,6 +100,9 @@ class ProgramScan final : public SentenceSink {
 
   // The value literal of each data item that has one.
   const std::unordered_map<std::string, std::string>& values() const { return values_; }
+  // The names of the sections of the PROCEDURE DIVISION, from their headers: a section without
+  // a paragraph and without a PERFORM or GO TO of its own has no calls record to show it.
+  const std::unordered_set<std::string>& sections() const { return sections_; }
 
  private:
   // The source lines are searched at most this far ahead for an item; an item the translator
@@ -184,6 +187,7 @@ class ProgramScan final : public SentenceSink {
     const size_t n = words_.size();
     if (program_id_next_ && n > 0) ProgramId(NameOf(Word(block, 0)));
     program_id_next_ = false;
+    NoteHeader(block);
     for (size_t w = 0; w < n; ++w) {
       // Only words that start with C, E, P or V can begin what is looked for here.
       char first = static_cast<char>(std::toupper(static_cast<unsigned char>(texts_[w].front())));
@@ -220,6 +224,31 @@ class ProgramScan final : public SentenceSink {
           values_.emplace(Upper(Word(block, 1)), Unquote(Word(block, v)));
         }
       }
+    }
+  }
+
+  // The division headers and the section headers of the PROCEDURE DIVISION: the sentence's first
+  // two words but comment lines.
+  void NoteHeader(const SentenceBlock& block) {
+    size_t first[2];
+    size_t found = 0;
+    for (size_t w = 0; w < words_.size() && found < 2; ++w) {
+      if (block.items[static_cast<size_t>(words_[w])].type != '*') first[found++] = w;
+    }
+    if (found < 2) return;
+    if (Is(block, first[1], "DIVISION")) {
+      // A program's sections are those after PROCEDURE DIVISION, until the next program
+      // (nested or following) starts.
+      if (Is(block, first[0], "PROCEDURE")) {
+        in_procedure_ = true;
+      } else if (Is(block, first[0], "IDENTIFICATION") || Is(block, first[0], "ID")) {
+        in_procedure_ = false;
+      }
+    } else if (in_procedure_ && Is(block, first[1], "SECTION")) {
+      // No statement reads "NAME SECTION": the sentence is a section's header. The name is cut
+      // to 30 characters as the records hold names, in upper case as the flow analyser folds
+      // them in real-world mode.
+      sections_.insert(Upper(Word(block, first[0]).substr(0, 30)));
     }
   }
 
@@ -294,7 +323,9 @@ class ProgramScan final : public SentenceSink {
   std::vector<int> words_;
   std::vector<std::string_view> texts_;  // the words' texts, without trailing spaces
   bool program_id_next_ = false;
-  bool id_seen_ = false;  // the first PROGRAM-ID has been seen
+  bool id_seen_ = false;       // the first PROGRAM-ID has been seen
+  bool in_procedure_ = false;  // after a PROCEDURE DIVISION header
+  std::unordered_set<std::string> sections_;
 };
 
 // The message lines of the log: "** CODE SEVERITY at line N text". N counts the records read,
@@ -338,9 +369,10 @@ void CollectMessages(const std::string& log, const std::vector<IssuedMessage>& i
   }
 }
 
-// Figures, dead code and undefined targets from the calls records.
-void CollectFlow(ProgramAnalysis* a) {
-  std::unordered_set<std::string> sections;
+// Figures, dead code and undefined targets from the calls records and the section headers of
+// the source (`headers`: those no record shows are procedures all the same).
+void CollectFlow(const std::unordered_set<std::string>& headers, ProgramAnalysis* a) {
+  std::unordered_set<std::string> sections = headers;  // in upper case
   std::unordered_set<std::string> defined;
   for (const CallsRecord& r : a->records) {
     if (r.kind == CallsKind::kEntry) {
@@ -351,7 +383,8 @@ void CollectFlow(ProgramAnalysis* a) {
     // of its own naming, which is not one of the program's.
     if (!r.section.blank() && r.section.trimmed() != "UNNAMED SECTION") {
       std::string s(r.section.trimmed());
-      if (sections.insert(s).second) defined.insert(s);
+      sections.insert(Upper(s));
+      defined.insert(s);
     }
   }
   a->figures.sections = static_cast<int64_t>(sections.size());
@@ -376,7 +409,9 @@ void CollectFlow(ProgramAnalysis* a) {
     if (kind != CallsKind::kPerform && kind != CallsKind::kGoto) continue;
     for (const Field<30>* name : {&r.target, &r.thru}) {
       std::string target(name->trimmed());
-      if (target.empty() || defined.count(target) > 0) continue;
+      if (target.empty() || defined.count(target) > 0 || headers.count(Upper(target)) > 0) {
+        continue;
+      }
       ++a->figures.undefined_targets;
       Finding f;
       f.kind = Finding::Kind::kUndefinedTarget;
@@ -563,7 +598,7 @@ ProgramAnalysis AnalyseProgram(const std::string& path, std::string_view bytes,
     if (it != scan.values().end()) call.target = it->second;
   }
   CollectMessages(a.log, issued, &a);
-  CollectFlow(&a);
+  CollectFlow(scan.sections(), &a);
   std::stable_sort(a.findings.begin(), a.findings.end(),
                    [](const Finding& x, const Finding& y) { return x.line < y.line; });
   return a;

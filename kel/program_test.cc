@@ -189,6 +189,32 @@ TEST(AnalyseProgram, MessagesPointAtTheLineTheyAreAbout) {
   EXPECT_NE(a.log.find("** 0301 ERROR    at line         10"), std::string::npos) << a.log;
 }
 
+TEST(AnalyseProgram, SectionsThatNoRecordShowsAreDefined) {
+  // LONE-SECTION has no paragraph and no PERFORM or GO TO, so no calls record names it; its
+  // header follows a comment line, which the header's sentence holds. NOWHERE is undefined.
+  ProgramAnalysis a = Analyse("s.cbl",
+                              "       IDENTIFICATION DIVISION.\n"
+                              "       PROGRAM-ID. S.\n"
+                              "       ENVIRONMENT DIVISION.\n"
+                              "       DATA DIVISION.\n"
+                              "       WORKING-STORAGE SECTION.\n"
+                              "       01  A PIC X.\n"
+                              "       PROCEDURE DIVISION.\n"
+                              "       MAIN-SECTION SECTION.\n"
+                              "           PERFORM lone-section\n"
+                              "           PERFORM NOWHERE\n"
+                              "           STOP RUN.\n"
+                              "      * the section below has no record of its own\n"
+                              "       lone-section SECTION.\n"
+                              "           DISPLAY A.\n");
+  ASSERT_TRUE(a.ok()) << a.error;
+  std::vector<std::string> findings;
+  for (const Finding& f : a.findings) findings.push_back(Dump(f));
+  EXPECT_EQ(findings, (std::vector<std::string>{"undefined NOWHERE E @10"}));
+  EXPECT_EQ(a.figures.sections, 2);
+  EXPECT_EQ(a.figures.undefined_targets, 1);
+}
+
 TEST(AnalyseProgram, ProgramIdFallsBackToTheFileStem) {
   ProgramAnalysis a =
       Analyse("dir/my prog.cob", "       PROCEDURE DIVISION.\n       P1.\n           STOP RUN.\n",
