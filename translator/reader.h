@@ -365,13 +365,16 @@ class ItemReader {
   using Cursor = Tokenizer::Place;
   Cursor OpenCursor() const { return tokenizer_.OpenPlace(); }
   void CloseCursor(const Cursor& cursor) { tokenizer_.ClosePlace(cursor); }
-  // Next() for the run loop: a word break, a plain word or a full stop of the line in hand is
-  // cut here, inline in the loop, with no call but the lookup of a word that may be a key;
-  // every other item (and the line turn) through Next().
-  [[gnu::always_inline]] void NextInRun(Cursor& cursor, Item& item) {
+  // Next() for the run loop: a word break, a plain word, a short literal or a full stop of the
+  // line in hand is cut here, inline in the loop, with no call but the lookup of a word that
+  // may be a key; every other item (and the line turn) through Next(). True when the item is a
+  // word break, which the loop may pass on without looking at it further.
+  [[gnu::always_inline]] bool NextInRun(Cursor& cursor, Item& item) {
     switch (QuickStep(cursor, item)) {
+      case Quick::kBreak:
+        return true;
       case Quick::kDone:
-        return;
+        return false;
       case Quick::kLineEnd:
         // The tokenizer's position is still at the spaces that end the line.
         CloseCursor(cursor);
@@ -383,16 +386,17 @@ class ItemReader {
         break;
     }
     cursor = OpenCursor();
+    return item.type == ItemType::kSpace;
   }
 
  private:
   Tokenizer& tokenizer_;
   KeywordTable& table_;
   RunState& state_;
-  // What NextInRun()'s own steps did: gave the item; met the spaces that end the line in hand
-  // and left the item as NextWordBreak() leaves it then (the line turn comes next); or nothing,
-  // for an item they leave to Next().
-  enum class Quick { kDone, kLineEnd, kNot };
+  // What NextInRun()'s own steps did: gave a word break; gave another item; met the spaces
+  // that end the line in hand and left the item as NextWordBreak() leaves it then (the line
+  // turn comes next); or nothing, for an item they leave to Next().
+  enum class Quick { kBreak, kDone, kLineEnd, kNot };
   [[gnu::always_inline]] inline Quick QuickStep(Cursor& cursor, Item& item);
   // Next() for every item of the line in hand but a word break.
   [[gnu::noinline]] void NextAfterBreak(Item& item);
@@ -457,7 +461,7 @@ ItemReader::Quick ItemReader::QuickStep(Cursor& cursor, Item& item) {
     }
     cursor.pos = next;
     Tokenizer::OneCharacterItem(item, pos, ItemType::kSpace, ' ');
-    return Quick::kDone;
+    return Quick::kBreak;
   }
   if (reader_internal::kPlainWordStart[static_cast<unsigned char>(first)]) {
     // A word of up to 30 characters, cut as NextWord() cuts it, in the division the table of

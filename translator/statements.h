@@ -146,7 +146,13 @@ class StatementHandler {
         if (action == Action::kCountWord) ++state.sentence.handler_word_count;
         if constexpr (!std::is_void_v<Tap>) tap->Take(item);
       }
-      reader.NextInRun(place, item);
+      // A word break is passed on at once: in the normal table its action is kPass (it sets no
+      // note), it has no class and is no end word. One the collector's short step does not take
+      // is left to the loop's general path (the step has done nothing).
+      static_assert(!collector_internal::kNotedTypes[static_cast<unsigned char>(' ')]);
+      while (reader.NextInRun(place, item) && collector.EmitInRun(cursor, item, false)) {
+        if constexpr (!std::is_void_v<Tap>) tap->Take(item);
+      }
     }
     reader.CloseCursor(place);
     collector.CloseCursor(cursor);

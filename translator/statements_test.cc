@@ -209,11 +209,15 @@ class ListReader {
     item = MakeItem('$');
     if (ends_++ > 0) state_.input.end_of_input = true;
   }
-  // The run loop's hold on the reader, which this one does not need.
+  // The run loop's hold on the reader, which this one does not need; a word break is told as
+  // the item reader tells it.
   struct Cursor {};
   Cursor OpenCursor() const { return {}; }
   void CloseCursor(const Cursor&) {}
-  void NextInRun(Cursor&, Item& item) { Next(item); }
+  bool NextInRun(Cursor&, Item& item) {
+    Next(item);
+    return item.type == ItemType::kSpace;
+  }
 
  private:
   std::vector<Item> items_;
