@@ -71,7 +71,10 @@ class StatementHandler {
       if (state_.input.end_of_input || item.cls == ItemClass::kStructure) return;
       if (stop_at_end_words && IsEndWord(item)) return;
       Handle(item);
-      reader.Next(item);
+      // The reader's quick steps here too: most items after one the rules took are ordinary.
+      typename Reader::Cursor place = reader.OpenCursor();
+      reader.NextInRun(place, item);
+      reader.CloseCursor(place);
     }
   }
   // The items EPROC and RESET (the first 30 characters of the text, trimmed).
