@@ -34,6 +34,9 @@ class PhysicalLines {
   // The next line without its line end, valid until the next Read and followed by kLineSlack
   // readable bytes; false at the end.
   virtual bool Read(std::string_view* line) = 0;
+  // The file reader behind Read() when it gives the reader's lines as they are (cut to
+  // kPhysicalLineLimit), or nullptr: a caller may then take the lines from it directly.
+  virtual TextReader* file() { return nullptr; }
   // True when a read failed for a reason other than the end.
   virtual bool failed() const { return false; }
 };
@@ -46,6 +49,7 @@ class FilePhysicalLines final : public PhysicalLines {
   // The open status ("00", "35", "37", "30").
   OpenStatus Open(const std::string& name) { return file_.Open(name); }
   bool Read(std::string_view* line) override { return file_.NextLine(kPhysicalLineLimit, line); }
+  TextReader* file() override { return &file_; }
   bool failed() const override { return file_.failed(); }
   const std::string& path() const { return file_.path(); }
 
@@ -98,7 +102,8 @@ struct FormatState {
 // Reads the lines of one file (the main source or a member) in the format of `state`.
 class FormatReader {
  public:
-  FormatReader(PhysicalLines& lines, FormatState& state) : lines_(lines), state_(state) {}
+  FormatReader(PhysicalLines& lines, FormatState& state)
+      : lines_(lines), file_(lines.file()), state_(state) {}
   FormatReader(const FormatReader&) = delete;
   FormatReader& operator=(const FormatReader&) = delete;
 
@@ -111,7 +116,11 @@ class FormatReader {
   // The two halves of Next(): the next physical line into physical() (false at the end), and
   // its reading as a program line.
   bool ReadPhysical() {
-    if (!lines_.Read(&physical_)) return false;
+    // Every line of the main source passes here: from a file, without the call through lines_.
+    if (file_ != nullptr ? !file_->NextLine(kPhysicalLineLimit, &physical_)
+                         : !lines_.Read(&physical_)) {
+      return false;
+    }
     ++line_number_;
     return true;
   }
@@ -129,6 +138,7 @@ class FormatReader {
   bool Directive(std::string_view text);
 
   PhysicalLines& lines_;
+  TextReader* file_;  // lines_.file()
   FormatState& state_;
   std::string_view physical_;
   std::string raw_;  // the physical line as Interpret() works on it, tabs expanded

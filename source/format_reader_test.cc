@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "platform/scratch_dir_test_util.h"
 
 namespace kel {
 namespace {
@@ -139,6 +142,40 @@ TEST(FormatReader, ExpandTabs) {
     ExpandTabs(&line);
     EXPECT_EQ(line, out) << in;
   }
+}
+
+// The main source is read from its file's buffer directly (not through PhysicalLines::Read()):
+// the same physical lines, line numbers and program lines as the text read in memory, for every
+// kind of line end, a line longer than the limit, a last line without an end, and lines that
+// cross the reader's buffer.
+TEST(FormatReader, FileLinesAreReadAsTheTextGivesThem) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) {
+    std::string line = "000100 MOVE A TO B" + std::string(static_cast<size_t>(i % 90), ' ') + "X";
+    text += line + (i % 3 == 0 ? "\r\n" : "\n");
+    if (i % 500 == 7) text += std::string(5000, 'L') + "\n";
+    if (i % 700 == 9) text += "\n\r\n      * COMMENT\n";
+  }
+  text += "000200 LAST LINE";
+  ScratchDir dir;
+  FilePhysicalLines file;
+  ASSERT_EQ(file.Open(dir.Put("A.CBL", text)), OpenStatus::kOk);
+  TextPhysicalLines memory(text);
+  FormatState file_state, memory_state;
+  FormatReader from_file(file, file_state), from_memory(memory, memory_state);
+  ProgramLine a, b;
+  int64_t lines = 0;
+  for (;;) {
+    const bool more = from_memory.Next(&b);
+    ASSERT_EQ(from_file.Next(&a), more) << "line " << lines;
+    if (!more) break;
+    ++lines;
+    ASSERT_EQ(from_file.physical(), from_memory.physical()) << "line " << lines;
+    ASSERT_EQ(from_file.line_number(), lines);
+    ASSERT_EQ(a.text, b.text) << "line " << lines;
+  }
+  EXPECT_GT(lines, 3000);
+  EXPECT_FALSE(from_file.failed());
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ LineReader::LineReader(RecordSource& source, Messages& messages)
   line_.fill(' ');
 }
 
-void LineReader::ReadRecord() {
+inline void LineReader::ReadRecord() {
   if (source_end_ || !source_.ReadView(&record_, &record_buffer_)) {
     record_ = {};
     record_chars_ = 0;

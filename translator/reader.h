@@ -103,7 +103,8 @@ class LineReader {
  private:
   enum class Phase { kBeforeFirst, kDelivering, kEndMet, kFinished };
 
-  void ReadRecord();
+  // Inline: the look-ahead is read once for every record.
+  [[gnu::always_inline]] inline void ReadRecord();
   [[gnu::always_inline]] inline void StartLine();
   void AppendContinuations();
   // Column `col` (1-based) of the record in hand; a space past the characters that count.
