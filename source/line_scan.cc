@@ -257,6 +257,39 @@ bool FullStopAfterQuotes(std::string_view text, const FixedTextScan& scan) {
   return open == 0 || FullStopAfterOpenLiteral(text);
 }
 
+size_t FindPair(std::string_view text, size_t from, char a, char b, char fold) {
+  size_t i = from;
+#if defined(__SSE2__)
+  const __m128i first = _mm_set1_epi8(a);
+  const __m128i second = _mm_set1_epi8(b);
+  const __m128i bits = _mm_set1_epi8(fold);
+  // The places from `at` on (sixteen of them, each with the character after it) that hold the pair.
+  const auto hits_at = [&](size_t at) {
+    const __m128i c0 =
+        _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at)), bits);
+    const __m128i c1 =
+        _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at + 1)), bits);
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(c0, first), _mm_cmpeq_epi8(c1, second))));
+  };
+  for (; i + 17 <= text.size(); i += 16) {
+    if (const unsigned hits = hits_at(i); hits != 0) {
+      return i + static_cast<size_t>(std::countr_zero(hits));
+    }
+  }
+  if (i + 1 < text.size() && text.size() >= 17) {
+    // The rest in the last sixteen places of the text, those before `i` left out.
+    const size_t last = text.size() - 17;
+    const unsigned hits = hits_at(last) >> (i - last);
+    return hits != 0 ? i + static_cast<size_t>(std::countr_zero(hits)) : std::string_view::npos;
+  }
+#endif
+  for (; i + 1 < text.size(); ++i) {
+    if ((text[i] | fold) == a && (text[i + 1] | fold) == b) return i;
+  }
+  return std::string_view::npos;
+}
+
 void UpperCaseAll(std::string* text) {
   char* p = text->data();
   const size_t n = text->size();

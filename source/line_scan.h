@@ -76,6 +76,11 @@ inline bool EndsWithFullStop(std::string_view text, const FixedTextScan& scan) {
   return !t.quote || FullStopAfterQuotes(text, scan);
 }
 
+// The first place from `from` on where `text` holds `a` followed by `b`, each character taken
+// with the bits of `fold` set (0x20 and lower-case letters: either letter case), or npos. Sixteen
+// places at a time: the searches for a word that is rarely there run over many lines.
+size_t FindPair(std::string_view text, size_t from, char a, char b, char fold);
+
 // Puts the letters a-z of `text` in upper case: for a text without literals.
 void UpperCaseAll(std::string* text);
 

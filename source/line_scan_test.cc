@@ -231,6 +231,31 @@ TEST(EndsWithFullStop, TheMasksAgreeWithTheCharacterWalk) {
   }
 }
 
+// FindPair() against a walk over every place, on random texts of every length around the
+// sixteen-place steps, from every start, in both letter cases.
+TEST(FindPair, AgreesWithTheWalkOverEveryPlace) {
+  const std::string alphabet = "PRpr EBeb\x90\xd0";
+  std::mt19937 random(5);
+  for (int k = 0; k < 3000; ++k) {
+    std::string text(random() % 70, ' ');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    for (const char fold : {'\0', '\x20'}) {
+      const char a = fold != 0 ? 'p' : 'E';
+      const char b = fold != 0 ? 'r' : 'B';
+      for (size_t from = 0; from <= text.size(); ++from) {
+        size_t want = std::string_view::npos;
+        for (size_t i = from; i + 1 < text.size(); ++i) {
+          if ((text[i] | fold) == a && (text[i + 1] | fold) == b) {
+            want = i;
+            break;
+          }
+        }
+        ASSERT_EQ(FindPair(text, from, a, b, fold), want) << text << " from " << from;
+      }
+    }
+  }
+}
+
 TEST(UpperCaseAll, EveryLetter) {
   std::string text = "perform init-para thru init-exit. {`az@[AZ]}";
   UpperCaseAll(&text);

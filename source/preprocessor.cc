@@ -5,10 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "platform/bytes.h"
 #include "platform/letter_case.h"
 #include "source/line_scan.h"
@@ -416,35 +412,6 @@ size_t FirstNonSpace(std::string_view text) {
   return std::string_view::npos;
 }
 
-// The first P or p of `text` from `from` on, or npos; sixteen characters at a time, as the
-// search runs over every record up to the PROCEDURE DIVISION header.
-size_t FindLetterP(std::string_view text, size_t from) {
-  size_t i = from;
-#if defined(__SSE2__)
-  const __m128i case_bit = _mm_set1_epi8(0x20);
-  const __m128i small_p = _mm_set1_epi8('p');
-  for (; i + 16 <= text.size(); i += 16) {
-    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-    const unsigned hits = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(c, case_bit), small_p)));
-    if (hits != 0) return i + static_cast<size_t>(std::countr_zero(hits));
-  }
-  if (i < text.size() && text.size() >= 16) {
-    // The rest in the last sixteen characters of the text, those before `i` left out.
-    const size_t last = text.size() - 16;
-    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + last));
-    const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(
-                              _mm_cmpeq_epi8(_mm_or_si128(c, case_bit), small_p))) >>
-                          (i - last);
-    return hits != 0 ? i + static_cast<size_t>(std::countr_zero(hits)) : std::string_view::npos;
-  }
-#endif
-  for (; i < text.size(); ++i) {
-    if ((text[i] | 0x20) == 'p') return i;
-  }
-  return std::string_view::npos;
-}
-
 }  // namespace
 
 std::string_view RealWorldHint::CheckClosely(std::string_view record) {
@@ -465,8 +432,10 @@ std::string_view RealWorldHint::CheckClosely(std::string_view record) {
   if (header_seen_) return {};
   if (record.size() >= 7 && (record[6] == '*' || record[6] == '/')) return {};
   // PROCEDURE DIVISION in any letter case.
-  for (size_t at = FindLetterP(record, 0); at != std::string_view::npos && at + 18 <= record.size();
-       at = FindLetterP(record, at + 1)) {
+  // The places of P or p followed by R or r, the only ones where the words can start.
+  for (size_t at = FindPair(record, 0, 'p', 'r', 0x20);
+       at != std::string_view::npos && at + 18 <= record.size();
+       at = FindPair(record, at + 1, 'p', 'r', 0x20)) {
     if (!EqualsUpper(record.substr(at, 9), "PROCEDURE")) continue;
     size_t next = record.find_first_not_of(' ', at + 9);
     if (next == std::string_view::npos || next == at + 9 ||
