@@ -37,6 +37,8 @@ mode_t ProcessUmask() {
 }
 
 constexpr size_t kBufferSize = 1 << 16;
+// Lines NextLine() finds by a search in the bytes read before it marks the line ends in them.
+constexpr int kDirectFinds = 8;
 
 bool Exists(const std::string& name) {
   struct stat st;
@@ -206,7 +208,8 @@ OpenStatus TextReader::Open(const std::string& name) {
     line_ends_.reset(new uint64_t[kBufferSize / 64]());
   }
   pos_ = end_ = 0;
-  eof_ = failed_ = last_crlf_ = false;
+  eof_ = failed_ = last_crlf_ = marked_ = false;
+  direct_finds_ = 0;
   return OpenStatus::kOk;
 }
 
@@ -227,7 +230,8 @@ bool TextReader::Fill() {
     }
     pos_ = 0;
     end_ = static_cast<size_t>(n);
-    MarkLineEnds();
+    marked_ = false;
+    direct_finds_ = 0;
     return true;
   }
 }
@@ -246,6 +250,7 @@ void TextReader::MarkLineEnds() {
   MarkLineEndsOf(buf_.get(), end_, line_ends_.get());
 #endif
   if (end_ % 64 != 0) line_ends_[end_ / 64] &= (uint64_t{1} << (end_ % 64)) - 1;
+  marked_ = true;
 }
 
 bool TextReader::Append() {
@@ -264,7 +269,8 @@ bool TextReader::Append() {
     } else {
       end_ += static_cast<size_t>(n);
     }
-    MarkLineEnds();
+    marked_ = false;
+    direct_finds_ = 0;
     return true;
   }
 }
@@ -286,6 +292,8 @@ bool TextReader::NextLineAfterRead(size_t limit, std::string_view* line) {
           ++pos_;
           last_crlf_ = true;
         }
+        // A reader that takes its lines through here gets the marks for the rest of the bytes.
+        if (!marked_ && ++direct_finds_ >= kDirectFinds) MarkLineEnds();
         return true;
       }
       searched = n;

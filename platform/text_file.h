@@ -73,7 +73,7 @@ class TextReader {
     // The common case here: the line end is in the buffer, and not a CR that ends it. The marks
     // of the line ends, made for the whole buffer when it was read, give it: no search of the
     // line's characters.
-    if (pos_ < end_) {
+    if (marked_ && pos_ < end_) {
       size_t word = pos_ / 64;
       uint64_t marks = line_ends_[word] & (~uint64_t{0} << (pos_ % 64));
       const size_t last_word = (end_ - 1) / 64;
@@ -92,6 +92,18 @@ class TextReader {
     }
     return NextLineAfterRead(limit, line);
   }
+  // For a reader that finds a line's end itself, in one pass with other work on its characters:
+  // the unread bytes of the buffer, from the start of the next line (followed by kLineSlack
+  // readable bytes), their number in `*avail` (0 when none are read yet: NextLine() reads on).
+  // Skip() then takes the line: its characters and its line end, `n` bytes in all.
+  const char* Unread(size_t* avail) const {
+    *avail = end_ - pos_;
+    return buf_.get() + pos_;
+  }
+  void Skip(size_t n, bool crlf) {
+    pos_ += n;
+    last_crlf_ = crlf;
+  }
   // True when the line read last ended in CR LF.
   bool last_line_crlf() const { return last_crlf_; }
   // True when a read failed for a reason other than the end of the file.
@@ -102,7 +114,9 @@ class TextReader {
 
  private:
   bool Fill();
-  // Marks the line ends among the bytes read (up to end_) in line_ends_.
+  // Marks the line ends among the bytes read (up to end_) in line_ends_. Done for a buffer once
+  // NextLine() has searched it for a few lines: a reader that takes most lines through Unread()
+  // comes to NextLine() only now and then, and needs no marks.
   void MarkLineEnds();
   // NextLine() where the line end is not in the buffer yet (or may be CR LF split by its end).
   [[gnu::noinline]] bool NextLineAfterRead(size_t limit, std::string_view* line);
@@ -123,6 +137,8 @@ class TextReader {
   bool eof_ = false;
   bool failed_ = false;
   bool last_crlf_ = false;
+  bool marked_ = false;   // line_ends_ holds the marks of the bytes read
+  int direct_finds_ = 0;  // lines NextLine() found by a search since the bytes were read
 };
 
 // Writes a text file. A regular file (new or existing) is written to a temporary file beside it

@@ -124,6 +124,16 @@ class FormatReader {
     ++line_number_;
     return true;
   }
+  // The file reader the lines come from, for a caller that finds a line in its buffer itself
+  // (see TextReader::Unread()), or nullptr.
+  TextReader* file() const { return file_; }
+  // Takes `line`, which starts the file reader's unread bytes and is followed by a line end
+  // (`skip` bytes with it, CR LF when `crlf`), as the physical line read next.
+  void TakePhysical(std::string_view line, size_t skip, bool crlf) {
+    file_->Skip(skip, crlf);
+    physical_ = line;
+    ++line_number_;
+  }
   void Interpret(ProgramLine* line);
   // The physical line read last, as the lines gave it (valid until the next read).
   std::string_view physical() const { return physical_; }

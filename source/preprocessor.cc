@@ -145,9 +145,14 @@ bool Preprocessor::Next(std::string_view* record) {
        (state_.format == SourceFormat::kFixed || state_.format == SourceFormat::kAuto) &&
        state_.conditional.active())) {
     plain_open_ = false;
-    if (!reader_.ReadPhysical()) return false;
-    const std::string_view raw = reader_.physical();
-    if (Plain(raw)) {
+    std::string_view raw;
+    FixedTextScan scan;
+    const bool scanned = TakeFullLine(&raw, &scan);
+    if (!scanned) {
+      if (!reader_.ReadPhysical()) return false;
+      raw = reader_.physical();
+    }
+    if (Plain(raw, scan, scanned)) {
       plain_open_ = true;
       if (raw.size() >= 7 && raw[6] == '/') {
         // The one mark of the line that the record changes.
@@ -171,16 +176,56 @@ bool Preprocessor::Next(std::string_view* record) {
   return true;
 }
 
-inline bool Preprocessor::Plain(std::string_view raw) {
+inline bool Preprocessor::TakeFullLine(std::string_view* raw, FixedTextScan* scan) {
+  TextReader* file = reader_.file();
+  if (file == nullptr) return false;
+  if (full_lines_pause_ > 0) {
+    --full_lines_pause_;
+    return false;
+  }
+  constexpr size_t kFull = 80;
+  size_t avail;
+  const char* p = file->Unread(&avail);
+  // Room for CR LF after the line, so that a CR is known to be one or not.
+  if (avail < kFull + 2) return false;
+  const std::string_view line(p, kFull);
+  // Columns 73-80 hold no character below 14 (no line end), the next one is a line end. Columns
+  // 1-7 hold digits, spaces and the indicator; the one pass sees none below the space in 8-72
+  // when it settles the text.
+  const uint64_t identification = LoadEight(p + 72);
+  const bool below_14 =
+      ((identification - kEachByte * 0x0E) & ~identification & (kEachByte * 0x80)) != 0;
+  constexpr size_t kPause = 32;
+  if (below_14 || (p[kFull] != '\n' && p[kFull] != '\r') || !PlainSequenceArea(line)) {
+    full_lines_pause_ = kPause;
+    return false;
+  }
+  // The text of a comment line is not scanned (Plain() looks only for a tab in it), nor is it
+  // when the one pass did not settle it: only a line end in it is looked for.
+  constexpr size_t kTextStart = 7;
+  constexpr size_t kTextWidth = 65;
+  const bool comment = line[6] == '*' || line[6] == '/';
+  if (!comment) *scan = ScanFixedText(line);
+  if ((comment || !scan->masks) &&
+      FindFirstLineEnd(p + kTextStart, kTextWidth) != nullptr) {
+    return false;
+  }
+  const bool crlf = p[kFull] == '\r' && p[kFull + 1] == '\n';
+  reader_.TakePhysical(line, kFull + 1 + (crlf ? 1 : 0), crlf);
+  *raw = line;
+  return true;
+}
+
+inline bool Preprocessor::Plain(std::string_view raw, FixedTextScan& scan, bool scanned) {
   constexpr size_t kFixedWidth = 80;
-  if (raw.size() > kFixedWidth || !PlainSequenceArea(raw)) return false;
+  if (!scanned && (raw.size() > kFixedWidth || !PlainSequenceArea(raw))) return false;
   const char indicator = raw.size() >= 7 ? raw[6] : ' ';
   if (indicator == '*' || indicator == '/') {
     // A comment line, as the line reader takes it from a fixed-format file.
     return raw.find('\t') == std::string::npos;
   }
   std::string_view text = raw.size() > 7 ? raw.substr(7, 65) : "";
-  const FixedTextScan scan = ScanFixedText(raw);
+  if (!scanned) scan = ScanFixedText(raw);
   const LineTraits& t = scan.traits;
   if (t.lower || t.star || t.tab) return false;
   if (t.first >= 0) {

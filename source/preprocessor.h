@@ -55,7 +55,14 @@ class Preprocessor {
  private:
   // True for the common fixed-format line that needs none of the work below: the physical line
   // is the record (but for the marks of columns 1-7 that TakeRecord() sets).
-  [[gnu::always_inline]] inline bool Plain(std::string_view raw);
+  // `scan` is ScanFixedText() of the line when `scanned` (by TakeFullLine()), and is made here
+  // when needed otherwise.
+  [[gnu::always_inline]] inline bool Plain(std::string_view raw, FixedTextScan& scan, bool scanned);
+  // Takes the common line of a fixed-format file, 80 characters (sequence area, program text
+  // whose characters the one pass settles, identification area), from the file reader's buffer
+  // into `*raw`, with `*scan`, ScanFixedText() of it: its line end is the character after it, and
+  // no character before is one. False (nothing read) for any other line.
+  [[gnu::always_inline]] inline bool TakeFullLine(std::string_view* raw, FixedTextScan* scan);
   bool Fetch(ProgramLine* line);
   // What the first text words of a line at the start of a sentence make of it.
   enum class Opening : uint8_t {
@@ -78,8 +85,11 @@ class Preprocessor {
   std::string record_;  // a record made here, and kLineSlack bytes after it
   CopyExpander expander_;
   ProgramLine line_;
-  std::deque<ProgramLine> ahead_;   // lines read ahead, and the rest of a line split at a header
-  bool plain_open_ = false;         // the last record came from Plain(): the next may try it
+  std::deque<ProgramLine> ahead_;  // lines read ahead, and the rest of a line split at a header
+  bool plain_open_ = false;        // the last record came from Plain(): the next may try it
+  // Lines left before TakeFullLine() tries again, after a line it did not take for its length or
+  // its text: a source of other lines is not looked at twice for each.
+  int full_lines_pause_ = 0;
   bool sentence_start_ = true;      // the last text word so far was a full stop
   bool in_procedure_ = false;       // the PROCEDURE DIVISION header has been seen
   bool in_identification_ = false;  // in the IDENTIFICATION DIVISION
