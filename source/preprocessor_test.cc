@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
+
+#include "platform/scratch_dir_test_util.h"
 
 namespace kel {
 namespace {
@@ -19,6 +22,24 @@ class Ignore final : public CopyEvents {
  public:
   void Problem(CopyProblem, std::string_view, int64_t) override {}
 };
+
+// Every record of `lines` as the view form gives it, columns 1-6 blank and cut after the last
+// character that is not a space, one a line, and after each the source line it came from.
+std::string ViewRecords(PhysicalLines& lines) {
+  SourceOptions options;
+  NoMembers library;
+  Ignore events;
+  Preprocessor pre(lines, options, library, events);
+  std::string_view view;
+  std::string out;
+  while (pre.Next(&view)) {
+    std::string record(view);
+    if (record.size() >= 6) record.replace(0, 6, 6, ' ');
+    while (!record.empty() && record.back() == ' ') record.pop_back();
+    out += record + " @" + std::to_string(pre.main_line()) + "\n";
+  }
+  return out;
+}
 
 // The records, trailing spaces cut, "|" for column 7 so that the columns can be seen.
 std::string Records(std::string text, SourceFormat format) {
@@ -155,6 +176,88 @@ TEST(RealWorldHint, LowerCaseHeaderOrFreeFormat) {
   EXPECT_EQ(after_header.Check("       PROCEDURE DIVISION."), "");
   EXPECT_EQ(after_header.Check("       procedure division."), "");  // a nested program's
   EXPECT_NE(after_header.Check("       >>SOURCE FREE"), "");
+}
+
+// A source read from its file, where the common 80-column line is taken from the reader's
+// buffer in one step, gives the records the same source read line by line from memory gives:
+// random programs of 80-column lines and others (line ends inside the text or the sequence area,
+// lines of 79 and 81 characters, comments, lower case, tabs, every kind of line end), long
+// enough to cross the file reader's buffer many times.
+TEST(Preprocessor, FileLinesTakenWholeGiveTheRecordsOfTheLineByLineRead) {
+  const std::string words[] = {
+      "MOVE A TO B.",  "PROCEDURE DIVISION.", "P1.",   "PERFORM X", "DISPLAY \"a.b\"",
+      "COPY M.",       "X SECTION.",          "EXIT.", "STOP RUN.", "move b to c",
+      ">>SOURCE FIXED"};
+  const std::string ends[] = {"\n", "\r\n", "\r"};
+  std::mt19937 random(11);
+  for (int round = 0; round < 4; ++round) {
+    std::string file_text, memory_text;
+    for (int i = 0; i < 6000; ++i) {
+      std::string line = "000100" + std::string(random() % 8 == 0 ? "*" : " ") +
+                         std::string(random() % 6, ' ') + words[random() % std::size(words)];
+      line.resize(72, ' ');
+      line += "IDENTIFY";
+      switch (random() % 16) {
+        case 0:
+          line[7 + random() % 73] = '\n';  // two lines, one of them short
+          break;
+        case 1:
+          line.pop_back();
+          break;
+        case 2:
+          line += "Z";
+          break;
+        case 3:
+          line[random() % 80] = '\t';
+          break;
+        case 4:
+          line[random() % 6] = 'A';  // not a sequence number
+          break;
+        default:
+          break;
+      }
+      const std::string& end = ends[random() % std::size(ends)];
+      file_text += line + end;
+      // In memory a CR alone is no line end: the line ends there with LF instead.
+      memory_text += line + (end == "\r" ? "\n" : end);
+    }
+    file_text += "000100 LAST";
+    memory_text += "000100 LAST";
+    ScratchDir dir;
+    FilePhysicalLines file;
+    ASSERT_EQ(file.Open(dir.Put("A.CBL", file_text)), OpenStatus::kOk);
+    TextPhysicalLines memory(memory_text);
+    const std::string from_file = ViewRecords(file);
+    const std::string from_memory = ViewRecords(memory);
+    ASSERT_GT(from_memory.size(), 6000u * 10);
+    // The first line that differs, if any, rather than two texts of half a megabyte.
+    size_t at = 0;
+    while (at < from_file.size() && at < from_memory.size() && from_file[at] == from_memory[at]) {
+      ++at;
+    }
+    const size_t start =
+        from_memory.rfind('\n', at) == std::string::npos ? 0 : from_memory.rfind('\n', at) + 1;
+    EXPECT_EQ(from_file.substr(start, 200), from_memory.substr(start, 200)) << "round " << round;
+    EXPECT_EQ(from_file.size(), from_memory.size());
+  }
+}
+
+// The same where the CR of an 80-column line's CR LF is the last byte of the file reader's first
+// buffer (of 64 KiB) and its LF the first of the next: one line end, not two.
+TEST(Preprocessor, FileLineWhoseCrLfIsSplitByTheBuffer) {
+  std::string line = "000100     MOVE A TO B.";
+  line.resize(80, ' ');
+  std::string text = "000100 EXIT.     \r\n";           // 19 bytes
+  for (int i = 0; i < 798; ++i) text += line + "\r\n";  // 65,436 more
+  ASSERT_EQ(text.size() + 80, 65535u);  // the next line's CR is the buffer's last byte
+  text += line + "\r\n" + line + "\r\n";
+  ScratchDir dir;
+  FilePhysicalLines file;
+  ASSERT_EQ(file.Open(dir.Put("A.CBL", text)), OpenStatus::kOk);
+  TextPhysicalLines memory(text);
+  const std::string from_memory = ViewRecords(memory);
+  EXPECT_NE(from_memory.find(" @801\n"), std::string::npos);
+  EXPECT_EQ(ViewRecords(file), from_memory);
 }
 
 }  // namespace
