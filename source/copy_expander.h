@@ -108,6 +108,7 @@ class CopyExpander {
   bool Next(ProgramLine* line);
   // Lines of the main source read so far.
   int64_t main_line() const { return main_.line_number(); }
+  const int64_t* main_line_at() const { return main_.line_number_at(); }
   // True when the next line comes straight from the main source and nothing is pending: no
   // member open, no statement being collected, no REPLACE in force, no line waiting.
   bool idle() const {

@@ -139,6 +139,8 @@ class FormatReader {
   std::string_view physical() const { return physical_; }
   // Physical lines read so far.
   int64_t line_number() const { return line_number_; }
+  // Where line_number() is kept: a reader of the records may follow it without a call.
+  const int64_t* line_number_at() const { return &line_number_; }
   bool failed() const { return lines_.failed(); }
 
  private:

@@ -50,6 +50,8 @@ class Preprocessor {
   bool Next(std::string_view* record);
   // Lines of the main source read so far.
   int64_t main_line() const { return expander_.main_line(); }
+  // Where main_line() is kept.
+  const int64_t* main_line_at() const { return expander_.main_line_at(); }
   const FormatState& format() const { return state_; }
 
  private:

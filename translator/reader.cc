@@ -82,7 +82,9 @@ inline void LineReader::ReadRecord() {
   code_end_ = wide_ ? std::max(72, size) : 72;  // in wide mode the text runs to the record's end
   record_chars_ = std::min(size, code_end_);
   ++records_;
-  if (int64_t line = source_.line_number(); line >= 0) records_ = line;
+  if (int64_t line = source_line_ != nullptr ? *source_line_ : source_.line_number(); line >= 0) {
+    records_ = line;
+  }
 }
 
 inline void LineReader::StartLine() {
@@ -139,6 +141,7 @@ void LineReader::AppendContinuations() {
 bool LineReader::NextLine() {
   switch (phase_) {
     case Phase::kBeforeFirst:
+      source_line_ = source_.line_number_at();
       ReadRecord();
       phase_ = Phase::kDelivering;
       return NextLine();

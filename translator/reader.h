@@ -40,6 +40,9 @@ class RecordSource {
   virtual bool ReadView(std::string_view* record, std::string* buffer);
   // The source line a message about the record read last names; -1 for the count of records.
   virtual int64_t line_number() const { return -1; }
+  // Where line_number() is kept, for a source whose line number is a counter that stays in place
+  // while it is read (the line reader then reads it for every record without a call), or nullptr.
+  virtual const int64_t* line_number_at() const { return nullptr; }
 };
 
 class FileRecordSource final : public RecordSource {
@@ -111,6 +114,7 @@ class LineReader {
   char RecordAt(int col) const { return col <= record_chars_ ? record_[col - 1] : ' '; }
 
   RecordSource& source_;
+  const int64_t* source_line_ = nullptr;  // source_.line_number_at(), taken at the first read
   Messages& messages_;
   Phase phase_ = Phase::kBeforeFirst;
   std::string_view record_;    // the record in hand (the look-ahead)
