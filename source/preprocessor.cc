@@ -205,9 +205,16 @@ inline bool Preprocessor::TakeFullLine(std::string_view* raw, FixedTextScan* sca
   constexpr size_t kTextStart = 7;
   constexpr size_t kTextWidth = 65;
   const bool comment = line[6] == '*' || line[6] == '/';
-  if (!comment) *scan = ScanFixedText(line);
-  if ((comment || !scan->masks) &&
-      FindFirstLineEnd(p + kTextStart, kTextWidth) != nullptr) {
+  if (!comment) {
+    // ScanFixedText() of the line, written in place.
+    const std::string_view text = line.substr(kTextStart, kTextWidth);
+#if defined(KEL_HAVE_AVX2_PATH)
+    if (!kHasAvx2 || !ScanFixedTextAvx2(text, scan)) scan->traits = ScanLine(text);
+#else
+    scan->traits = ScanLine(text);
+#endif
+  }
+  if ((comment || !scan->masks) && FindFirstLineEnd(p + kTextStart, kTextWidth) != nullptr) {
     return false;
   }
   const bool crlf = p[kFull] == '\r' && p[kFull + 1] == '\n';
@@ -292,6 +299,12 @@ bool Preprocessor::NextCodeStartsWithFullStop() {
 Preprocessor::Opening Preprocessor::OpeningOf(const std::array<std::string_view, 4>& words,
                                               const std::array<bool, 4>& literal) const {
   if (literal[0] || words[0].empty()) return Opening::kStatement;
+  if (words[1] == ".") {
+    // A word and its full stop (the common case, a paragraph header or EXIT.): of the rules
+    // below only these two can apply.
+    return words[0] == "DECLARATIVES" || !IsStatementAlone(words[0]) ? Opening::kHeader
+                                                                     : Opening::kStatement;
+  }
   if (IsDivisionWord(words[0]) && (words[1].empty() || words[1] == "DIVISION")) {
     return Opening::kDivision;
   }

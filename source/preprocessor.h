@@ -62,8 +62,9 @@ class Preprocessor {
   [[gnu::always_inline]] inline bool Plain(std::string_view raw, FixedTextScan& scan, bool scanned);
   // Takes the common line of a fixed-format file, 80 characters (sequence area, program text
   // whose characters the one pass settles, identification area), from the file reader's buffer
-  // into `*raw`, with `*scan`, ScanFixedText() of it: its line end is the character after it, and
-  // no character before is one. False (nothing read) for any other line.
+  // into `*raw`, with `*scan` (a new FixedTextScan on the call) made ScanFixedText() of it: its
+  // line end is the character after it, and no character before is one. False (nothing read)
+  // for any other line.
   [[gnu::always_inline]] inline bool TakeFullLine(std::string_view* raw, FixedTextScan* scan);
   bool Fetch(ProgramLine* line);
   // What the first text words of a line at the start of a sentence make of it.
