@@ -106,7 +106,8 @@ inline FixedTextScan ScanFixedText(std::string_view line) {
   return s;
 }
 
-inline bool MayStartHeader(std::string_view text, const FixedTextScan& scan) {
+[[gnu::always_inline]] inline bool MayStartHeader(std::string_view text,
+                                                  const FixedTextScan& scan) {
   const size_t first = static_cast<size_t>(scan.traits.first);
   if (!scan.masks || first >= 64) return MayStartHeader(text, first);
   // The first word runs to the next space; only a full stop right before it can end the word
