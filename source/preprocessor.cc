@@ -8,6 +8,7 @@
 #include "platform/bytes.h"
 #include "platform/letter_case.h"
 #include "source/line_scan.h"
+#include "source/line_scan_avx2.h"
 
 namespace kel {
 namespace {
@@ -138,12 +139,10 @@ bool Preprocessor::Next(std::string* record) {
 }
 
 bool Preprocessor::Next(std::string_view* record) {
-  // Only the general path below changes what opens the common one: after a line the common
-  // path took, the next may take it without the tests.
-  if (plain_open_ ||
-      (ahead_.empty() && expander_.idle() && !in_comment_entry_ &&
-       (state_.format == SourceFormat::kFixed || state_.format == SourceFormat::kAuto) &&
-       state_.conditional.active())) {
+#if defined(KEL_HAVE_AVX2_PATH)
+  if (kHasAvx2) return NextAvx2(record);
+#endif
+  if (PlainMayOpen()) {
     plain_open_ = false;
     std::string_view raw;
     FixedTextScan scan;
@@ -152,22 +151,45 @@ bool Preprocessor::Next(std::string_view* record) {
       if (!reader_.ReadPhysical()) return false;
       raw = reader_.physical();
     }
-    if (Plain(raw, scan, scanned)) {
-      plain_open_ = true;
-      if (raw.size() >= 7 && raw[6] == '/') {
-        // The one mark of the line that the record changes.
-        TakeRecord(raw, &record_);
-        const size_t n = record_.size();
-        record_.resize(n + kLineSlack, ' ');
-        *record = std::string_view(record_.data(), n);
-      } else {
-        *record = raw.substr(0, 72);
-      }
-      return true;
-    }
+    if (PlainRecord(raw, scan, scanned, record)) return true;
     reader_.Interpret(&line_);
     expander_.Push(std::move(line_));
   }
+  return NextGeneral(record);
+}
+
+#if defined(KEL_HAVE_AVX2_PATH)
+__attribute__((target("avx2"))) bool Preprocessor::NextAvx2(std::string_view* record) {
+  // Next() with the scan of the 80-column line inline.
+  if (PlainMayOpen()) {
+    plain_open_ = false;
+    std::string_view raw;
+    FixedTextScan scan;
+    bool scanned = false;
+    if (const char* p = FullLineStart(); p != nullptr) {
+      const std::string_view line(p, kFullLine);
+      if (!IsCommentIndicator(line[6])) {
+        const std::string_view text = line.substr(kFixedTextStart, kFixedTextWidth);
+        if (!ScanFixedTextAvx2Inline(text, &scan)) scan.traits = ScanLine(text);
+      }
+      if (FinishFullLine(line, scan)) {
+        raw = line;
+        scanned = true;
+      }
+    }
+    if (!scanned) {
+      if (!reader_.ReadPhysical()) return false;
+      raw = reader_.physical();
+    }
+    if (PlainRecord(raw, scan, scanned, record)) return true;
+    reader_.Interpret(&line_);
+    expander_.Push(std::move(line_));
+  }
+  return NextGeneral(record);
+}
+#endif
+
+bool Preprocessor::NextGeneral(std::string_view* record) {
   if (!Fetch(&line_)) return false;
   Place(line_, &record_);
   const size_t n = record_.size();
@@ -176,49 +198,76 @@ bool Preprocessor::Next(std::string_view* record) {
   return true;
 }
 
-inline bool Preprocessor::TakeFullLine(std::string_view* raw, FixedTextScan* scan) {
+inline bool Preprocessor::PlainMayOpen() const {
+  // Only the general path changes what opens the common one: after a line the common path
+  // took, the next may take it without the tests.
+  return plain_open_ ||
+         (ahead_.empty() && expander_.idle() && !in_comment_entry_ &&
+          (state_.format == SourceFormat::kFixed || state_.format == SourceFormat::kAuto) &&
+          state_.conditional.active());
+}
+
+inline bool Preprocessor::PlainRecord(std::string_view raw, FixedTextScan& scan, bool scanned,
+                                      std::string_view* record) {
+  if (!Plain(raw, scan, scanned)) return false;
+  plain_open_ = true;
+  if (raw.size() >= 7 && raw[6] == '/') {
+    // The one mark of the line that the record changes.
+    TakeRecord(raw, &record_);
+    const size_t n = record_.size();
+    record_.resize(n + kLineSlack, ' ');
+    *record = std::string_view(record_.data(), n);
+  } else {
+    *record = raw.substr(0, 72);
+  }
+  return true;
+}
+
+inline const char* Preprocessor::FullLineStart() {
   TextReader* file = reader_.file();
-  if (file == nullptr) return false;
+  if (file == nullptr) return nullptr;
   if (full_lines_pause_ > 0) {
     --full_lines_pause_;
-    return false;
+    return nullptr;
   }
-  constexpr size_t kFull = 80;
   size_t avail;
   const char* p = file->Unread(&avail);
   // Room for CR LF after the line, so that a CR is known to be one or not.
-  if (avail < kFull + 2) return false;
-  const std::string_view line(p, kFull);
+  if (avail < kFullLine + 2) return nullptr;
   // Columns 73-80 hold no character below 14 (no line end), the next one is a line end. Columns
-  // 1-7 hold digits, spaces and the indicator; the one pass sees none below the space in 8-72
-  // when it settles the text.
+  // 1-7 hold digits, spaces and the indicator (FinishFullLine() looks at 8-72).
   const uint64_t identification = LoadEight(p + 72);
   const bool below_14 =
       ((identification - kEachByte * 0x0E) & ~identification & (kEachByte * 0x80)) != 0;
   constexpr size_t kPause = 32;
-  if (below_14 || (p[kFull] != '\n' && p[kFull] != '\r') || !PlainSequenceArea(line)) {
+  if (below_14 || (p[kFullLine] != '\n' && p[kFullLine] != '\r') ||
+      !PlainSequenceArea(std::string_view(p, kFullLine))) {
     full_lines_pause_ = kPause;
+    return nullptr;
+  }
+  return p;
+}
+
+inline bool Preprocessor::FinishFullLine(std::string_view line, const FixedTextScan& scan) {
+  // The one pass sees no character below the space in 8-72 when it settles the text. The text of
+  // a comment line is not scanned (Plain() looks only for a tab in it), nor is it when the pass
+  // did not settle it: a line end in it is looked for.
+  if ((IsCommentIndicator(line[6]) || !scan.masks) &&
+      FindFirstLineEnd(line.data() + kFixedTextStart, kFixedTextWidth) != nullptr) {
     return false;
   }
-  // The text of a comment line is not scanned (Plain() looks only for a tab in it), nor is it
-  // when the one pass did not settle it: only a line end in it is looked for.
-  constexpr size_t kTextStart = 7;
-  constexpr size_t kTextWidth = 65;
-  const bool comment = line[6] == '*' || line[6] == '/';
-  if (!comment) {
-    // ScanFixedText() of the line, written in place.
-    const std::string_view text = line.substr(kTextStart, kTextWidth);
-#if defined(KEL_HAVE_AVX2_PATH)
-    if (!kHasAvx2 || !ScanFixedTextAvx2(text, scan)) scan->traits = ScanLine(text);
-#else
-    scan->traits = ScanLine(text);
-#endif
-  }
-  if ((comment || !scan->masks) && FindFirstLineEnd(p + kTextStart, kTextWidth) != nullptr) {
-    return false;
-  }
-  const bool crlf = p[kFull] == '\r' && p[kFull + 1] == '\n';
-  reader_.TakePhysical(line, kFull + 1 + (crlf ? 1 : 0), crlf);
+  const char* p = line.data();
+  const bool crlf = p[kFullLine] == '\r' && p[kFullLine + 1] == '\n';
+  reader_.TakePhysical(line, kFullLine + 1 + (crlf ? 1 : 0), crlf);
+  return true;
+}
+
+inline bool Preprocessor::TakeFullLine(std::string_view* raw, FixedTextScan* scan) {
+  const char* p = FullLineStart();
+  if (p == nullptr) return false;
+  const std::string_view line(p, kFullLine);
+  if (!IsCommentIndicator(line[6])) *scan = ScanFixedText(line);
+  if (!FinishFullLine(line, *scan)) return false;
   *raw = line;
   return true;
 }

@@ -60,12 +60,30 @@ class Preprocessor {
   // `scan` is ScanFixedText() of the line when `scanned` (by TakeFullLine()), and is made here
   // when needed otherwise.
   [[gnu::always_inline]] inline bool Plain(std::string_view raw, FixedTextScan& scan, bool scanned);
-  // Takes the common line of a fixed-format file, 80 characters (sequence area, program text
-  // whose characters the one pass settles, identification area), from the file reader's buffer
-  // into `*raw`, with `*scan` (a new FixedTextScan on the call) made ScanFixedText() of it: its
-  // line end is the character after it, and no character before is one. False (nothing read)
-  // for any other line.
+  // Takes the common line of a fixed-format file, 80 characters (sequence area, program text,
+  // identification area), from the file reader's buffer into `*raw`, with `*scan` (a new
+  // FixedTextScan on the call) made ScanFixedText() of it: its line end is the character after
+  // it, and no character before is one. False (nothing read) for any other line.
   [[gnu::always_inline]] inline bool TakeFullLine(std::string_view* raw, FixedTextScan* scan);
+  // The two halves of TakeFullLine() around the scan: the start of the next line when it may be
+  // one (columns 1-7 and 73-80 and the line end after them seen), else nullptr; then the taking
+  // of `line` with `scan` (not made for a comment line), false when it is not one after all.
+  [[gnu::always_inline]] inline const char* FullLineStart();
+  [[gnu::always_inline]] inline bool FinishFullLine(std::string_view line,
+                                                    const FixedTextScan& scan);
+  // Plain() and, for a plain line, the record in `*record`.
+  [[gnu::always_inline]] inline bool PlainRecord(std::string_view raw, FixedTextScan& scan,
+                                                 bool scanned, std::string_view* record);
+  // Next() where AVX2 is there: the scan of the common line inline.
+  bool NextAvx2(std::string_view* record);
+  // The common path may take the next line.
+  [[gnu::always_inline]] inline bool PlainMayOpen() const;
+  // The general path of Next(): the lines the COPY expander gives, placed.
+  [[gnu::noinline]] bool NextGeneral(std::string_view* record);
+  static constexpr size_t kFullLine = 80;
+  static constexpr size_t kFixedTextStart = 7;
+  static constexpr size_t kFixedTextWidth = 65;
+  static bool IsCommentIndicator(char c) { return c == '*' || c == '/'; }
   bool Fetch(ProgramLine* line);
   // What the first text words of a line at the start of a sentence make of it.
   enum class Opening : uint8_t {
