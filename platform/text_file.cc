@@ -38,7 +38,7 @@ mode_t ProcessUmask() {
 
 constexpr size_t kBufferSize = 1 << 16;
 // Lines NextLine() finds by a search in the bytes read before it marks the line ends in them.
-constexpr int kDirectFinds = 8;
+constexpr int kDirectFinds = 2;
 
 bool Exists(const std::string& name) {
   struct stat st;
@@ -208,7 +208,8 @@ OpenStatus TextReader::Open(const std::string& name) {
     line_ends_.reset(new uint64_t[kBufferSize / 64]());
   }
   pos_ = end_ = 0;
-  eof_ = failed_ = last_crlf_ = marked_ = false;
+  eof_ = failed_ = last_crlf_ = false;
+  marked_end_ = 0;
   direct_finds_ = 0;
   return OpenStatus::kOk;
 }
@@ -230,7 +231,7 @@ bool TextReader::Fill() {
     }
     pos_ = 0;
     end_ = static_cast<size_t>(n);
-    marked_ = false;
+    marked_end_ = 0;
     direct_finds_ = 0;
     return true;
   }
@@ -250,7 +251,7 @@ void TextReader::MarkLineEnds() {
   MarkLineEndsOf(buf_.get(), end_, line_ends_.get());
 #endif
   if (end_ % 64 != 0) line_ends_[end_ / 64] &= (uint64_t{1} << (end_ % 64)) - 1;
-  marked_ = true;
+  marked_end_ = end_;
 }
 
 bool TextReader::Append() {
@@ -269,7 +270,7 @@ bool TextReader::Append() {
     } else {
       end_ += static_cast<size_t>(n);
     }
-    marked_ = false;
+    marked_end_ = 0;
     direct_finds_ = 0;
     return true;
   }
@@ -293,7 +294,7 @@ bool TextReader::NextLineAfterRead(size_t limit, std::string_view* line) {
           last_crlf_ = true;
         }
         // A reader that takes its lines through here gets the marks for the rest of the bytes.
-        if (!marked_ && ++direct_finds_ >= kDirectFinds) MarkLineEnds();
+        if (marked_end_ != end_ && ++direct_finds_ >= kDirectFinds) MarkLineEnds();
         return true;
       }
       searched = n;

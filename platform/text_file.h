@@ -73,7 +73,7 @@ class TextReader {
     // The common case here: the line end is in the buffer, and not a CR that ends it. The marks
     // of the line ends, made for the whole buffer when it was read, give it: no search of the
     // line's characters.
-    if (marked_ && pos_ < end_) {
+    if (pos_ < marked_end_) {
       size_t word = pos_ / 64;
       uint64_t marks = line_ends_[word] & (~uint64_t{0} << (pos_ % 64));
       const size_t last_word = (end_ - 1) / 64;
@@ -137,7 +137,8 @@ class TextReader {
   bool eof_ = false;
   bool failed_ = false;
   bool last_crlf_ = false;
-  bool marked_ = false;   // line_ends_ holds the marks of the bytes read
+  // end_ when line_ends_ holds the marks of the bytes read, else 0 (one test for NextLine()).
+  size_t marked_end_ = 0;
   int direct_finds_ = 0;  // lines NextLine() found by a search since the bytes were read
 };
 

@@ -43,12 +43,17 @@ class RecordSource {
   // Where line_number() is kept, for a source whose line number is a counter that stays in place
   // while it is read (the line reader then reads it for every record without a call), or nullptr.
   virtual const int64_t* line_number_at() const { return nullptr; }
+
+ protected:
+  // The line_number() of a source that gives none (-1), where line_number_at() may point.
+  static constexpr int64_t kUnnumbered = -1;
 };
 
 class FileRecordSource final : public RecordSource {
  public:
   OpenStatus Open(const std::string& name) { return file_.Open(name); }
   bool Read(std::string* record) override { return file_.ReadRecord(kRecordWidth, record); }
+  const int64_t* line_number_at() const override { return &kUnnumbered; }
   // The line in the reader's buffer, cut to 80 characters and not padded.
   bool ReadView(std::string_view* record, std::string*) override {
     return file_.NextLine(kRecordWidth, record);
@@ -68,6 +73,7 @@ class TextRecordSource final : public RecordSource {
   explicit TextRecordSource(std::string text);
   bool Read(std::string* record) override;
   bool ReadView(std::string_view* record, std::string*) override;
+  const int64_t* line_number_at() const override { return &kUnnumbered; }
 
  private:
   std::string text_;  // the text and kLineSlack bytes after it

@@ -36,8 +36,7 @@ class SourceRecords final : public RecordSource, public CopyEvents {
   int64_t line_number() const override { return pre_ ? pre_->main_line() : -1; }
   // Once the source is open.
   const int64_t* line_number_at() const override {
-    static constexpr int64_t kNone = -1;
-    return pre_ ? pre_->main_line_at() : &kNone;
+    return pre_ ? pre_->main_line_at() : &kUnnumbered;
   }
   // True when a read failed for a reason other than the end of the file.
   bool failed() const { return pre_ ? physical_.failed() : fixed_.failed(); }
