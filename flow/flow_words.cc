@@ -70,6 +70,8 @@ constexpr TableText kTexts[] = {
     {"CYCLE", FlowText::kCycle},
     {"CICS", FlowText::kCics},
     {"XCTL", FlowText::kXctl},
+    {"SORT", FlowText::kSort, FlowWord::kOther, ScopeWord::kSort},
+    {"MERGE", FlowText::kMerge, FlowWord::kOther, ScopeWord::kSort},
 };
 
 // The statements that take conditional phrases and their END- words, in the order of ScopeVerb

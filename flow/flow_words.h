@@ -110,6 +110,8 @@ enum class FlowText : uint8_t {
   kCycle,
   kCics,
   kXctl,
+  kSort,
+  kMerge,
   kCount,
 };
 
@@ -220,6 +222,7 @@ enum class ScopeWord : uint8_t {
   kError,
   kOverflow,
   kException,
+  kSort,       // SORT or MERGE: its INPUT and OUTPUT PROCEDUREs are performed
   kOtherVerb,  // another statement verb (class "V")
 };
 

@@ -103,6 +103,7 @@ void ScopeScan::Run() {
       case Word::kGo:
       case Word::kStop:
       case Word::kGoback:
+      case Word::kSort:
         top.pending = Verb::kNone;
         Transfer(word);
         if (depth_ > kMaxDepth) return TooDeep();
@@ -382,6 +383,9 @@ void ScopeScan::Transfer(Word word) {
       scan_.GoTo();
       if (state.branch_jumped) levels_[depth_].part_jumps = true;
       break;
+    case Word::kSort:
+      scan_.SortProcedures();
+      break;
     default:
       scan_.Stop();
       break;
@@ -429,7 +433,8 @@ void ScopeScan::TooDeep() {
   depth_ = kMaxDepth;
   while (!scan_.AtEnd() && CurrentWord() != Word::kFullStop) {
     const Word w = CurrentWord();
-    if (w == Word::kPerform || w == Word::kGo || w == Word::kStop || w == Word::kGoback) {
+    if (w == Word::kPerform || w == Word::kGo || w == Word::kStop || w == Word::kGoback ||
+        w == Word::kSort) {
       Transfer(w);
       depth_ = kMaxDepth;  // an in-line PERFORM opens no level here
     } else {

@@ -68,6 +68,25 @@ TEST(ScopeScanTest, EndIfClosesItsIf) {
   for (const ScopeCase& c : cases) Check(c);
 }
 
+TEST(ScopeScanTest, SortAndMergePerformTheirProcedures) {
+  const ScopeCase cases[] = {
+      {"SORT F ON ASCENDING KEY K INPUT PROCEDURE IS X THRU Y OUTPUT PROCEDURE Z",
+       true,
+       {"U|PERFORM|X|Y", "U|PERFORM|Z|"}},
+      {"MERGE F ON DESCENDING KEY K COLLATING SEQUENCE IS S USING G H "
+       "OUTPUT PROCEDURE IS Z THROUGH W PERFORM Y",
+       true,
+       {"U|PERFORM|Z|W", "U|PERFORM|Y|"}},
+      // Files alone name no procedure; the next verb ends the statement.
+      {"SORT F ON KEY K USING G GIVING H PERFORM Y", true, {"U|PERFORM|Y|"}},
+      // Inside a scope the procedures are performed on a condition; END-IF still closes it.
+      {"IF A SORT F ON KEY K USING G OUTPUT PROCEDURE Z END-IF PERFORM Y",
+       true,
+       {"C|PERFORM|Z|", "U|PERFORM|Y|"}},
+  };
+  for (const ScopeCase& c : cases) Check(c);
+}
+
 TEST(ScopeScanTest, EvaluateIsASelection) {
   const ScopeCase cases[] = {
       {"EVALUATE K WHEN 1 GO TO X WHEN OTHER GO TO Y END-EVALUATE",

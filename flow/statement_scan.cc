@@ -195,6 +195,34 @@ bool StatementScan::Perform() {
   return false;
 }
 
+void StatementScan::SortProcedures() {
+  NextWord();
+  for (;;) {
+    if (AtEnd() || CurrentWord() == FlowWord::kFullStop) return;
+    const ScopeWord w = ScopeWordAt(cursor());
+    if (w != ScopeWord::kOther && w != ScopeWord::kOn) return;  // the next statement or a scope
+    const bool input = word_ == "INPUT";
+    if (!input && !(word_ == "OUTPUT")) {
+      NextWord();
+      continue;
+    }
+    NextWord();
+    if (!(word_ == "PROCEDURE")) continue;
+    NextWord();
+    if (word_ == "IS") NextWord();
+    if (word_.blank()) return;
+    Field<30> target = word_;
+    NextWord();
+    Field<30> thru;
+    if (WordIs(FlowWord::kThru) || WordIs(FlowWord::kThrough)) {
+      NextWord();
+      thru = word_;
+      NextWord();
+    }
+    Write(CallsKind::kPerform, target, thru);
+  }
+}
+
 void StatementScan::GoTo() {
   state_.branch_jumped = true;
   NextWord();

@@ -105,6 +105,10 @@ class StatementScan {
   bool Perform();
   void GoTo();
   void Stop();
+  // SORT or MERGE (with COBOL-85 scope): a PERFORM record for each INPUT PROCEDURE and OUTPUT
+  // PROCEDURE [IS] name [THRU name] the statement names; it ends at the next scope word but ON
+  // (ON ASCENDING KEY is a phrase of the statement).
+  void SortProcedures();
   // Writes a record of `kind` with the current names and flow flag, after the blank rule.
   void Write(CallsKind kind, std::string_view target, std::string_view thru = {});
   // The same with the names as fields (blank when not given).

@@ -6,7 +6,9 @@ writes the text in one free form, whatever the source format. Read from that tex
   - procedures: in a PROCEDURE DIVISION, a sentence made of one name that is not a reserved word
     ("name ." is a paragraph, "name SECTION [number] ." a section);
   - targets: PERFORM name [THRU|THROUGH name] (not an in-line PERFORM: a reserved word, a literal
-    or "x TIMES" after PERFORM; not EXIT PERFORM), GO [TO] name, and every name of GO TO ... DEPENDING ON.
+    or "x TIMES" after PERFORM; not EXIT PERFORM), INPUT|OUTPUT PROCEDURE [IS] name [THRU|THROUGH
+    name] of SORT and MERGE (performed by the statement, counted as PERFORMs), GO [TO] name, and
+    every name of GO TO ... DEPENDING ON.
 Each is keyed by the section and paragraph where it stands, so that a name found under the wrong
 procedure counts as a miss and a false find. Names are compared in upper case, cut to 30
 characters. Words between EXEC and END-EXEC are not COBOL and are passed over.
@@ -187,6 +189,12 @@ def read_reference(text):
         if w == "PERFORM":
             i = perform(toks, i, name, word, ref, section, paragraph, show)
             continue
+        if w in ("INPUT", "OUTPUT") and word(i + 1) == "PROCEDURE":
+            # SORT and MERGE perform their input and output procedures.
+            k = i + 2 if word(i + 2) != "IS" else i + 3
+            if name(k) is not None:
+                i = perform(toks, k - 1, name, word, ref, section, paragraph, show)
+                continue
         if w == "GO":
             i = go_to(toks, i, name, word, ref, section, paragraph, show)
             continue
