@@ -105,8 +105,13 @@ inline void LineReader::StartLine() {
   }
   line_[code_end_] = ' ';
   length_ = code_end_;
-  // A blank line is a comment line. (The line has room for the 8 columns past its end that the
-  // search may read.)
+  // A blank line is a comment line. Most lines show a character in columns 7-22 (the line is at
+  // least 72 long), seen at once; the others are searched on. (The line has room for the 8
+  // columns past its end that the search may read.)
+#if defined(__SSE2__)
+  const __m128i first16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line_.data() + 6));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(first16, _mm_set1_epi8(' '))) != 0xFFFF) return;
+#endif
   if (SkipSpaces(line_.data(), 7, length_) > length_) std::memcpy(line_.data() + 6, "*BLANK", 6);
 }
 

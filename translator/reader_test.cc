@@ -80,6 +80,9 @@ TEST(Reader, ItemsOfShortSources) {
       {"", 'P', "$ $!"},
       // A blank line is a comment line.
       {"      \n", 'P', "X *:*BLANK $ $!"},
+      // Blank up to column 72 (what stands after it does not count); a word after column 22.
+      {std::string(72, ' ') + "IDENTIFY\n", 'P', "X *:*BLANK $ $!"},
+      {std::string(30, ' ') + "MOVE A TO B.\n", 'P', "_ W:MOVE/V _ W:A _ W:TO _ W:B . $ $!"},
       // Apostrophes are not quotes.
       {Line("    MOVE 'A' TO B."), 'P', "_ W:MOVE/V _ W:'A' _ W:TO _ W:B . $ $!"},
       // Area A is columns 8 to 11 (11 only outside the DATA DIVISION). Scanning starts in
