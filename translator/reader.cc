@@ -256,11 +256,14 @@ int NextWordEnd(const char* line, int col, bool in_procedure, bool real_world) {
 
 }  // namespace
 
-Tokenizer::Tokenizer(LineReader& lines, RunState& state) : lines_(lines), state_(state) {}
+Tokenizer::Tokenizer(LineReader& lines, RunState& state) : lines_(lines), state_(state) {
+  ChooseWordEnds(Division::kNone);
+}
 
 void Tokenizer::ChooseWordEnds(Division division) {
   word_ends_ = kWordEnds.tables[division == Division::kProcedure][state_.real_world].data();
   word_ends_division_ = division;
+  word_ends_real_world_ = state_.real_world;
 }
 
 void Tokenizer::MakeEnd(Item& item) const {
@@ -296,8 +299,10 @@ void Tokenizer::Next(Item& item) {
 }
 
 // Kept out of Next(), which runs for every item: inlined, its copies made every call save and
-// restore registers that the common case does not need.
-bool Tokenizer::StartLine(Item& item) {
+// restore registers that the common case does not need. Inline in the item reader's line turn.
+bool Tokenizer::StartLine(Item& item) { return BeginLine(item); }
+
+bool Tokenizer::BeginLine(Item& item) {
   if (!lines_.NextLine()) {
     MakeEnd(item);
     phase_ = Phase::kFinished;
@@ -308,7 +313,11 @@ bool Tokenizer::StartLine(Item& item) {
     pos_ = 1;
     phase_ = Phase::kScanning;
     scan_end_ = lines_.length();
-    ChooseWordEnds(state_.sentence.division);
+    // The table of word ends, chosen again when the division or the mode has changed.
+    if (state_.sentence.division != word_ends_division_ ||
+        state_.real_world != word_ends_real_world_) {
+      ChooseWordEnds(state_.sentence.division);
+    }
     return false;
   }
   // A comment line: first a marker with blank text (so that the word before it is not seen
@@ -318,6 +327,11 @@ bool Tokenizer::StartLine(Item& item) {
   item.length = 0;
   phase_ = Phase::kCommentDue;
   return true;
+}
+
+bool Tokenizer::TakeNextLine(Item& item) {
+  EndLine();
+  return BeginLine(item);
 }
 
 void Tokenizer::CommentItem(Item& item) {

@@ -286,10 +286,7 @@ class Tokenizer {
   }
   // After NextWordBreak() gave kLineEnd: takes the next line, and true when that gave an item
   // (the end item, a comment's marker) as Next() would; false when the new line is in hand.
-  bool TakeNextLine(Item& item) {
-    EndLine();
-    return StartLine(item);
-  }
+  [[gnu::always_inline]] inline bool TakeNextLine(Item& item);
   // What NextWord() cut: its length (0 for nothing) and type.
   struct CutWord {
     int length = 0;
@@ -323,6 +320,8 @@ class Tokenizer {
 
   // Takes the next line: true when that gave an item (the end item, a comment's marker).
   [[gnu::noinline]] bool StartLine(Item& item);
+  // StartLine()'s steps, inline where the line turn is made.
+  [[gnu::always_inline]] inline bool BeginLine(Item& item);
   [[gnu::noinline]] void CommentItem(Item& item);
   // Cuts the item at the scan position; false when the line has ended. Scan() and ScanWord()
   // run for every item and are inlined into Next(): the calls cost as much as their bodies.
@@ -345,10 +344,11 @@ class Tokenizer {
   // test the phase and the position with the one comparison pos_ > scan_end_.
   int scan_end_ = 0;
   // The table of the characters that end words (see reader.cc) for the division
-  // word_ends_division_ and the mode: chosen at the start of each line and again when the
-  // division changes within it.
+  // word_ends_division_ and the mode word_ends_real_world_: chosen again at the start of a
+  // line and within it when either has changed.
   const uint8_t* word_ends_ = nullptr;
   Division word_ends_division_ = Division::kNone;
+  bool word_ends_real_world_ = false;
 };
 
 // The classified item stream: structure names taken out, level numbers and data names marked in
