@@ -592,6 +592,22 @@ void ItemReader::ClassifyKeyCandidate(Item& item) {
   ApplyFoundClass(item, state_);
 }
 
+void ItemReader::ClassifyLevelNumber(Item& item) {
+  // MarkDataWord()'s class, then the lookup as ClassifyKeyCandidate() makes it: a level number
+  // that no entry has loses its class, as the lookup leaves every class but a name's.
+  item.cls = ItemClass::kLevelNumber;
+  const int found = table_.FindKeptCutWord(item.text.data(), item.text.size(), Division::kData);
+  if (found < 0) {
+    table_.LookupCutWord(item, Division::kData, state_.options);
+  } else if (found != 0) {
+    table_.ApplyFound(found, item, state_.options);
+  } else {
+    item.cls = ItemClass::kNone;
+  }
+  if (state_.real_world && item.cls != ItemClass::kNone) NoteExecBlock(item);
+  ApplyFoundClass(item, state_);
+}
+
 void ItemReader::NextLine(Item& item) {
   // The end item and a comment's marker are never classified; most lines start with the word
   // break before their first word.

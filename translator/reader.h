@@ -418,6 +418,9 @@ class ItemReader {
   // ClassifyRead() for a word of the sentence (type kWord, no class yet, no level number or
   // data name) of up to 30 characters that MayBeKey() let pass.
   [[gnu::noinline]] void ClassifyKeyCandidate(Item& item);
+  // ClassifyRead() for a level number of up to 2 characters at the start of a sentence of the
+  // DATA DIVISION, of type kWord.
+  [[gnu::noinline]] void ClassifyLevelNumber(Item& item);
   // ClassifyRead() out of line, for a word Next() does not settle itself.
   [[gnu::noinline]] void ClassifyWord(Item& item);
   // What Next() does to an item after reading it: level numbers and data names marked in the
@@ -490,24 +493,22 @@ ItemReader::Quick ItemReader::QuickStep(Cursor& cursor, Item& item) {
     item.cls = ItemClass::kNone;
     item.text.AssignShort(text, static_cast<size_t>(n));
     item.length = n;
-    // An area-A name, and in the DATA DIVISION a level number or a data name, is classified by
-    // the steps of NextAfterBreak() for them.
-    if (static_cast<unsigned>(pos - 8) <= 11 - 8 && (pos != 11 || division != Division::kData)) {
-      item.type = ItemType::kAreaAName;
-      ClassifyWord(item);
-      return Quick::kDone;
-    }
-    item.type = ItemType::kWord;
+    // A word in area A is an area-A name, but in columns 8 to 10 of the DATA DIVISION.
+    const bool area_a =
+        static_cast<unsigned>(pos - 8) <= 11 - 8 && (pos != 11 || division != Division::kData);
     if (division == Division::kData) {
-      // A level number at the start of a sentence, and a data name after one: as ClassifyWord()
-      // marks and looks them up; but a data name that no key may be is left without class, as
-      // the lookup leaves it when it adds no names.
+      // A level number at the start of a sentence (in area A too: MarkDataWord() makes it a
+      // plain word), and a data name after one, as MarkDataWord() marks them; but a data name
+      // that no key may be is left without class, as the lookup leaves it when it adds no
+      // names.
       if (state_.sentence.word_count == 0 && n <= 2 && static_cast<unsigned>(text[0] - '0') <= 9 &&
           (n == 1 || static_cast<unsigned>(text[1] - '0') <= 9)) {
-        ClassifyWord(item);
+        item.type = ItemType::kWord;
+        ClassifyLevelNumber(item);
         return Quick::kDone;
       }
-      if (last_class_ == ItemClass::kLevelNumber) {
+      if (!area_a && last_class_ == ItemClass::kLevelNumber) {
+        item.type = ItemType::kWord;
         if (table_.MayBeKey(text, static_cast<size_t>(n)) ||
             LookupOptions::Of(state_.options).add_names > '1') {
           ClassifyWord(item);
@@ -517,6 +518,12 @@ ItemReader::Quick ItemReader::QuickStep(Cursor& cursor, Item& item) {
         return Quick::kDone;
       }
     }
+    if (area_a) {
+      item.type = ItemType::kAreaAName;
+      ClassifyWord(item);
+      return Quick::kDone;
+    }
+    item.type = ItemType::kWord;
     // A word of the sentence, without class before the lookup.
     if (!table_.MayBeKey(text, static_cast<size_t>(n))) {
       // What the lookup gives it: no class, one more word.

@@ -338,11 +338,74 @@ TEST(Reader, ClassifiedWordsAreCounted) {
   EXPECT_EQ(reader.state.sentence.word_count, 4);
 }
 
+// Reads `source` item by item through Next(), through NextInRun() with the cursor open over the
+// whole source as the run loop holds it, and through the full step alone, and expects the same
+// items, counts and notes of all three. The collector's note of the last class is kept as it
+// keeps it; with `turns`, now and then a division header changes the division within a line.
+void ExpectStepsAgree(const std::string& source, Division division,
+                      const std::vector<std::string_view>& keys, bool real_world, bool add_names,
+                      std::mt19937* turns) {
+  Reader fast(source, division, keys);
+  Reader in_run(source, division, keys);
+  Reader full(source, division, keys);
+  for (Reader* reader : {&fast, &in_run, &full}) {
+    reader->state.real_world = real_world;
+    if (add_names) reader->state.options = "1010020 3";
+  }
+  Item a;
+  Item r;
+  Item b;
+  ItemReader::Cursor cursor = in_run.items.OpenCursor();
+  for (int guard = 0; guard < 2000 && !full.state.input.end_of_input; ++guard) {
+    fast.items.Next(a);
+    in_run.items.NextInRun(cursor, r);
+    full.items.NextInFull(b);
+    const std::string where = "source: " + source + " item " + std::to_string(guard) +
+                              (real_world ? " real-world" : "") + (add_names ? " adding" : "");
+    for (Reader* reader : {&fast, &in_run}) {
+      const Item& item = reader == &fast ? a : r;
+      const std::string which = where + (reader == &fast ? " Next()" : " NextInRun()");
+      ASSERT_EQ(Show(item, reader->state.input.end_of_input),
+                Show(b, full.state.input.end_of_input))
+          << which;
+      ASSERT_EQ(std::string_view(item.text), std::string_view(b.text)) << which;
+      ASSERT_EQ(item.column, b.column) << which;
+      ASSERT_EQ(item.indent, b.indent) << which;
+      ASSERT_EQ(item.level, b.level) << which;
+      ASSERT_EQ(item.length, b.length) << which;
+      ASSERT_EQ(reader->state.sentence.word_count, full.state.sentence.word_count) << which;
+      ASSERT_EQ(reader->state.input.in_exec_block, full.state.input.in_exec_block) << which;
+      ASSERT_EQ(reader->state.input.pending_name.view(), full.state.input.pending_name.view())
+          << which;
+      ASSERT_EQ(reader->table.size(), full.table.size()) << which;
+    }
+    // The collector notes the class of each word; a full stop starts a new sentence.
+    const bool turn = turns != nullptr && (*turns)() % 40 == 0;
+    const Division next_division = turns == nullptr
+                                       ? division
+                                       : std::array{Division::kData, Division::kProcedure,
+                                                    Division::kEnvironment}[(*turns)() % 3];
+    for (Reader* reader : {&fast, &in_run, &full}) {
+      const Item& item = reader == &fast ? a : reader == &in_run ? r : b;
+      if (item.type != ItemType::kSpace) reader->last_class = item.cls;
+      if (item.type == ItemType::kFullStop) reader->state.sentence.word_count = 0;
+      if (turn) reader->state.sentence.division = next_division;
+    }
+  }
+  in_run.items.CloseCursor(cursor);
+  ASSERT_TRUE(full.state.input.end_of_input) << source;
+}
+
+// Keys that share first and last characters and lengths with the words of the tests below.
+const std::vector<std::string_view> kLookalikeKeys = {
+    " MOVE                          V12", " M0VE                          R12",
+    " EXEC                          V12", " END-EXEC                      R12",
+    "PSELECT                        J12", " ZZ                            D00",
+    "D05                            L08", " A                             R00"};
+
 // Next()'s fast steps (word breaks, plain words) and those of NextInRun() must give what the
 // full step gives: random lines of the characters that start, end or go on in words, read by
-// all three in every division and both modes, with a table whose keys share first and last
-// characters and lengths with the words, and the collector's note of the last class kept as it
-// keeps it.
+// all three in every division and both modes.
 TEST(Reader, FastStepsGiveWhatTheFullStepGives) {
   const std::vector<std::string_view> pieces = {
       "MOVE", "MOVX", "M0VE", "A", "AB", "01", "1", "05", "123", "D01", "X(30)", "(", ")", ".", ",",
@@ -352,11 +415,6 @@ TEST(Reader, FastStepsGiveWhatTheFullStepGives) {
       // Literals: short, doubled quotes, one too long for the short step.
       "\"Y\"", "'N'", "\"A\"\"B\"", "'A''B'", "\"A'B\"",
       "\"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-ABC\""};
-  const std::vector<std::string_view> keys = {
-      " MOVE                          V12", " M0VE                          R12",
-      " EXEC                          V12", " END-EXEC                      R12",
-      "PSELECT                        J12", " ZZ                            D00",
-      "D05                            L08", " A                             R00"};
   std::mt19937 random(17);
   for (int run = 0; run < 240; ++run) {
     std::string source;
@@ -375,55 +433,24 @@ TEST(Reader, FastStepsGiveWhatTheFullStepGives) {
         std::array{Division::kData, Division::kProcedure, Division::kEnvironment}[random() % 3];
     const bool real_world = random() % 2 == 0;
     const bool add_names = random() % 4 == 0;
-    // Item by item through Next(), through NextInRun() with the cursor open over the whole
-    // source as the in_run loop holds it, and through the full step alone.
-    Reader fast(source, division, keys);
-    Reader in_run(source, division, keys);
-    Reader full(source, division, keys);
-    for (Reader* reader : {&fast, &in_run, &full}) {
-      reader->state.real_world = real_world;
-      if (add_names) reader->state.options = "1010020 3";
+    ExpectStepsAgree(source, division, kLookalikeKeys, real_world, add_names, &random);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// The entries of the DATA DIVISION: level numbers in area A and B, with and without an entry of
+// the table, after a full stop within a line; data names after them that may be keys or not,
+// with and without names to add; the words after those.
+TEST(Reader, QuickStepsReadDataEntriesAsTheFullStep) {
+  const std::string source = Line(" 01  WS-A.") + Line("     05  WS-B  PIC X(30) VALUE SPACES.") +
+                             Line("     1  WS-C  PIC 9 VALUE 1.") +
+                             Line("        88  FLAG-ON VALUE \"Y\".") +
+                             Line("    77 ZZ PIC 99 COMP-3.") +
+                             Line("01 A. 5 B. 05 C. 123 D. 1 5.") + Line("   1  MOVE. 05 A 05 B.");
+  for (bool real_world : {false, true}) {
+    for (bool add_names : {false, true}) {
+      ExpectStepsAgree(source, Division::kData, kLookalikeKeys, real_world, add_names, nullptr);
     }
-    Item a;
-    Item r;
-    Item b;
-    ItemReader::Cursor cursor = in_run.items.OpenCursor();
-    for (int guard = 0; guard < 2000 && !full.state.input.end_of_input; ++guard) {
-      fast.items.Next(a);
-      in_run.items.NextInRun(cursor, r);
-      full.items.NextInFull(b);
-      const std::string where = "source: " + source + " item " + std::to_string(guard);
-      for (Reader* reader : {&fast, &in_run}) {
-        const Item& item = reader == &fast ? a : r;
-        const std::string which = where + (reader == &fast ? " Next()" : " NextInRun()");
-        ASSERT_EQ(Show(item, reader->state.input.end_of_input),
-                  Show(b, full.state.input.end_of_input))
-            << which;
-        ASSERT_EQ(std::string_view(item.text), std::string_view(b.text)) << which;
-        ASSERT_EQ(item.column, b.column) << which;
-        ASSERT_EQ(item.indent, b.indent) << which;
-        ASSERT_EQ(item.level, b.level) << which;
-        ASSERT_EQ(item.length, b.length) << which;
-        ASSERT_EQ(reader->state.sentence.word_count, full.state.sentence.word_count) << which;
-        ASSERT_EQ(reader->state.input.in_exec_block, full.state.input.in_exec_block) << which;
-        ASSERT_EQ(reader->state.input.pending_name.view(), full.state.input.pending_name.view())
-            << which;
-        ASSERT_EQ(reader->table.size(), full.table.size()) << which;
-      }
-      // The collector notes the class of each word; a full stop starts a new sentence; now and
-      // then a division header changes the division within a line.
-      const bool turn = random() % 40 == 0;
-      const Division next_division =
-          std::array{Division::kData, Division::kProcedure, Division::kEnvironment}[random() % 3];
-      for (Reader* reader : {&fast, &in_run, &full}) {
-        const Item& item = reader == &fast ? a : reader == &in_run ? r : b;
-        if (item.type != ItemType::kSpace) reader->last_class = item.cls;
-        if (item.type == ItemType::kFullStop) reader->state.sentence.word_count = 0;
-        if (turn) reader->state.sentence.division = next_division;
-      }
-    }
-    in_run.items.CloseCursor(cursor);
-    ASSERT_TRUE(full.state.input.end_of_input) << source;
   }
 }
 
