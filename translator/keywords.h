@@ -311,22 +311,34 @@ class KeywordTable {
     // `text` must have 16 readable characters.
     static ShortKey ShortKeyOf(const char* text, size_t n) {
       ShortKey key;
-      key.low = LoadEight(text) & kLowBytes[n < 8 ? n : 8];
-      key.high = LoadEight(text + 8) & kLowBytes[n > 8 ? n - 8 : 0];
+      const ShortMasks& masks = kShortMasks[n];
+      key.low = LoadEight(text) & masks.low;
+      key.high = LoadEight(text + 8) & masks.high;
       key.size = n;
       return key;
     }
+    // Two multiplications: every word that may be a key is hashed here. The top bits of the
+    // product depend on every bit of the characters.
     static size_t ShortSlot(const ShortKey& key) {
-      uint64_t h =
-          (key.low * 0x9E3779B97F4A7C15ull) ^ (key.high * 0xC2B2AE3D27D4EB4Full) ^ key.size;
-      h ^= h >> 29;
-      return static_cast<size_t>((h * 0x165667B19E3779F9ull) >> 53) & (kSlots - 1);
+      const uint64_t h =
+          (key.low ^ (key.high * 0xC2B2AE3D27D4EB4Full + key.size)) * 0x9E3779B97F4A7C15ull;
+      return static_cast<size_t>(h >> 53) & (kSlots - 1);
     }
-    // The mask of the lowest k bytes, for k from 0 to 8.
-    static constexpr std::array<uint64_t, 9> kLowBytes = {
-        0,           0xFF,         0xFFFF,         0xFFFFFF,
-        0xFFFFFFFF,  0xFFFFFFFFFF, 0xFFFFFFFFFFFF, 0xFFFFFFFFFFFFFF,
-        ~uint64_t{0}};
+    // For a text of n characters (0 to 16), the masks of its bytes in the two integers.
+    struct ShortMasks {
+      uint64_t low;
+      uint64_t high;
+    };
+    static constexpr std::array<ShortMasks, 17> kShortMasks = [] {
+      std::array<ShortMasks, 17> masks{};
+      for (size_t n = 0; n <= 16; ++n) {
+        const size_t low = n < 8 ? n : 8;
+        const size_t high = n > 8 ? n - 8 : 0;
+        masks[n].low = low == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * low)) - 1;
+        masks[n].high = high == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * high)) - 1;
+      }
+      return masks;
+    }();
 
     // The number of the key `text` (`size` characters, no trailing space), 0 when none.
     // Inline: every word that may be a key comes here.
