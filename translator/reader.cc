@@ -579,18 +579,7 @@ void ItemReader::NextOther(Item& item) {
   NextInFull(item);
 }
 
-void ItemReader::ClassifyKeyCandidate(Item& item) {
-  // What ClassifyRead() does for such a word, when the index keeps the answer and the entry
-  // replaces no text; the general step for any other (the only calls are jumps).
-  const int found =
-      table_.FindKeptCutWord(item.text.data(), item.text.size(), state_.sentence.division);
-  if (found < 0) return ClassifyRead(item);
-  if (found != 0) {
-    table_.ApplyFound(found, item, state_.options);
-    if (state_.real_world && item.cls != ItemClass::kNone) NoteExecBlock(item);
-  }
-  ApplyFoundClass(item, state_);
-}
+void ItemReader::ClassifyKeyCandidate(Item& item) { KeyCandidateStep(item); }
 
 void ItemReader::ClassifyLevelNumber(Item& item) {
   // MarkDataWord()'s class, then the lookup as ClassifyKeyCandidate() makes it: a level number
@@ -666,22 +655,6 @@ void ItemReader::Classify(Item& item) {
   table_.Lookup(item, state_.sentence.division, std::string_view(state_.options));
   if (state_.real_world && item.cls != ItemClass::kNone) NoteExecBlock(item);
   ApplyFoundClass(item, state_);
-}
-
-// Between EXEC and END-EXEC the words are those of another language (SQL, CICS, DL/I): a word
-// there that the table holds as a structure command, as SELECT in EXEC SQL SELECT, is a plain
-// word, not a structure command out of place. Real COBOL only: a structured source may not write
-// such blocks.
-[[gnu::always_inline]] inline void ItemReader::NoteExecBlock(Item& item) {
-  if (item.cls == ItemClass::kStructure) {
-    if (state_.input.in_exec_block) item.cls = ItemClass::kNone;
-  } else if (item.cls == ItemClass::kVerb) {
-    // The first character first: most verbs are not EXEC.
-    if (!item.text.empty() && item.text[0] == 'E' && item.Is("EXEC"))
-      state_.input.in_exec_block = true;
-  } else if (!item.text.empty() && item.text[0] == 'E' && item.Is("END-EXEC")) {
-    state_.input.in_exec_block = false;
-  }
 }
 
 }  // namespace kel

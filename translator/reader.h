@@ -418,6 +418,8 @@ class ItemReader {
   // ClassifyRead() for a word of the sentence (type kWord, no class yet, no level number or
   // data name) of up to 30 characters that MayBeKey() let pass.
   [[gnu::noinline]] void ClassifyKeyCandidate(Item& item);
+  // Its steps, inline in the run loop's quick step for a word.
+  [[gnu::always_inline]] inline void KeyCandidateStep(Item& item);
   // ClassifyRead() for a level number of up to 2 characters at the start of a sentence of the
   // DATA DIVISION, of type kWord.
   [[gnu::noinline]] void ClassifyLevelNumber(Item& item);
@@ -429,7 +431,7 @@ class ItemReader {
   // In the DATA DIVISION: a level number, or a data name after one.
   void MarkDataWord(Item& item) const;
   // Follows EXEC ... END-EXEC in real-world mode; takes the structure class from a word inside.
-  void NoteExecBlock(Item& item);
+  [[gnu::always_inline]] inline void NoteExecBlock(Item& item);
 
   const ItemClass& last_class_;
 };
@@ -530,7 +532,7 @@ ItemReader::Quick ItemReader::QuickStep(Cursor& cursor, Item& item) {
       ++state_.sentence.word_count;
       return Quick::kDone;
     }
-    ClassifyKeyCandidate(item);
+    KeyCandidateStep(item);
     return Quick::kDone;
   }
   if (first == '.' && line[pos] == ' ') {
@@ -563,6 +565,22 @@ ItemReader::Quick ItemReader::QuickStep(Cursor& cursor, Item& item) {
   return Quick::kNot;
 }
 
+// Between EXEC and END-EXEC the words are those of another language (SQL, CICS, DL/I): a word
+// there that the table holds as a structure command, as SELECT in EXEC SQL SELECT, is a plain
+// word, not a structure command out of place. Real COBOL only: a structured source may not write
+// such blocks.
+[[gnu::always_inline]] inline void ItemReader::NoteExecBlock(Item& item) {
+  if (item.cls == ItemClass::kStructure) {
+    if (state_.input.in_exec_block) item.cls = ItemClass::kNone;
+  } else if (item.cls == ItemClass::kVerb) {
+    // The first character first: most verbs are not EXEC.
+    if (!item.text.empty() && item.text[0] == 'E' && item.Is("EXEC"))
+      state_.input.in_exec_block = true;
+  } else if (!item.text.empty() && item.text[0] == 'E' && item.Is("END-EXEC")) {
+    state_.input.in_exec_block = false;
+  }
+}
+
 // What the class a lookup found does to the item: a structure word or a verb becomes a plain
 // word; every item but an area-A name and a structure word counts as a word of the sentence.
 inline void ApplyFoundClass(Item& item, RunState& state) {
@@ -573,6 +591,19 @@ inline void ApplyFoundClass(Item& item, RunState& state) {
   }
   ++state.sentence.word_count;
   if (item.cls == ItemClass::kVerb) item.type = ItemType::kWord;
+}
+
+void ItemReader::KeyCandidateStep(Item& item) {
+  // What ClassifyRead() does for such a word, when the index keeps the answer and the entry
+  // replaces no text; the general step for any other.
+  const int found =
+      table_.FindKeptCutWord(item.text.data(), item.text.size(), state_.sentence.division);
+  if (found < 0) return ClassifyRead(item);
+  if (found != 0) {
+    table_.ApplyFound(found, item, state_.options);
+    if (state_.real_world && item.cls != ItemClass::kNone) NoteExecBlock(item);
+  }
+  ApplyFoundClass(item, state_);
 }
 
 // The lookup switches of the option string in `state`.
