@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -49,8 +50,9 @@ LineTraits ScanLine(std::string_view text) {
   __m128i quotes = zero;
   __m128i stars = zero;
   __m128i tabs = zero;
-  for (; i + 16 <= n; i += 16) {
-    __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+  // Sixteen characters from `at`.
+  auto step = [&](const char* chars, size_t at) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars));
     // a-z: c - 'a' is at most 25 as an unsigned byte.
     lower = _mm_or_si128(lower, _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(c, a), span), zero));
     quotes =
@@ -59,9 +61,19 @@ LineTraits ScanLine(std::string_view text) {
     tabs = _mm_or_si128(tabs, _mm_cmpeq_epi8(c, tab));
     unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(c, space))) & 0xFFFF;
     if (other != 0) {
-      if (t.first < 0) t.first = static_cast<int>(i) + std::countr_zero(other);
-      t.last = static_cast<int>(i) + 31 - std::countl_zero(other);
+      if (t.first < 0) t.first = static_cast<int>(at) + std::countr_zero(other);
+      t.last = static_cast<int>(at) + 31 - std::countl_zero(other);
     }
+  };
+  for (; i + 16 <= n; i += 16) step(text.data() + i, i);
+  if (i < n) {
+    // The last characters in a block of spaces, which count for nothing: one more step rather
+    // than one test per character (most lines are not a multiple of 16 long).
+    alignas(16) char last[16];
+    std::memset(last, ' ', sizeof last);
+    std::memcpy(last, text.data() + i, n - i);
+    step(last, i);
+    i = n;
   }
   t.lower = _mm_movemask_epi8(lower) != 0;
   t.quote = _mm_movemask_epi8(quotes) != 0;

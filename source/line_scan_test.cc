@@ -34,6 +34,38 @@ TEST(ScanLine, Traits) {
   for (const auto& [text, dump] : cases) EXPECT_EQ(Dump(text), dump) << text;
 }
 
+TEST(ScanLine, AgreesWithACharacterByCharacterLookOnRandomTexts) {
+  // Texts of every length up to 100 from the characters each trait looks for, and others.
+  const std::string alphabet = " \t\"'*azAZ09.-{`";
+  std::mt19937 random(17);
+  for (int round = 0; round < 3000; ++round) {
+    const size_t n = random() % 101;
+    std::string text;
+    for (size_t i = 0; i < n; ++i) {
+      // Mostly spaces, as in program text, so that first and last move about.
+      text.push_back(random() % 3 == 0 ? alphabet[random() % alphabet.size()] : ' ');
+    }
+    LineTraits want;
+    for (size_t i = 0; i < n; ++i) {
+      const char c = text[i];
+      if (c == ' ') continue;
+      if (want.first < 0) want.first = static_cast<int>(i);
+      want.last = static_cast<int>(i);
+      want.lower |= c >= 'a' && c <= 'z';
+      want.quote |= c == '"' || c == '\'';
+      want.star |= c == '*';
+      want.tab |= c == '\t';
+    }
+    const LineTraits got = ScanLine(text);
+    EXPECT_EQ(got.first, want.first) << text;
+    EXPECT_EQ(got.last, want.last) << text;
+    EXPECT_EQ(got.lower, want.lower) << text;
+    EXPECT_EQ(got.quote, want.quote) << text;
+    EXPECT_EQ(got.star, want.star) << text;
+    EXPECT_EQ(got.tab, want.tab) << text;
+  }
+}
+
 TEST(MayHoldCopyOrReplace, AnywhereInTheLine) {
   // At every position of a line.
   for (const char* word : {"COPY", "REPLACE"}) {
