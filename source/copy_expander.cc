@@ -2,6 +2,10 @@
 
 #include <dirent.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -130,8 +134,8 @@ std::vector<Token> Tokens(std::string_view text, bool pseudo_marks) {
   return tokens;
 }
 
-// True when `text` holds COPY or REPLACE in any letter case (as part of any word): the lines
-// that cannot hold either statement are passed by one scan, eight characters at a time.
+}  // namespace
+
 bool MayHoldStatementWord(std::string_view text) {
   // Clearing the bit between the cases of each character leaves a letter in upper case and maps
   // only the two cases of a letter onto it: four characters compared with a word of letters in
@@ -146,6 +150,25 @@ bool MayHoldStatementWord(std::string_view text) {
            (LoadFour(p + 3) & kFold) == lace;
   };
   size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen places at a time: only those of a C followed by an O, or an R followed by an E, are
+  // looked at (the characters after the text are not read).
+  const __m128i fold = _mm_set1_epi8(static_cast<char>(0xDF));
+  const __m128i c = _mm_set1_epi8('C'), o = _mm_set1_epi8('O');
+  const __m128i r = _mm_set1_epi8('R'), e = _mm_set1_epi8('E');
+  for (; i + 17 <= text.size(); i += 16) {
+    const __m128i here =
+        _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i)), fold);
+    const __m128i next =
+        _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i + 1)), fold);
+    const __m128i pairs =
+        _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(here, c), _mm_cmpeq_epi8(next, o)),
+                     _mm_and_si128(_mm_cmpeq_epi8(here, r), _mm_cmpeq_epi8(next, e)));
+    for (unsigned m = static_cast<unsigned>(_mm_movemask_epi8(pairs)); m != 0; m &= m - 1) {
+      if (at(i + static_cast<size_t>(std::countr_zero(m)))) return true;
+    }
+  }
+#endif
   for (; i + 8 <= text.size(); i += 8) {
     uint64_t v = LoadEight(text.data() + i) & ~(kEachByte * 0x20);
     // Only the places of a C or an R are looked at (LoadEight puts the first one lowest).
@@ -158,6 +181,8 @@ bool MayHoldStatementWord(std::string_view text) {
   }
   return false;
 }
+
+namespace {
 
 // The start of the first COPY or REPLACE word of `text`, or npos.
 size_t FindStatementWord(std::string_view text) {

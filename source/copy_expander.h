@@ -95,6 +95,10 @@ void ApplyReplacements(const std::vector<Replacement>& list, std::string* text);
 // COBOL words of `text` in upper case; literals keep their case.
 void FoldCase(std::string* text);
 
+// True when `text` holds COPY or REPLACE in any letter case, as part of any word: the quick look
+// that lets most lines pass without the statement parser.
+bool MayHoldStatementWord(std::string_view text);
+
 class CopyExpander {
  public:
   // `main` reads the main source; members are opened through `library`, read in the format

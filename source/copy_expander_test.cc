@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <random>
 #include <string>
 
 #include "platform/scratch_dir_test_util.h"
@@ -147,6 +148,28 @@ TEST(CopyExpander, CopiesMembersInPlace) {
     std::string problems;
     EXPECT_EQ(Expand(c.source, c.members, &problems), c.expanded) << c.name;
     EXPECT_EQ(problems, c.problems) << c.name;
+  }
+}
+
+TEST(MayHoldStatementWord, FindsEitherWordInAnyCaseAnywhere) {
+  // Random texts of every length up to 90, from the letters of both words in either case and a
+  // few others, against a plain search of the folded text.
+  const std::string alphabet = "COPYREPLACcopyreplac -.'";
+  std::mt19937 random(23);
+  for (int round = 0; round < 20000; ++round) {
+    const size_t n = random() % 91;
+    std::string text;
+    for (size_t i = 0; i < n; ++i) text.push_back(alphabet[random() % alphabet.size()]);
+    // Now and then one of the words, so that both answers come often.
+    if (n >= 7 && random() % 4 == 0) {
+      const std::string word = random() % 2 ? "cOpY" : "RePlAcE";
+      text.replace(random() % (n - word.size() + 1), word.size(), word);
+    }
+    std::string folded = text;
+    for (char& c : folded) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const bool want =
+        folded.find("COPY") != std::string::npos || folded.find("REPLACE") != std::string::npos;
+    EXPECT_EQ(MayHoldStatementWord(text), want) << text;
   }
 }
 
