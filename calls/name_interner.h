@@ -17,7 +17,8 @@ inline constexpr NameId kNoName = -1;
 // Names are compared exactly, as given: callers trim them first (CallsLine does) so that a name
 // read padded and one read trimmed are the same name. The texts live in chunks that never move,
 // so a view returned by name() stays valid as long as the interner. An open-addressing table at
-// most half full finds a name with one hash; a million names cost no allocation each.
+// most half full finds a name with one hash; its slots keep part of the hash, so that a probe
+// reads another name only when that part is the same; a million names cost no allocation each.
 class NameInterner {
  public:
   NameInterner();
@@ -34,13 +35,19 @@ class NameInterner {
   int32_t size() const { return static_cast<int32_t>(names_.size()); }
 
  private:
-  size_t Slot(std::string_view name) const;
+  struct Entry {
+    NameId id = kNoName;  // kNoName for a free slot
+    uint32_t tag = 0;     // the high half of the name's hash
+  };
+  // The slot of `name` (whose hash is `hash`), or the free slot where it would go.
+  size_t Slot(std::string_view name, uint64_t hash) const;
   void Rehash();
 
   std::vector<std::string_view> names_;  // by number, pointing into chunks_
+  std::vector<uint64_t> hashes_;         // by number
   std::vector<std::unique_ptr<char[]>> chunks_;
   size_t chunk_used_ = 0;
-  std::vector<NameId> slots_;  // numbers, kNoName for a free slot
+  std::vector<Entry> slots_;
 };
 
 }  // namespace kel
