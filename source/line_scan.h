@@ -41,6 +41,10 @@ struct FixedTextScan {
   // false: no full stop followed by a space stands before the last character that is not a
   // space (where a sentence could start inside the line)
   bool may_stop = true;
+  // Set by a pass that did not settle the text (ScanFixedTextAvx2() false) when the text holds a
+  // lower-case letter, an asterisk or a tab: the traits would only tell that it is no plain
+  // line, and the preprocessor passes it on without them.
+  bool lower_star_or_tab = false;
 };
 // `line` is a whole physical line followed by kLineSlack readable bytes (see TextReader).
 // A text of spaces, quotes and the characters '!' to 'Z' but '*' (nearly every line of an
@@ -86,7 +90,8 @@ void UpperCaseAll(std::string* text);
 
 #if defined(KEL_HAVE_AVX2_PATH)
 // The one pass of ScanFixedText() in AVX2, over the text of columns 8-72 followed by readable
-// bytes: false when the text holds a character it does not settle.
+// bytes: false when the text holds a character it does not settle (then with
+// `lower_star_or_tab` set as the text holds one of those or not, and nothing else set).
 bool ScanFixedTextAvx2(std::string_view text, FixedTextScan* scan);
 #endif
 

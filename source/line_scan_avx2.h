@@ -102,7 +102,26 @@ extern LineScanBroadcast kLineScanBroadcasts[kLineScanBroadcastCount];
   const size_t n = text.size();
   const uint64_t valid = n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
   const uint8_t last = n > 64 ? kClasses[static_cast<unsigned char>(text[64])] : uint8_t{kSpace};
-  if (((m_other & valid) | (last & kOther)) != 0) return false;
+  if (((m_other & valid) | (last & kOther)) != 0) [[unlikely]] {
+    // Most texts that are not settled hold a lower-case letter (or an asterisk or a tab), which
+    // alone keeps them from the plain path: told here, they need no scan of their own.
+    const __m256i before_a = _mm256_set1_epi8('a' - 1), after_z = _mm256_set1_epi8('z' + 1);
+    const __m256i tab = _mm256_set1_epi8('\t');
+#define KEL_LOWER_STAR_OR_TAB(c)                                                                   \
+  _mm256_or_si256(_mm256_and_si256(_mm256_cmpgt_epi8(c, before_a), _mm256_cmpgt_epi8(after_z, c)), \
+                  _mm256_or_si256(_mm256_cmpeq_epi8(c, star), _mm256_cmpeq_epi8(c, tab)))
+    const uint64_t m_lst =
+        static_cast<uint64_t>(
+            static_cast<uint32_t>(_mm256_movemask_epi8(KEL_LOWER_STAR_OR_TAB(c0)))) |
+        static_cast<uint64_t>(
+            static_cast<uint32_t>(_mm256_movemask_epi8(KEL_LOWER_STAR_OR_TAB(c1))))
+            << 32;
+#undef KEL_LOWER_STAR_OR_TAB
+    const char c64 = n > 64 ? text[64] : ' ';
+    s->lower_star_or_tab =
+        (m_lst & valid) != 0 || (c64 >= 'a' && c64 <= 'z') || c64 == '*' || c64 == '\t';
+    return false;
+  }
   const uint64_t used = ~m_space & valid;
   const bool used_last = (last & kSpace) == 0;
   s->masks = true;

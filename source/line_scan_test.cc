@@ -110,6 +110,16 @@ void ExpectSound(const std::string& line) {
   if (size_t stop = text.find(". "); stop != std::string::npos && stop < size_t(want.last)) {
     EXPECT_TRUE(s.may_stop) << line;
   }
+#if defined(KEL_HAVE_AVX2_PATH)
+  // A text the one pass does not settle is marked when it holds a lower-case letter, an asterisk
+  // or a tab, and only then.
+  if (kHasAvx2 && held.view.size() > 7) {
+    FixedTextScan pass;
+    if (!ScanFixedTextAvx2(held.view.substr(7, 65), &pass)) {
+      EXPECT_EQ(pass.lower_star_or_tab, want.lower || want.star || want.tab) << line;
+    }
+  }
+#endif
 }
 
 // The scan as "first last quote copy stop" ('c' / 's' where a hint is up).

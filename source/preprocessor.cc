@@ -170,7 +170,9 @@ __attribute__((target("avx2"))) bool Preprocessor::NextAvx2(std::string_view* re
       const std::string_view line(p, kFullLine);
       if (!IsCommentIndicator(line[6])) {
         const std::string_view text = line.substr(kFixedTextStart, kFixedTextWidth);
-        if (!ScanFixedTextAvx2Inline(text, &scan)) scan.traits = ScanLine(text);
+        if (!ScanFixedTextAvx2Inline(text, &scan) && !scan.lower_star_or_tab) {
+          scan.traits = ScanLine(text);
+        }
       }
       if (FinishFullLine(line, scan)) {
         raw = line;
@@ -272,6 +274,28 @@ inline bool Preprocessor::TakeFullLine(std::string_view* raw, FixedTextScan* sca
   return true;
 }
 
+namespace {
+
+// ScanFixedText() of a line for the plain-line test: a text that the one pass does not settle
+// because of a lower-case letter, an asterisk or a tab is not scanned again, as the test fails
+// for it whatever its traits (every line of a lower-case program).
+FixedTextScan ScanForPlain(std::string_view line) {
+#if defined(KEL_HAVE_AVX2_PATH)
+  constexpr size_t kTextStart = 7;
+  constexpr size_t kTextWidth = 65;
+  if (kHasAvx2 && line.size() > kTextStart) {
+    FixedTextScan s;
+    const std::string_view text = line.substr(kTextStart, kTextWidth);
+    if (ScanFixedTextAvx2(text, &s) || s.lower_star_or_tab) return s;
+    s.traits = ScanLine(text);
+    return s;
+  }
+#endif
+  return ScanFixedText(line);
+}
+
+}  // namespace
+
 inline bool Preprocessor::Plain(std::string_view raw, FixedTextScan& scan, bool scanned) {
   constexpr size_t kFixedWidth = 80;
   if (!scanned && (raw.size() > kFixedWidth || !PlainSequenceArea(raw))) return false;
@@ -281,7 +305,9 @@ inline bool Preprocessor::Plain(std::string_view raw, FixedTextScan& scan, bool 
     return raw.find('\t') == std::string::npos;
   }
   std::string_view text = raw.size() > 7 ? raw.substr(7, 65) : "";
-  if (!scanned) scan = ScanFixedText(raw);
+  if (!scanned) scan = ScanForPlain(raw);
+  // A lower-case letter, an asterisk (a `*>` comment may start) or a tab: the general path's.
+  if (scan.lower_star_or_tab) return false;
   const LineTraits& t = scan.traits;
   if (t.lower || t.star || t.tab) return false;
   if (t.first >= 0) {
