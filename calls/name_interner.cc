@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/bytes.h"
+
 namespace kel {
 namespace {
 
@@ -38,13 +40,7 @@ uint64_t HashName(std::string_view name) {
         uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 |
         uint64_t{static_cast<unsigned char>(p[n - 1])} << 16);
   }
-  // The final mix of MurmurHash3: every bit of the input moves the high and the low bits.
-  h ^= h >> 33;
-  h *= 0xFF51AFD7ED558CCDull;
-  h ^= h >> 33;
-  h *= 0xC4CEB9FE1A85EC53ull;
-  h ^= h >> 33;
-  return h;
+  return Mix64(h);
 }
 
 // The part of a hash a slot keeps beside the number: a probe that meets another name's slot

@@ -7,16 +7,9 @@
 #include <cstring>
 #include <string_view>
 
-namespace kel {
+#include "platform/bytes.h"
 
-inline uint64_t Mix64(uint64_t h) {
-  h ^= h >> 33;
-  h *= 0xff51afd7ed558ccdULL;
-  h ^= h >> 33;
-  h *= 0xc4ceb9fe1a85ec53ULL;
-  h ^= h >> 33;
-  return h;
-}
+namespace kel {
 
 // Eight bytes at a time, four independent lanes, the length folded in at the end.
 inline uint64_t HashBytes(std::string_view bytes, uint64_t seed = 0) {

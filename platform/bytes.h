@@ -26,6 +26,17 @@ inline uint64_t LoadEight(const char* at) {
   return v;
 }
 
+// The final mix of MurmurHash3: every bit of `h` moves the high and the low bits of the result
+// (for hashes built from words of eight characters).
+inline uint64_t Mix64(uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdULL;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ULL;
+  h ^= h >> 33;
+  return h;
+}
+
 inline constexpr uint64_t kEachByte = 0x0101010101010101ULL;
 inline constexpr uint64_t kHighBits = 0x8080808080808080ULL;
 
