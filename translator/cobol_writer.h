@@ -265,6 +265,20 @@ class CobolWriter final : public ItemTap {
     TakeOther(item);
   }
   void LabelRole(std::string_view label, std::string_view role, bool is_name) override;
+  // Take() for an item the caller knows to be a word break: only its short way is made inline
+  // (the statement handler's loop hands on the breaks of a line this way).
+  [[gnu::always_inline]] void TakeWordBreak(const Item& item) {
+    if (line_.lane == Lane::kHeld) [[unlikely]] {
+      TakeOther(item);
+      return;
+    }
+    line_.pending_space = true;
+    space_column_ = item.column;
+    if (item.column == 1) {
+      line_.source_line = true;
+      line_.lane = Lane::kNewLine;
+    }
+  }
 
   // The program written so far, each line ended by its line end, trailing spaces dropped;
   // complete once the end item has been taken.

@@ -154,7 +154,11 @@ class StatementHandler {
       // is left to the loop's general path (the step has done nothing).
       static_assert(!collector_internal::kNotedTypes[static_cast<unsigned char>(' ')]);
       while (reader.NextInRun(place, item) && collector.EmitInRun(cursor, item, false)) {
-        if constexpr (!std::is_void_v<Tap>) tap->Take(item);
+        if constexpr (std::is_same_v<Tap, CobolWriter>) {
+          tap->TakeWordBreak(item);
+        } else if constexpr (!std::is_void_v<Tap>) {
+          tap->Take(item);
+        }
       }
     }
     reader.CloseCursor(place);
