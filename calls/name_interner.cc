@@ -30,15 +30,8 @@ uint64_t HashName(std::string_view name) {
     }
     std::memcpy(&v, p + n - 8, 8);
     mix(v);
-  } else if (n >= 4) {
-    uint32_t a, b;
-    std::memcpy(&a, p, 4);
-    std::memcpy(&b, p + n - 4, 4);
-    mix(a | uint64_t{b} << 32);
   } else if (n > 0) {
-    mix(uint64_t{static_cast<unsigned char>(p[0])} |
-        uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 |
-        uint64_t{static_cast<unsigned char>(p[n - 1])} << 16);
+    mix(LoadShort(p, n));
   }
   return Mix64(h);
 }

@@ -26,6 +26,17 @@ inline uint64_t LoadEight(const char* at) {
   return v;
 }
 
+// All the characters of a text of fewer than eight, as one integer: two overlapping loads of four
+// for 4 to 7 (the last four in the high half), the first, the middle and the last for 1 to 3
+// (together all of them), 0 for none. Texts of one length give one integer each.
+inline uint64_t LoadShort(const char* text, size_t size) {
+  if (size >= 4) return LoadFour(text) | LoadFour(text + size - 4) << 32;
+  if (size == 0) return 0;
+  return uint64_t{static_cast<uint8_t>(text[0])} |
+         uint64_t{static_cast<uint8_t>(text[size / 2])} << 8 |
+         uint64_t{static_cast<uint8_t>(text[size - 1])} << 16;
+}
+
 // The final mix of MurmurHash3: every bit of `h` moves the high and the low bits of the result
 // (for hashes built from words of eight characters).
 inline uint64_t Mix64(uint64_t h) {

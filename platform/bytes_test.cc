@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 namespace kel {
@@ -95,6 +96,29 @@ TEST(BytesTest, UpperLettersChangesOnlyTheSmallLetters) {
         if (w >= 'a' && w <= 'z') w = static_cast<char>(w - 'a' + 'A');
       }
       ASSERT_EQ(Text(UpperLetters(Eight(in))), want) << ch << " at " << at;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kel
+
+namespace kel {
+namespace {
+
+TEST(BytesTest, LoadShortTellsApartEveryTextOfOneLength) {
+  // Every text of up to seven characters from three letters: no two of one length share a value.
+  const std::string letters = "AB.";
+  for (size_t n = 0; n < 8; ++n) {
+    std::set<uint64_t> seen;
+    size_t count = 1;
+    for (size_t i = 0; i < n; ++i) count *= letters.size();
+    for (size_t k = 0; k < count; ++k) {
+      std::string text;
+      for (size_t i = 0, v = k; i < n; ++i, v /= letters.size()) {
+        text.push_back(letters[v % letters.size()]);
+      }
+      EXPECT_TRUE(seen.insert(LoadShort(text.data(), n)).second) << '"' << text << '"';
     }
   }
 }

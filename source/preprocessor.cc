@@ -147,13 +147,14 @@ bool Preprocessor::Next(std::string_view* record) {
     std::string_view raw;
     FixedTextScan scan;
     const bool scanned = TakeFullLine(&raw, &scan);
-    if (!scanned) {
-      if (!reader_.ReadPhysical()) return false;
-      raw = reader_.physical();
+    switch (CommonLine(raw, scan, scanned, record)) {
+      case Common::kGiven:
+        return true;
+      case Common::kEnd:
+        return false;
+      case Common::kGeneral:
+        break;
     }
-    if (PlainRecord(raw, scan, scanned, record)) return true;
-    reader_.Interpret(&line_);
-    expander_.Push(std::move(line_));
   }
   return NextGeneral(record);
 }
@@ -179,17 +180,30 @@ __attribute__((target("avx2"))) bool Preprocessor::NextAvx2(std::string_view* re
         scanned = true;
       }
     }
-    if (!scanned) {
-      if (!reader_.ReadPhysical()) return false;
-      raw = reader_.physical();
+    switch (CommonLine(raw, scan, scanned, record)) {
+      case Common::kGiven:
+        return true;
+      case Common::kEnd:
+        return false;
+      case Common::kGeneral:
+        break;
     }
-    if (PlainRecord(raw, scan, scanned, record)) return true;
-    reader_.Interpret(&line_);
-    expander_.Push(std::move(line_));
   }
   return NextGeneral(record);
 }
 #endif
+
+inline Preprocessor::Common Preprocessor::CommonLine(std::string_view raw, FixedTextScan& scan,
+                                                     bool scanned, std::string_view* record) {
+  if (!scanned) {
+    if (!reader_.ReadPhysical()) return Common::kEnd;
+    raw = reader_.physical();
+  }
+  if (PlainRecord(raw, scan, scanned, record)) return Common::kGiven;
+  reader_.Interpret(&line_);
+  expander_.Push(std::move(line_));
+  return Common::kGeneral;
+}
 
 bool Preprocessor::NextGeneral(std::string_view* record) {
   if (!Fetch(&line_)) return false;

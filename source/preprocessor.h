@@ -74,6 +74,14 @@ class Preprocessor {
   // Plain() and, for a plain line, the record in `*record`.
   [[gnu::always_inline]] inline bool PlainRecord(std::string_view raw, FixedTextScan& scan,
                                                  bool scanned, std::string_view* record);
+  // What the common path did with the next line: gave it as the record, met the source's end,
+  // or handed it to the general path.
+  enum class Common : uint8_t { kGiven, kEnd, kGeneral };
+  // After the try at the file reader's buffer (`scanned`: it took the line into `raw`, with
+  // `scan`): reads the physical line if the try did not, gives it in `*record` when it is plain,
+  // else hands it to the COPY expander.
+  [[gnu::always_inline]] inline Common CommonLine(std::string_view raw, FixedTextScan& scan,
+                                                  bool scanned, std::string_view* record);
   // Next() where AVX2 is there: the scan of the common line inline.
   bool NextAvx2(std::string_view* record);
   // The common path may take the next line.

@@ -239,17 +239,10 @@ class CobolWriter final : public ItemTap {
   [[gnu::always_inline]] void Take(const Item& item) override {
     const ItemType type = item.type;
     if (type == ItemType::kSpace) {
-      if (line_.lane != Lane::kHeld) {
-        line_.pending_space = true;
-        space_column_ = item.column;
-        if (item.column == 1) {
-          line_.source_line = true;
-          line_.lane = Lane::kNewLine;
-        }
-        return;
-      }
-    } else if (line_.lane == Lane::kGoOn && IsSourceLaid(type) && item.column > 0 &&
-               item.length > 0) {
+      TakeWordBreak(item);
+      return;
+    }
+    if (line_.lane == Lane::kGoOn && IsSourceLaid(type) && item.column > 0 && item.length > 0) {
       const size_t length = std::min(static_cast<size_t>(item.length), item.text.size());
       const int column = item.column;
       // The source's spacing: the columns from the word break to the item.

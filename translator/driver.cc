@@ -204,7 +204,7 @@ void Translator::Run() {
     // Waiting: structure words outside a procedure are reported and dropped, but for one that
     // real COBOL uses as a word of its statement (IsWordOfStatement), which goes on as a word.
     while (!state_.input.end_of_input && !IsProcedureHeader(item_)) {
-      if (item_.cls == ItemClass::kStructure && !IsWordOfStatement(item_)) {
+      if (item_.cls == ItemClass::kStructure && !IsWordOfStatement()) {
         Message(MessageCode::kStructureOutsideProcedure);
         InvalidItem();
       } else {
@@ -225,7 +225,7 @@ void Translator::Run() {
   console_.WriteLine("END OF INPUT REACHED");
 }
 
-bool Translator::IsWordOfStatement(const Item& /*item*/) const {
+bool Translator::IsWordOfStatement() const {
   // Outside a procedure a structure command can only be misplaced, and real COBOL is free to
   // name its data with the same words (CASE, BEGIN, LOOP ..., SEQUENCE in SORT and MERGE): after
   // the first word of a sentence such a word is taken as a word of the statement. A sentence

@@ -122,9 +122,10 @@ class Translator final : public Pipeline {
   }
 
  private:
-  // Real COBOL: a structure command word that is a word of the statement in hand, as a data
-  // name or SEQUENCE in SORT ... [COLLATING] SEQUENCE IS ALPHABET-NAME.
-  bool IsWordOfStatement(const Item& item) const;
+  // Real COBOL: a structure command word in hand outside a procedure is a word of the statement
+  // (a data name, or SEQUENCE in SORT ... [COLLATING] SEQUENCE IS ALPHABET-NAME): in real-world
+  // mode, after the sentence's first word.
+  bool IsWordOfStatement() const;
 
   Console& console_;
   RunState state_;

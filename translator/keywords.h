@@ -255,9 +255,9 @@ class KeywordTable {
     }
 
    private:
-    // A text as the index compares it: its length and two loads of up to eight characters that
-    // together cover it (they overlap when it is shorter than 16); the rest of a longer text is
-    // compared character by character.
+    // A text as the index compares it: its length and two loads of eight characters that
+    // together cover it (they overlap when it is shorter than 16), or all of a shorter one in
+    // the first; the rest of a longer text is compared character by character.
     struct Probe {
       uint64_t head = 0;
       uint64_t tail = 0;
@@ -270,14 +270,8 @@ class KeywordTable {
       if (size >= 8) {
         probe.head = LoadEight(text);
         probe.tail = LoadEight(text + size - 8);
-      } else if (size >= 4) {
-        probe.head = LoadFour(text);
-        probe.tail = LoadFour(text + size - 4);
-      } else if (size > 0) {
-        // One to three characters: the first, the middle and the last are all of them.
-        probe.head = uint64_t{static_cast<uint8_t>(text[0])} |
-                     uint64_t{static_cast<uint8_t>(text[size / 2])} << 8 |
-                     uint64_t{static_cast<uint8_t>(text[size - 1])} << 16;
+      } else {
+        probe.head = LoadShort(text, size);
       }
       return probe;
     }

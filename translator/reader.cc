@@ -350,11 +350,7 @@ bool Tokenizer::Scan(Item& item) {
   if (pos_ > length) return false;
   // Column c is line[c - 1]; line[length] is a space, the character after the line's end.
   const char* line = lines_.data();
-  item.column = pos_;
-  item.level = 0;
-  item.indent = 0;
-  item.text.clear();
-  item.length = 0;
+  ClearAt(item, pos_);
   char c = line[pos_ - 1];
   switch (c) {
     case '.':

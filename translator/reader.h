@@ -235,6 +235,16 @@ class Tokenizer {
     item.text.AssignChar(c);
     item.length = 1;
   }
+  // The record at `column` with no text, level or indent, its type and class as they were: where
+  // the full step starts an item, and where only spaces are left of the line in hand (no item;
+  // the end item and a comment's marker that may come next keep the other fields).
+  static void ClearAt(Item& item, int column) {
+    item.column = column;
+    item.level = 0;
+    item.indent = 0;
+    item.text.clear();
+    item.length = 0;
+  }
   // Next() when the next item is a word break inside the line in hand (a third of all items).
   // Small enough to be tried before the full step.
   Step NextWordBreak(Item& item) {
@@ -242,15 +252,10 @@ class Tokenizer {
     const char* line = lines_.data();
     if (line[pos_ - 1] != ' ') return Step::kNot;
     const int start = pos_;
-    // Spaces that end the line give no item. The record is left as the full step leaves it
-    // (the end item and a comment's marker that may come next keep these fields).
+    // Spaces that end the line give no item.
     const int end = SkipSpacesFrom(line, pos_, scan_end_);
     if (end > scan_end_) {
-      item.column = start;
-      item.level = 0;
-      item.indent = 0;
-      item.text.clear();
-      item.length = 0;
+      ClearAt(item, start);
       return Step::kLineEnd;
     }
     pos_ = end;
@@ -467,12 +472,8 @@ ItemReader::Quick ItemReader::QuickStep(Cursor& cursor, Item& item) {
   if (first == ' ') {
     const int next = SkipSpacesFrom(line, pos, cursor.end);
     if (next > cursor.end) {
-      // Spaces that end the line give no item: the record as NextWordBreak() leaves it.
-      item.column = pos;
-      item.level = 0;
-      item.indent = 0;
-      item.text.clear();
-      item.length = 0;
+      // Spaces that end the line give no item.
+      Tokenizer::ClearAt(item, pos);
       return Quick::kLineEnd;
     }
     cursor.pos = next;
