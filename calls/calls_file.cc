@@ -15,10 +15,9 @@ bool CallsFileWriter::Open(const std::string& name) {
 void CallsFileWriter::Put(const CallsRecord& record) {
   if (failed_) return;
   // The line is formatted where it goes, its trailing spaces then dropped by ending it with
-  // CR LF after its last other character (this runs for every record).
+  // CR LF after its last other character, which the fields tell (this runs for every record).
   char* line = lines_.get() + used_;
-  record.Format(line);
-  const size_t n = CallsRecord::TrimmedSize(line);
+  const size_t n = record.FormatTrimmed(line);
   line[n] = '\r';
   line[n + 1] = '\n';
   used_ += n + 2;

@@ -1,6 +1,7 @@
 #include "calls/calls_record.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #if defined(__SSE2__)
@@ -16,6 +17,47 @@ template <size_t N>
 void Put(const Field<N>& field, CallsColumn column, char* columns) {
   static_assert(N == kCallsNameWidth);
   std::memcpy(columns + column.start, field.view().data(), N);
+}
+
+// The length of a name field without its trailing spaces.
+[[gnu::always_inline]] inline size_t TrimmedLength(const Field<kCallsNameWidth>& field) {
+  const char* p = field.view().data();
+#if defined(__SSE2__)
+  // Columns 1-16 and 15-30 as two groups of 16: a bit for each column that is no space.
+  static_assert(kCallsNameWidth == 30);
+  const __m128i spaces = _mm_set1_epi8(' ');
+  const unsigned first = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), spaces))) &
+                         0xFFFFu;
+  const unsigned last = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 14)), spaces))) &
+                        0xFFFFu;
+  const unsigned others = first | last << 14;
+  return others == 0 ? 0 : static_cast<size_t>(32 - std::countl_zero(others));
+#else
+  return TrimRight(std::string_view(p, kCallsNameWidth)).size();
+#endif
+}
+
+// The kinds' texts padded to their field, copied whole; in the order of CallsKind, kOther blank.
+constexpr char kKindFields[][kCallsKindWidth + 1] = {
+    "          ", "ENTRY     ", "PERFORM   ", "GOTO      ",
+    "STOP      ", "DEAD CODE ", "          ",
+};
+static_assert(std::size(kKindFields) == static_cast<size_t>(CallsKind::kOther) + 1);
+// The length of each without its trailing spaces.
+constexpr auto kKindLengths = [] {
+  std::array<size_t, std::size(kKindFields)> lengths{};
+  for (size_t k = 0; k < lengths.size(); ++k) {
+    size_t n = kCallsKindWidth;
+    while (n > 0 && kKindFields[k][n - 1] == ' ') --n;
+    lengths[k] = n;
+  }
+  return lengths;
+}();
+
+size_t KindIndex(CallsKind kind) {
+  return std::min(static_cast<size_t>(kind), std::size(kKindFields) - 1);
 }
 
 }  // namespace
@@ -44,21 +86,27 @@ CallsKind CallsKindOf(std::string_view text) {
   return CallsKindOfField(field.view().data());
 }
 
-void CallsRecord::Format(char* line) const {
+void CallsRecord::Format(char* line) const { FormatInline(line); }
+
+void CallsRecord::FormatInline(char* line) const {
   Put(section, kCallsSectionColumn, line);
   Put(paragraph, kCallsParagraphColumn, line);
   line[kCallsFlagColumn.start] = CallsFlagChar(flag);
-  // The kind's text padded to its field, copied whole (this runs for every record); in the
-  // order of CallsKind, kOther blank.
-  static constexpr char kKindFields[][kCallsKindWidth + 1] = {
-      "          ", "ENTRY     ", "PERFORM   ", "GOTO      ",
-      "STOP      ", "DEAD CODE ", "          ",
-  };
-  static_assert(std::size(kKindFields) == static_cast<size_t>(CallsKind::kOther) + 1);
-  const size_t k = std::min(static_cast<size_t>(kind), std::size(kKindFields) - 1);
-  std::memcpy(line + kCallsKindColumn.start, kKindFields[k], kCallsKindWidth);
+  // The kind's text padded to its field, copied whole (this runs for every record).
+  std::memcpy(line + kCallsKindColumn.start, kKindFields[KindIndex(kind)], kCallsKindWidth);
   Put(target, kCallsTargetColumn, line);
   Put(thru, kCallsThruColumn, line);
+}
+
+size_t CallsRecord::FormatTrimmed(char* line) const {
+  FormatInline(line);
+  // Most records end in their target, with a blank thru name after it.
+  if (const size_t n = TrimmedLength(thru); n != 0) return kCallsThruColumn.start + n;
+  if (const size_t n = TrimmedLength(target); n != 0) return kCallsTargetColumn.start + n;
+  if (const size_t n = kKindLengths[KindIndex(kind)]; n != 0) return kCallsKindColumn.start + n;
+  if (line[kCallsFlagColumn.start] != ' ') return kCallsFlagColumn.start + 1;
+  if (const size_t n = TrimmedLength(paragraph); n != 0) return kCallsParagraphColumn.start + n;
+  return TrimmedLength(section);
 }
 
 size_t CallsRecord::TrimmedSize(const char* line) {

@@ -88,6 +88,10 @@ struct CallsRecord {
   }
   // The length of the 131 columns at `columns` without their trailing spaces.
   static size_t TrimmedSize(const char* columns);
+  // Format() at `columns`, then the length TrimmedSize() gives the line, told from the fields
+  // (the last that is not blank and its last character) rather than by a search of the line:
+  // the calls file writer takes this for every record.
+  size_t FormatTrimmed(char* columns) const;
   // The record read back from a line (padded or cut to 131 columns).
   static CallsRecord Parse(std::string_view line);
   // A compact form for tests: "SECTION|PARAGRAPH|F|KIND|TARGET|THRU", fields trimmed, a blank
@@ -95,6 +99,10 @@ struct CallsRecord {
   std::string Dump() const;
 
   bool operator==(const CallsRecord&) const = default;
+
+ private:
+  // Format(), made inline where calls_record.cc takes it.
+  [[gnu::always_inline]] inline void FormatInline(char* columns) const;
 };
 
 // The kind of a full 10-character kind field: the first letter tells the kinds apart and one

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+
 namespace kel {
 namespace {
 
@@ -78,6 +81,46 @@ TEST(CallsRecordTest, TrimmedEndsAfterTheLastCharacterThatIsNoSpace) {
   CallsRecord::Line blank;
   blank.fill(' ');
   EXPECT_EQ(CallsRecord::Trimmed(blank).size(), 0u);
+}
+
+TEST(CallsRecordTest, FormatTrimmedGivesTheLineAndTheLengthOfFormatAndTrimmedSize) {
+  // Records of random fields: each name blank, or a few characters that are no space at random
+  // columns (the first and the last among them), every kind and flag and odd ones read from a
+  // file. The length told from the fields is the one the search of the line finds.
+  std::mt19937 random(131);
+  const CallsKind kKinds[] = {CallsKind::kMarker, CallsKind::kEntry,          CallsKind::kPerform,
+                              CallsKind::kGoto,   CallsKind::kStop,           CallsKind::kDeadCode,
+                              CallsKind::kOther,  static_cast<CallsKind>(200)};
+  const CallsFlag kFlags[] = {CallsFlag::kBlank,         CallsFlag::kUnconditional,
+                              CallsFlag::kConditional,   CallsFlag::kFallsThrough,
+                              CallsFlag::kNoFallThrough, static_cast<CallsFlag>('x')};
+  auto name = [&random](Field<kCallsNameWidth>* field) {
+    field->Clear();
+    if (random() % 3 == 0) return;  // blank
+    const int characters = 1 + static_cast<int>(random() % 4);
+    for (int i = 0; i < characters; ++i) {
+      const size_t column =
+          random() % 4 == 0 ? (random() % 2) * (kCallsNameWidth - 1) : random() % kCallsNameWidth;
+      (*field)[column] = "A-9(.$"[random() % 6];
+    }
+  };
+  for (int round = 0; round < 5000; ++round) {
+    CallsRecord r;
+    name(&r.section);
+    name(&r.paragraph);
+    name(&r.target);
+    name(&r.thru);
+    r.kind = kKinds[random() % std::size(kKinds)];
+    r.flag = kFlags[random() % std::size(kFlags)];
+    CallsRecord::Line want;
+    r.Format(&want);
+    CallsRecord::Line got;
+    got.fill('#');
+    const size_t n = r.FormatTrimmed(got.data());
+    ASSERT_EQ(std::string_view(got.data(), got.size()), std::string_view(want.data(), want.size()))
+        << r.Dump();
+    ASSERT_EQ(n, CallsRecord::Trimmed(want).size()) << r.Dump();
+  }
 }
 
 TEST(CallsRecordTest, KindTextsNoProgramWritesReadAsOther) {

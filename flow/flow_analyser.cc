@@ -222,18 +222,20 @@ void FlowAnalyser::Close() {
 }
 
 bool FlowAnalyser::ProcedureDivisionHeader(bool* end) const {
-  for (int k = 1; k <= scan_.count(); ++k) {
-    const BlockItem& item = scan_.At(k);
-    if (item.type == '$') {
+  // By pointer: every item of every sentence before the procedure division passes here.
+  const BlockItem* const items = scan_.items();
+  const BlockItem* const past = items + scan_.count();
+  for (const BlockItem* item = items; item != past; ++item) {
+    if (item->type == '$') {
       *end = true;
       return false;
     }
     // Most sentences before the procedure division are data descriptions: their items are
     // told from PROCEDURE by their first eight characters before the table is probed.
-    if (LoadEight(item.text.view().data()) == kProcedur &&
-        FlowTextOf(item) == FlowText::kProcedure) {
-      for (int j = k; j <= scan_.count(); ++j) {
-        if (FlowTextOf(scan_.At(j)) == FlowText::kDivision) return true;
+    if (LoadEight(item->text.view().data()) == kProcedur &&
+        FlowTextOf(*item) == FlowText::kProcedure) {
+      for (const BlockItem* next = item; next != past; ++next) {
+        if (FlowTextOf(*next) == FlowText::kDivision) return true;
       }
       return false;
     }

@@ -86,6 +86,8 @@ class StatementScan {
   bool AtEnd() const { return block_->cursor > count_; }
   // Entry k of the sentence, 1-based; k must be within 1..count().
   const BlockItem& At(int k) const { return block_->items[k - 1]; }
+  // Entry 1 of the sentence, and the others after it (count() in all).
+  const BlockItem* items() const { return block_->items.data(); }
   const BlockItem& Current() const { return At(block_->cursor); }
   // The words of entry k (ClassifyItem()), and of the entry at the cursor.
   const ItemWords& WordsAt(int k) const { return words_[k - 1]; }
