@@ -32,7 +32,8 @@ bool MayHoldCopyOrReplace(std::string_view text);
 // hints that spare the closer looks most lines do not need.
 struct FixedTextScan {
   LineTraits traits;  // ScanLine() of the text
-  // When `masks`: bit i of `used` is set when character i (i < 64) of the text is no space.
+  // Set when the one pass settled the text: it holds no `*>`, and bit i of `used` is set when
+  // character i (i < 64) of the text is no space,
   // bit i of `quotes` when character i is a quote.
   bool masks = false;
   uint64_t used = 0;
@@ -47,9 +48,9 @@ struct FixedTextScan {
   bool lower_star_or_tab = false;
 };
 // `line` is a whole physical line followed by kLineSlack readable bytes (see TextReader).
-// A text of spaces, quotes and the characters '!' to 'Z' but '*' (nearly every line of an
-// upper-case program) is settled in the one pass; any other text is scanned again by ScanLine,
-// with both hints left true.
+// A text of spaces, quotes and the characters '!' to 'Z' (nearly every line of an upper-case
+// program), where no '>' follows an asterisk (a `*>` comment), is settled in the one pass; any
+// other text is scanned again by ScanLine, with both hints left true.
 inline FixedTextScan ScanFixedText(std::string_view line);
 
 // False when `text` from `first` (its first character that is not a space) cannot start with a

@@ -102,25 +102,48 @@ extern LineScanBroadcast kLineScanBroadcasts[kLineScanBroadcastCount];
   const size_t n = text.size();
   const uint64_t valid = n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
   const uint8_t last = n > 64 ? kClasses[static_cast<unsigned char>(text[64])] : uint8_t{kSpace};
+  bool settled_star = false;
   if (((m_other & valid) | (last & kOther)) != 0) [[unlikely]] {
-    // Most texts that are not settled hold a lower-case letter (or an asterisk or a tab), which
-    // alone keeps them from the plain path: told here, they need no scan of their own.
+#define KEL_MASK(expr_of_c)                                                            \
+  (static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(expr_of_c(c0)))) | \
+   static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(expr_of_c(c1)))) << 32)
+    // Most texts that are not settled hold a lower-case letter or a tab, which alone keeps them
+    // from the plain path: told here, they need no scan of their own.
     const __m256i before_a = _mm256_set1_epi8('a' - 1), after_z = _mm256_set1_epi8('z' + 1);
     const __m256i tab = _mm256_set1_epi8('\t');
-#define KEL_LOWER_STAR_OR_TAB(c)                                                                   \
+#define KEL_LOWER_OR_TAB(c)                                                                        \
   _mm256_or_si256(_mm256_and_si256(_mm256_cmpgt_epi8(c, before_a), _mm256_cmpgt_epi8(after_z, c)), \
-                  _mm256_or_si256(_mm256_cmpeq_epi8(c, star), _mm256_cmpeq_epi8(c, tab)))
-    const uint64_t m_lst =
-        static_cast<uint64_t>(
-            static_cast<uint32_t>(_mm256_movemask_epi8(KEL_LOWER_STAR_OR_TAB(c0)))) |
-        static_cast<uint64_t>(
-            static_cast<uint32_t>(_mm256_movemask_epi8(KEL_LOWER_STAR_OR_TAB(c1))))
-            << 32;
-#undef KEL_LOWER_STAR_OR_TAB
+                  _mm256_cmpeq_epi8(c, tab))
     const char c64 = n > 64 ? text[64] : ' ';
-    s->lower_star_or_tab =
-        (m_lst & valid) != 0 || (c64 >= 'a' && c64 <= 'z') || c64 == '*' || c64 == '\t';
-    return false;
+    if ((KEL_MASK(KEL_LOWER_OR_TAB) & valid) != 0 || (c64 >= 'a' && c64 <= 'z') || c64 == '\t') {
+      s->lower_star_or_tab = true;
+      return false;
+    }
+#undef KEL_LOWER_OR_TAB
+    // An asterisk that no `>` follows within the text starts no `*>` comment: a text whose only
+    // such characters are those (COMPUTE A = B * C) is settled here too, with its star trait.
+    const __m256i gt = _mm256_set1_epi8('>');
+#define KEL_BELOW_OR_ABOVE(c) \
+  _mm256_or_si256(_mm256_cmpgt_epi8(space, c), _mm256_cmpgt_epi8(c, above))
+#define KEL_STAR(c) _mm256_cmpeq_epi8(c, star)
+#define KEL_GT(c) _mm256_cmpeq_epi8(c, gt)
+    const uint64_t m_star = KEL_MASK(KEL_STAR) & valid;
+    if ((KEL_MASK(KEL_BELOW_OR_ABOVE) & valid) != 0 || ((last & kOther) != 0 && c64 != '*')) {
+      s->lower_star_or_tab = m_star != 0 || c64 == '*';
+      return false;
+    }
+    // The character after each one, the one after the 64th being column 72 (an asterisk there
+    // is followed by column 73, outside the text).
+    const uint64_t gt_after = (KEL_MASK(KEL_GT) >> 1) | (uint64_t{n > 64 && c64 == '>'} << 63);
+#undef KEL_BELOW_OR_ABOVE
+#undef KEL_STAR
+#undef KEL_GT
+#undef KEL_MASK
+    if ((m_star & gt_after) != 0) {
+      s->lower_star_or_tab = true;
+      return false;
+    }
+    settled_star = true;
   }
   const uint64_t used = ~m_space & valid;
   const bool used_last = (last & kSpace) == 0;
@@ -135,6 +158,7 @@ extern LineScanBroadcast kLineScanBroadcasts[kLineScanBroadcastCount];
     t.first = t.last = 64;
   }
   t.quote = ((m_quote & valid) | (last & kQuote)) != 0;
+  t.star = settled_star;
   // A P before a Y or L, a full stop before a space, both within the text.
   const uint64_t y_or_l_after = (m_y_or_l >> 1) | (uint64_t{(last & kYOrL) != 0} << 63);
   const uint64_t space_after = (m_space >> 1) | (uint64_t{(last & kSpace) != 0} << 63);

@@ -172,6 +172,32 @@ TEST(ScanFixedText, EveryPositionTheFastPathHandsOn) {
   }
 }
 
+#if defined(KEL_HAVE_AVX2_PATH)
+// An asterisk settles with the text unless a `>` follows it within columns 8-72 (where a `*>`
+// comment would start); the star trait is set either way.
+TEST(ScanFixedText, AnAsteriskIsSettledWhereNoCommentCanStart) {
+  const std::string seq = "000100 ";
+  const std::pair<std::string, bool> cases[] = {
+      {seq + "    COMPUTE A = B * C.", true},     {seq + "    COMPUTE A = B ** 2.", true},
+      {seq + "    MOVE A TO B *> NOTE", false},   {seq + "    MOVE A TO B * >", true},
+      {seq + std::string(63, ' ') + "*>", false},  // columns 71-72
+      {seq + std::string(64, ' ') + "*>", true},   // the > in column 73
+      {seq + std::string(64, ' ') + "*", true},    // column 72
+      {seq + "    COMPUTE A = B * c.", false},     // a lower-case letter
+      {seq + "    COMPUTE A = B * C.\t", false},   // a tab
+      {seq + "    COMPUTE A = B * C. ~", false},   // a character the pass does not take
+  };
+  if (!kHasAvx2) GTEST_SKIP() << "no AVX2";
+  for (const auto& [line, settled] : cases) {
+    HeldLine held(line);
+    FixedTextScan scan;
+    EXPECT_EQ(ScanFixedTextAvx2(held.view.substr(7, 65), &scan), settled) << line;
+    EXPECT_TRUE(settled ? scan.traits.star : scan.lower_star_or_tab) << line;
+    ExpectSound(line);
+  }
+}
+#endif
+
 TEST(ScanFixedText, AgreesWithScanLineOnRandomLines) {
   // Lines of the characters that decide something, of every length up to 80.
   const std::string alphabet = "   AAACOPYREPLYL..\"'a*\t\x90-9>";

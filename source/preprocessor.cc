@@ -125,6 +125,7 @@ Preprocessor::Preprocessor(PhysicalLines& main, const SourceOptions& options,
                            MemberLibrary& library, CopyEvents& events)
     : reader_(main, state_), expander_(reader_, state_, library, events) {
   state_.format = options.format;
+  common_path_ = options.common_path;
 }
 
 bool Preprocessor::Next(std::string* record) {
@@ -218,7 +219,7 @@ inline bool Preprocessor::PlainMayOpen() const {
   // Only the general path changes what opens the common one: after a line the common path
   // took, the next may take it without the tests.
   return plain_open_ ||
-         (ahead_.empty() && expander_.idle() && !in_comment_entry_ &&
+         (common_path_ && ahead_.empty() && expander_.idle() && !in_comment_entry_ &&
           (state_.format == SourceFormat::kFixed || state_.format == SourceFormat::kAuto) &&
           state_.conditional.active());
 }
@@ -323,7 +324,9 @@ inline bool Preprocessor::Plain(std::string_view raw, FixedTextScan& scan, bool 
   // A lower-case letter, an asterisk (a `*>` comment may start) or a tab: the general path's.
   if (scan.lower_star_or_tab) return false;
   const LineTraits& t = scan.traits;
-  if (t.lower || t.star || t.tab) return false;
+  // An asterisk may start a `*>` comment; where the one pass settled the text (`masks`), no `>`
+  // follows any of its asterisks.
+  if (t.lower || t.tab || (t.star && !scan.masks)) return false;
   if (t.first >= 0) {
     if (text[t.first] == '>') return false;  // a directive
     if (scan.may_copy && MayHoldCopyOrReplace(text)) return false;

@@ -23,6 +23,9 @@ namespace kel {
 struct SourceOptions {
   SourceFormat format = SourceFormat::kAuto;  // at the start; directives may switch it
   std::vector<std::string> copy_folders;      // searched for COPY members, in this order
+  // False: every line goes through the general path, none is taken as it stands (the records
+  // are the same; the tests compare the common path with the general one so).
+  bool common_path = true;
 };
 
 // The folders COPY members are looked for in: the folder of `source_path`, then `extra` (folders
@@ -123,6 +126,7 @@ class Preprocessor {
   bool in_procedure_ = false;       // the PROCEDURE DIVISION header has been seen
   bool in_identification_ = false;  // in the IDENTIFICATION DIVISION
   bool in_comment_entry_ = false;   // after AUTHOR. REMARKS. ...: lines of free text
+  bool common_path_ = true;         // SourceOptions::common_path
 };
 
 // What the reading of a source with the keyword table of structure commands has to say about

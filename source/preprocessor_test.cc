@@ -24,9 +24,11 @@ class Ignore final : public CopyEvents {
 };
 
 // Every record of `lines` as the view form gives it, columns 1-6 blank and cut after the last
-// character that is not a space, one a line, and after each the source line it came from.
-std::string ViewRecords(PhysicalLines& lines) {
+// character that is not a space (a blank one marked a comment), one a line, and after each the
+// source line it came from. `common_path` false: every line through the general path.
+std::string ViewRecords(PhysicalLines& lines, bool common_path = true) {
   SourceOptions options;
+  options.common_path = common_path;
   NoMembers library;
   Ignore events;
   Preprocessor pre(lines, options, library, events);
@@ -36,6 +38,8 @@ std::string ViewRecords(PhysicalLines& lines) {
     std::string record(view);
     if (record.size() >= 6) record.replace(0, 6, 6, ' ');
     while (!record.empty() && record.back() == ' ') record.pop_back();
+    // A blank record is a comment line to the line reader, as the general path marks it.
+    if (record.size() <= 6) record = "      *";
     out += record + " @" + std::to_string(pre.main_line()) + "\n";
   }
   return out;
@@ -258,6 +262,121 @@ TEST(Preprocessor, FileLineWhoseCrLfIsSplitByTheBuffer) {
   const std::string from_memory = ViewRecords(memory);
   EXPECT_NE(from_memory.find(" @801\n"), std::string::npos);
   EXPECT_EQ(ViewRecords(file), from_memory);
+}
+
+// The first line where two record dumps differ and the lines around it, or "" when they agree.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  if (a == b) return "";
+  size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  const size_t line_start = a.rfind('\n', at == 0 ? 0 : at - 1);
+  const size_t start = line_start == std::string::npos ? 0 : line_start + 1;
+  return "common: " + a.substr(start, 160) + "\ngeneral: " + b.substr(start, 160);
+}
+
+// A random program of fixed-format lines that the common path takes, or looks at and hands on:
+// every division, headers in and out of area A, comment entries, debugging lines and the
+// WITH DEBUGGING MODE that switches them on, statements with asterisks (and `*>` comments,
+// also in literals), lower case, tabs, continuations, blank and comment lines, full stops inside
+// lines, COPY and REPLACE, lines of other lengths than 80, CR LF.
+std::string RandomFixedProgram(std::mt19937& random, int lines) {
+  const std::string openings[] = {"IDENTIFICATION DIVISION.",
+                                  "PROGRAM-ID. P.",
+                                  "AUTHOR. SOMEONE.",
+                                  "REMARKS. FREE TEXT",
+                                  "ENVIRONMENT DIVISION.",
+                                  "SOURCE-COMPUTER. X WITH DEBUGGING MODE.",
+                                  "DATA DIVISION.",
+                                  "WORKING-STORAGE SECTION.",
+                                  "PROCEDURE DIVISION.",
+                                  "DECLARATIVES.",
+                                  "END DECLARATIVES.",
+                                  "MAIN SECTION.",
+                                  "MAIN SECTION 10.",
+                                  "P1.",
+                                  "P-2 .",
+                                  "EXIT.",
+                                  "END PROGRAM P."};
+  const std::string words[] = {"MOVE A TO B",
+                               "MOVE A TO B.",
+                               "COMPUTE X = Y * Z",
+                               "COMPUTE X = Y * Z.",
+                               "*> NOTE",
+                               "DISPLAY '*> NOT A COMMENT'",
+                               "DISPLAY \"a.b\".",
+                               "move b to c",
+                               "PERFORM P1.",
+                               "PERFORM P1. P2.",
+                               "IF A = B",
+                               "END-IF",
+                               "STOP RUN.",
+                               ".",
+                               "P3",
+                               "SECTION",
+                               "COPY M.",
+                               "REPLACE ==A== BY ==B==.",
+                               "01 A PIC X.",
+                               "05 B PIC 9(4) VALUE 0.",
+                               "DISPLAY 'IT''S'.",
+                               "\"OPEN",
+                               "X*",
+                               ">>SOURCE FIXED",
+                               "DEBUGGING MODE",
+                               "WITH",
+                               "GOBACK.",
+                               "A.B"};
+  const char indicators[] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', '*', '/', '-', 'D', 'd'};
+  std::string text;
+  for (int i = 0; i < lines; ++i) {
+    std::string line = random() % 20 == 0 ? "00A100" : "000100";
+    line += indicators[random() % std::size(indicators)];
+    line += std::string(random() % 12, ' ');
+    if (random() % 4 == 0) {
+      line += openings[random() % std::size(openings)];
+    } else {
+      for (int k = 1 + static_cast<int>(random() % 3); k > 0; --k) {
+        line += words[random() % std::size(words)];
+        line += std::string(random() % 3, ' ');
+      }
+    }
+    switch (random() % 10) {
+      case 0:
+        line.resize(7 + random() % 70, ' ');  // a short line
+        break;
+      case 1:
+        line.resize(81 + random() % 10, 'Z');  // a long one
+        break;
+      case 2:
+        line.resize(80, ' ');
+        line[7 + random() % 73] = '\t';
+        break;
+      default:
+        line.resize(72, ' ');
+        line += "IDENTIFY";
+        break;
+    }
+    text += line + (random() % 8 == 0 ? "\r\n" : "\n");
+  }
+  return text;
+}
+
+// The common path gives the records of the general path, on random programs read from a file
+// (80-column lines taken from the reader's buffer) and from memory.
+TEST(Preprocessor, CommonPathGivesTheRecordsOfTheGeneralPath) {
+  std::mt19937 random(19);
+  for (int round = 0; round < 40; ++round) {
+    const std::string text = RandomFixedProgram(random, 400);
+    ScratchDir dir;
+    const std::string path = dir.Put("A.CBL", text);
+    FilePhysicalLines file, general_file;
+    ASSERT_EQ(file.Open(path), OpenStatus::kOk);
+    ASSERT_EQ(general_file.Open(path), OpenStatus::kOk);
+    const std::string general = ViewRecords(general_file, /*common_path=*/false);
+    ASSERT_GT(general.size(), 400u * 4);
+    EXPECT_EQ(FirstDifference(ViewRecords(file), general), "") << "round " << round;
+    TextPhysicalLines memory(text);
+    EXPECT_EQ(FirstDifference(ViewRecords(memory), general), "") << "round " << round;
+  }
 }
 
 }  // namespace
