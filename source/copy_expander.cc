@@ -283,9 +283,9 @@ class StatementParser {
 
 }  // namespace
 
-void FoldCase(std::string* text) {
-  char* p = text->data();
-  const size_t n = text->size();
+void FoldCase(std::string* text) { FoldCase(text->data(), text->size()); }
+
+void FoldCase(char* p, size_t n) {
   {
     // A line without a small letter (all of many programs) has nothing to fold, whatever its
     // literals: settled by one scan.

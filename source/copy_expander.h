@@ -94,6 +94,8 @@ void ApplyReplacements(const std::vector<Replacement>& list, std::string* text);
 
 // COBOL words of `text` in upper case; literals keep their case.
 void FoldCase(std::string* text);
+// The same for the `n` characters at `text`.
+void FoldCase(char* text, size_t n);
 
 // True when `text` holds COPY or REPLACE in any letter case, as part of any word: the quick look
 // that lets most lines pass without the statement parser.

@@ -61,28 +61,24 @@ bool DivisionHeaderBeforeColumn8(std::string_view line) {
   return EqualsUpper(line.substr(next, next_end - next), "DIVISION");
 }
 
-// The first place of "EBUGGING" in `text`, or where there is none and `small` that of
-// "ebugging"; npos for none. Looked for where its GG stands, sixteen places at a time (every line
-// before the PROCEDURE DIVISION is searched).
-size_t FindEbugging(std::string_view text, bool small) {
-  constexpr size_t kPair = 3;  // EBU|GG
-  const char g = small ? 'g' : 'G';
-  const char fold = small ? 0x20 : 0;
-  size_t lower = std::string_view::npos;
-  for (size_t at = FindPair(text, kPair, g, g, fold); at != std::string_view::npos;
-       at = FindPair(text, at + 1, g, g, fold)) {
-    const std::string_view word = text.substr(at - kPair, 8);
-    if (word == "EBUGGING") return at - kPair;
-    if (small && lower == std::string_view::npos && word == "ebugging") lower = at - kPair;
+// The first place of `word` in `text`, or npos; found by searches for its second character (a
+// search for the first one of EBUGGING would stop at every E).
+size_t FindByItsSecond(std::string_view text, std::string_view word) {
+  for (size_t i = 1; i < text.size(); ++i) {
+    const void* hit = std::memchr(text.data() + i, word[1], text.size() - i);
+    if (hit == nullptr) return std::string_view::npos;
+    i = static_cast<size_t>(static_cast<const char*>(hit) - text.data());
+    if (text.substr(i - 1, word.size()) == word) return i - 1;
   }
-  return lower;
+  return std::string_view::npos;
 }
 
 }  // namespace
 
 void NoteDebuggingMode(std::string_view text, FormatState& state, bool may_hold_small) {
   if (state.debugging) return;
-  size_t at = FindEbugging(text, may_hold_small);
+  size_t at = FindByItsSecond(text, "EBUGGING");
+  if (at == std::string_view::npos && may_hold_small) at = FindByItsSecond(text, "ebugging");
   if (at == std::string_view::npos || at == 0) return;
   --at;
   if (!EqualsUpper(text.substr(at, 9), "DEBUGGING")) return;

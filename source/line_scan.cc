@@ -204,9 +204,28 @@ size_t FindPair(std::string_view text, size_t from, char a, char b, char fold) {
   return std::string_view::npos;
 }
 
-void UpperCaseAll(std::string* text) {
-  char* p = text->data();
-  const size_t n = text->size();
+void UpperCaseAll(std::string* text) { UpperCaseAll(text->data(), text->size()); }
+
+bool HoldsQuote(std::string_view text) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i dquote = _mm_set1_epi8('"');
+  const __m128i squote = _mm_set1_epi8('\'');
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(c, dquote), _mm_cmpeq_epi8(c, squote))) !=
+        0) {
+      return true;
+    }
+  }
+#endif
+  for (; i < text.size(); ++i) {
+    if (text[i] == '"' || text[i] == '\'') return true;
+  }
+  return false;
+}
+
+void UpperCaseAll(char* p, size_t n) {
   size_t i = 0;
 #if defined(__SSE2__)
   const __m128i a = _mm_set1_epi8('a');

@@ -12,6 +12,10 @@
 
 #include "platform/bytes.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kel {
 
 struct LineTraits {
@@ -88,6 +92,31 @@ size_t FindPair(std::string_view text, size_t from, char a, char b, char fold);
 
 // Puts the letters a-z of `text` in upper case: for a text without literals.
 void UpperCaseAll(std::string* text);
+// The same for the `n` characters at `text`.
+void UpperCaseAll(char* text, size_t n);
+// True when `text` holds a quote or an apostrophe; sixteen characters at a time.
+bool HoldsQuote(std::string_view text);
+
+// False when `text` (at most 65 characters, followed by 16 readable bytes) holds no "GG", as
+// DEBUGGING does: the search for WITH DEBUGGING MODE, which every line before the PROCEDURE
+// DIVISION needs, is spared most of them. True may also be told of a text without the pair.
+inline bool MayHoldDoubleG(std::string_view text) {
+  constexpr size_t kWidth = 65;
+  if (text.size() > kWidth) return true;
+#if defined(__SSE2__)
+  // Bit i for character i < 64, and beyond the text what the readable bytes there hold.
+  const __m128i g = _mm_set1_epi8('G');
+  uint64_t m = 0;
+  for (size_t i = 0; i < text.size() && i < 64; i += 16) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    m |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(c, g)))) << i;
+  }
+  const bool last_pair = text.size() == kWidth && text[64] == 'G' && text[63] == 'G';
+  return (m & (m >> 1)) != 0 || last_pair;
+#else
+  return text.find("GG") != std::string_view::npos;
+#endif
+}
 
 #if defined(KEL_HAVE_AVX2_PATH)
 // The one pass of ScanFixedText() in AVX2, over the text of columns 8-72 followed by readable

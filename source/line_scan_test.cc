@@ -324,6 +324,27 @@ TEST(FindPair, AgreesWithTheWalkOverEveryPlace) {
   }
 }
 
+// MayHoldDoubleG() is never false where a text holds GG: random texts of every length up to 65,
+// followed by readable bytes that hold G too, and the pair at every place.
+TEST(MayHoldDoubleG, NeverFalseWhereThePairIs) {
+  const std::string alphabet = "GGGAB ";
+  std::mt19937 random(3);
+  for (int k = 0; k < 20000; ++k) {
+    std::string text(random() % 66, ' ');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    const HeldLine held(text);
+    if (text.find("GG") != std::string::npos) {
+      EXPECT_TRUE(MayHoldDoubleG(held.view)) << text;
+    }
+  }
+  for (size_t at = 0; at + 2 <= 65; ++at) {
+    std::string text(65, 'A');
+    text[at] = text[at + 1] = 'G';
+    EXPECT_TRUE(MayHoldDoubleG(HeldLine(text).view)) << at;
+    EXPECT_FALSE(MayHoldDoubleG(HeldLine(std::string(65, 'A')).view));
+  }
+}
+
 TEST(UpperCaseAll, EveryLetter) {
   std::string text = "perform init-para thru init-exit. {`az@[AZ]}";
   UpperCaseAll(&text);

@@ -1,5 +1,6 @@
 #include "source/preprocessor.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdlib>
@@ -201,6 +202,12 @@ inline Preprocessor::Common Preprocessor::CommonLine(std::string_view raw, Fixed
     raw = reader_.physical();
   }
   if (PlainRecord(raw, scan, scanned, record)) return Common::kGiven;
+  // Most lines of a program written in lower case, or in area A.
+  if ((scan.lower_star_or_tab || scan.traits.lower ||
+       (in_procedure_ && scan.traits.first >= 0 && scan.traits.first < 4)) &&
+      FoldedRecord(raw, record)) {
+    return Common::kGiven;
+  }
   reader_.Interpret(&line_);
   expander_.Push(std::move(line_));
   return Common::kGeneral;
@@ -311,7 +318,9 @@ FixedTextScan ScanForPlain(std::string_view line) {
 
 }  // namespace
 
-inline bool Preprocessor::Plain(std::string_view raw, FixedTextScan& scan, bool scanned) {
+inline bool Preprocessor::Plain(std::string_view raw, FixedTextScan& scan, bool scanned,
+                                size_t* shift, const std::string_view* written) {
+  if (shift != nullptr) *shift = 0;
   constexpr size_t kFixedWidth = 80;
   if (!scanned && (raw.size() > kFixedWidth || !PlainSequenceArea(raw))) return false;
   const char indicator = raw.size() >= 7 ? raw[6] : ' ';
@@ -354,15 +363,64 @@ inline bool Preprocessor::Plain(std::string_view raw, FixedTextScan& scan, bool 
             return false;
         }
       }
-      if (!header && in_procedure_ && first < 4) return false;
+      // A statement written in area A moves to column 12, as Place() moves it.
+      if (!header && in_procedure_ && first < 4) {
+        if (shift == nullptr) return false;
+        *shift = 4 - first;
+      }
       if (in_procedure_ && scan.may_stop && HeaderInside(text, t) != std::string_view::npos) {
         return false;
       }
     }
-    if (state_.seek_debugging) NoteDebuggingMode(text, state_, /*may_hold_small=*/false);
+    if (state_.seek_debugging) {
+      if (written != nullptr) {
+        NoteDebuggingMode(*written, state_);
+      } else if (MayHoldDoubleG(text)) {
+        NoteDebuggingMode(text, state_, /*may_hold_small=*/false);
+      }
+    }
     sentence_start_ = EndsWithFullStop(text, scan);
   }
   return true;
+}
+
+bool Preprocessor::FoldedRecord(std::string_view raw, std::string_view* record) {
+  // A line of code (or a continuation) of at most 80 columns, its columns 1-7 as Plain() takes
+  // them: the fold leaves them as they are.
+  if (raw.size() <= kFixedTextStart || raw.size() > kFullLine || IsCommentIndicator(raw[6]) ||
+      !PlainSequenceArea(raw)) {
+    return false;
+  }
+  // The text of columns 8-72 folded, as the format reader cuts it and the COPY expander folds it
+  // (the literals of a line start and end within it: it is no debugging line).
+  record_.assign(raw);
+  const size_t n = record_.size();
+  char* const text = record_.data() + kFixedTextStart;
+  const size_t length = std::min(n, kFixedTextStart + kFixedTextWidth) - kFixedTextStart;
+  if (HoldsQuote(std::string_view(text, length))) {
+    FoldCase(text, length);
+  } else {
+    UpperCaseAll(text, length);  // the same without literals, sixteen characters at a time
+  }
+  record_.resize(n + kLineSlack, ' ');
+  const std::string_view folded(record_.data(), n);
+  const std::string_view written = raw.substr(kFixedTextStart, kFixedTextWidth);
+  FixedTextScan scan;
+  size_t shift;
+  if (!Plain(folded, scan, /*scanned=*/false, &shift, &written)) return false;
+  plain_open_ = true;
+  *record = shift != 0 ? ShiftedRecord(folded, shift) : folded.substr(0, 72);
+  return true;
+}
+
+std::string_view Preprocessor::ShiftedRecord(std::string_view line, size_t shift) {
+  const size_t n = std::min<size_t>(line.size(), 72);
+  if (line.data() != record_.data()) record_.assign(line.substr(0, n));
+  record_.resize(n);
+  record_.insert(kFixedTextStart, shift, ' ');
+  const size_t size = record_.size();
+  record_.resize(size + kLineSlack, ' ');
+  return std::string_view(record_.data(), size);
 }
 
 bool Preprocessor::Fetch(ProgramLine* line) {

@@ -62,7 +62,17 @@ class Preprocessor {
   // is the record (but for the marks of columns 1-7 that TakeRecord() sets).
   // `scan` is ScanFixedText() of the line when `scanned` (by TakeFullLine()), and is made here
   // when needed otherwise.
-  [[gnu::always_inline]] inline bool Plain(std::string_view raw, FixedTextScan& scan, bool scanned);
+  // With `shift`, a statement written in area A of the PROCEDURE DIVISION is plain too, and
+  // `*shift` is set to the number of columns that move it to column 12 (where it cannot be
+  // taken as a name), else to 0; without, such a line is not plain. `written` is the text as
+  // the file has it where `raw` is a folded copy (the search for WITH DEBUGGING MODE looks
+  // there, in either letter case, as the format reader does).
+  [[gnu::always_inline]] inline bool Plain(std::string_view raw, FixedTextScan& scan, bool scanned,
+                                           size_t* shift = nullptr,
+                                           const std::string_view* written = nullptr);
+  // The record of the plain line `line` (columns 1-72 of it are taken) whose text moves `shift`
+  // columns right, made in record_ (`line` may be record_ itself).
+  [[gnu::noinline]] std::string_view ShiftedRecord(std::string_view line, size_t shift);
   // Takes the common line of a fixed-format file, 80 characters (sequence area, program text,
   // identification area), from the file reader's buffer into `*raw`, with `*scan` (a new
   // FixedTextScan on the call) made ScanFixedText() of it: its line end is the character after
@@ -74,6 +84,12 @@ class Preprocessor {
   [[gnu::always_inline]] inline const char* FullLineStart();
   [[gnu::always_inline]] inline bool FinishFullLine(std::string_view line,
                                                     const FixedTextScan& scan);
+  // A line Plain() did not take for its lower-case letters or for a statement in area A of the
+  // PROCEDURE DIVISION: its text folded as the COPY expander folds it (COBOL words in upper case,
+  // literals as they are) into record_, and the record in `*record` (the statement moved as
+  // Place() moves it) when the folded line is plain. False (the line for the general path) for
+  // any other line.
+  [[gnu::noinline]] bool FoldedRecord(std::string_view raw, std::string_view* record);
   // Plain() and, for a plain line, the record in `*record`.
   [[gnu::always_inline]] inline bool PlainRecord(std::string_view raw, FixedTextScan& scan,
                                                  bool scanned, std::string_view* record);

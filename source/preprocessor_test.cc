@@ -297,34 +297,16 @@ std::string RandomFixedProgram(std::mt19937& random, int lines) {
                                   "P-2 .",
                                   "EXIT.",
                                   "END PROGRAM P."};
-  const std::string words[] = {"MOVE A TO B",
-                               "MOVE A TO B.",
-                               "COMPUTE X = Y * Z",
-                               "COMPUTE X = Y * Z.",
-                               "*> NOTE",
-                               "DISPLAY '*> NOT A COMMENT'",
-                               "DISPLAY \"a.b\".",
-                               "move b to c",
-                               "PERFORM P1.",
-                               "PERFORM P1. P2.",
-                               "IF A = B",
-                               "END-IF",
-                               "STOP RUN.",
-                               ".",
-                               "P3",
-                               "SECTION",
-                               "COPY M.",
-                               "REPLACE ==A== BY ==B==.",
-                               "01 A PIC X.",
-                               "05 B PIC 9(4) VALUE 0.",
-                               "DISPLAY 'IT''S'.",
-                               "\"OPEN",
-                               "X*",
-                               ">>SOURCE FIXED",
-                               "DEBUGGING MODE",
-                               "WITH",
-                               "GOBACK.",
-                               "A.B"};
+  const std::string words[] = {
+      "MOVE A TO B", "MOVE A TO B.", "COMPUTE X = Y * Z", "COMPUTE X = Y * Z.", "*> NOTE",
+      "DISPLAY '*> NOT A COMMENT'", "DISPLAY \"a.b\".", "move b to c",
+      // lower case (folded but in literals)
+      "perform p1.", "compute x = y * z.", "display 'Mixed Case' x.", "copy m.", "p1.", "exit.",
+      "procedure division.", "main section.", "with debugging mode.", "move \"a\" to b", "end-if.",
+      "*> note", "display \"*> Not a comment\"", "PERFORM P1.", "PERFORM P1. P2.", "IF A = B",
+      "END-IF", "STOP RUN.", ".", "P3", "SECTION", "COPY M.", "REPLACE ==A== BY ==B==.",
+      "01 A PIC X.", "05 B PIC 9(4) VALUE 0.", "DISPLAY 'IT''S'.", "\"OPEN", "X*", ">>SOURCE FIXED",
+      "DEBUGGING MODE", "WITH", "GOBACK.", "A.B"};
   const char indicators[] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', '*', '/', '-', 'D', 'd'};
   std::string text;
   for (int i = 0; i < lines; ++i) {
