@@ -206,23 +206,39 @@ size_t FindPair(std::string_view text, size_t from, char a, char b, char fold) {
 
 void UpperCaseAll(std::string* text) { UpperCaseAll(text->data(), text->size()); }
 
-bool HoldsQuote(std::string_view text) {
+bool UpperCaseAllWithoutQuotes(char* p, size_t n) {
   size_t i = 0;
 #if defined(__SSE2__)
+  const __m128i a = _mm_set1_epi8('a');
+  const __m128i span = _mm_set1_epi8(25);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i bit = _mm_set1_epi8(0x20);
   const __m128i dquote = _mm_set1_epi8('"');
   const __m128i squote = _mm_set1_epi8('\'');
-  for (; i + 16 <= text.size(); i += 16) {
-    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-    if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(c, dquote), _mm_cmpeq_epi8(c, squote))) !=
-        0) {
-      return true;
-    }
+  const __m128i places = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  for (; i < n; i += 16) {
+    // The places of the text in this step: all sixteen but in the last.
+    const size_t left = n - i;
+    const __m128i in_text = left >= 16
+                                ? _mm_cmpeq_epi8(zero, zero)
+                                : _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(left)), places);
+    __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i quotes =
+        _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(c, dquote), _mm_cmpeq_epi8(c, squote)), in_text);
+    if (_mm_movemask_epi8(quotes) != 0) return false;
+    const __m128i is_lower =
+        _mm_and_si128(_mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(c, a), span), zero), in_text);
+    c = _mm_sub_epi8(c, _mm_and_si128(is_lower, bit));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), c);
   }
+  return true;
+#else
+  for (; i < n; ++i) {
+    if (p[i] == '"' || p[i] == '\'') return false;
+  }
+  UpperCaseAll(p, n);
+  return true;
 #endif
-  for (; i < text.size(); ++i) {
-    if (text[i] == '"' || text[i] == '\'') return true;
-  }
-  return false;
 }
 
 void UpperCaseAll(char* p, size_t n) {

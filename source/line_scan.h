@@ -94,8 +94,11 @@ size_t FindPair(std::string_view text, size_t from, char a, char b, char fold);
 void UpperCaseAll(std::string* text);
 // The same for the `n` characters at `text`.
 void UpperCaseAll(char* text, size_t n);
-// True when `text` holds a quote or an apostrophe; sixteen characters at a time.
-bool HoldsQuote(std::string_view text);
+// UpperCaseAll() of the `n` characters at `text` when they hold no quote or apostrophe (no
+// literal), true; false when they hold one, and the text is then partly changed. Sixteen
+// characters at a time, in one pass: the `n` characters are followed by 16 readable bytes,
+// which stay as they are.
+bool UpperCaseAllWithoutQuotes(char* text, size_t n);
 
 // False when `text` (at most 65 characters, followed by 16 readable bytes) holds no "GG", as
 // DEBUGGING does: the search for WITH DEBUGGING MODE, which every line before the PROCEDURE

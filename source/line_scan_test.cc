@@ -345,6 +345,29 @@ TEST(MayHoldDoubleG, NeverFalseWhereThePairIs) {
   }
 }
 
+// UpperCaseAllWithoutQuotes() against UpperCaseAll() and a look for quotes, on random texts of
+// every length around the sixteen-character steps; the bytes after the text stay as they are.
+TEST(UpperCaseAllWithoutQuotes, AgreesWithTheFoldOfEveryLetter) {
+  const std::string alphabet = "azAZ{`@[ -9'\"\x90\xe1";
+  std::mt19937 random(23);
+  for (int k = 0; k < 20000; ++k) {
+    std::string text(random() % 70, ' ');
+    for (char& c : text) {
+      c = alphabet[random() % alphabet.size()];
+      if (random() % 4 == 0 && (c == '\'' || c == '"')) c = 'q';  // more texts without quotes
+    }
+    std::string held = text + std::string(16, 'a');
+    const bool no_quotes = text.find_first_of("\"'") == std::string::npos;
+    ASSERT_EQ(UpperCaseAllWithoutQuotes(held.data(), text.size()), no_quotes) << text;
+    EXPECT_EQ(held.substr(text.size()), std::string(16, 'a')) << text;
+    if (no_quotes) {
+      std::string want = text;
+      UpperCaseAll(&want);
+      EXPECT_EQ(held.substr(0, text.size()), want) << text;
+    }
+  }
+}
+
 TEST(UpperCaseAll, EveryLetter) {
   std::string text = "perform init-para thru init-exit. {`az@[AZ]}";
   UpperCaseAll(&text);

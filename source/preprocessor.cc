@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/bytes.h"
 #include "platform/letter_case.h"
 #include "source/line_scan.h"
@@ -37,6 +41,7 @@ bool IsStatementAlone(std::string_view w) {
   return false;
 }
 
+#if !defined(__SSE2__)
 constexpr std::array<bool, 256> MakeNameCharacters() {
   std::array<bool, 256> t{};
   for (int c = 'A'; c <= 'Z'; ++c) t[static_cast<size_t>(c)] = true;
@@ -45,17 +50,36 @@ constexpr std::array<bool, 256> MakeNameCharacters() {
   return t;
 }
 constexpr std::array<bool, 256> kNameCharacters = MakeNameCharacters();
+#endif
 
 // The text words of a line that is one word of letters, digits and hyphens followed by its full
 // stop (a paragraph header, EXIT.), the most common line at the start of a sentence that may
 // be a header: the word and the full stop, as NextTextWord() would give them. False for any
 // other line, and `words` is left as it was.
+// `text` is followed by 16 readable bytes.
 bool NameAndFullStop(std::string_view text, size_t first, size_t last,
                      std::array<std::string_view, 4>* words) {
   if (last <= first || text[last] != '.') return false;
+#if defined(__SSE2__)
+  // Sixteen characters at a time (signed compares: the bytes from 0x80 on are no letters).
+  const __m128i before_a = _mm_set1_epi8('A' - 1), after_z = _mm_set1_epi8('Z' + 1);
+  const __m128i before_0 = _mm_set1_epi8('0' - 1), after_9 = _mm_set1_epi8('9' + 1);
+  const __m128i hyphen = _mm_set1_epi8('-');
+  for (size_t i = first; i < last; i += 16) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const __m128i name = _mm_or_si128(
+        _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(c, before_a), _mm_cmpgt_epi8(after_z, c)),
+                     _mm_and_si128(_mm_cmpgt_epi8(c, before_0), _mm_cmpgt_epi8(after_9, c))),
+        _mm_cmpeq_epi8(c, hyphen));
+    unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(name)) & 0xFFFFu;
+    if (last - i < 16) others &= (1u << (last - i)) - 1;
+    if (others != 0) return false;
+  }
+#else
   for (size_t i = first; i < last; ++i) {
     if (!kNameCharacters[static_cast<unsigned char>(text[i])]) return false;
   }
+#endif
   (*words)[0] = text.substr(first, last - first);
   (*words)[1] = text.substr(last, 1);
   return true;
@@ -394,15 +418,16 @@ bool Preprocessor::FoldedRecord(std::string_view raw, std::string_view* record) 
   // The text of columns 8-72 folded, as the format reader cuts it and the COPY expander folds it
   // (the literals of a line start and end within it: it is no debugging line).
   record_.assign(raw);
+  std::memset(record_.data(), ' ', 6);  // as every record made here
   const size_t n = record_.size();
+  record_.resize(n + kLineSlack, ' ');
   char* const text = record_.data() + kFixedTextStart;
   const size_t length = std::min(n, kFixedTextStart + kFixedTextWidth) - kFixedTextStart;
-  if (HoldsQuote(std::string_view(text, length))) {
+  if (!UpperCaseAllWithoutQuotes(text, length)) {
+    // Literals keep their case: the text again, folded outside them.
+    std::memcpy(text, raw.data() + kFixedTextStart, length);
     FoldCase(text, length);
-  } else {
-    UpperCaseAll(text, length);  // the same without literals, sixteen characters at a time
   }
-  record_.resize(n + kLineSlack, ' ');
   const std::string_view folded(record_.data(), n);
   const std::string_view written = raw.substr(kFixedTextStart, kFixedTextWidth);
   FixedTextScan scan;
@@ -415,7 +440,10 @@ bool Preprocessor::FoldedRecord(std::string_view raw, std::string_view* record) 
 
 std::string_view Preprocessor::ShiftedRecord(std::string_view line, size_t shift) {
   const size_t n = std::min<size_t>(line.size(), 72);
-  if (line.data() != record_.data()) record_.assign(line.substr(0, n));
+  if (line.data() != record_.data()) {
+    record_.assign(line.substr(0, n));
+    std::memset(record_.data(), ' ', 6);  // as every record made here
+  }
   record_.resize(n);
   record_.insert(kFixedTextStart, shift, ' ');
   const size_t size = record_.size();

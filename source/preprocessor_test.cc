@@ -45,6 +45,24 @@ std::string ViewRecords(PhysicalLines& lines, bool common_path = true) {
   return out;
 }
 
+// The records of `lines` as the string form gives them, dumped as ViewRecords() dumps them but
+// for columns 1-6, which must be blank here.
+std::string StringRecords(PhysicalLines& lines) {
+  SourceOptions options;
+  NoMembers library;
+  Ignore events;
+  Preprocessor pre(lines, options, library, events);
+  std::string record;
+  std::string out;
+  while (pre.Next(&record)) {
+    EXPECT_EQ(record.substr(0, 6), "      ") << record;
+    while (!record.empty() && record.back() == ' ') record.pop_back();
+    if (record.size() <= 6) record = "      *";
+    out += record + " @" + std::to_string(pre.main_line()) + "\n";
+  }
+  return out;
+}
+
 // The records, trailing spaces cut, "|" for column 7 so that the columns can be seen.
 std::string Records(std::string text, SourceFormat format) {
   TextPhysicalLines lines(std::move(text));
@@ -358,6 +376,8 @@ TEST(Preprocessor, CommonPathGivesTheRecordsOfTheGeneralPath) {
     EXPECT_EQ(FirstDifference(ViewRecords(file), general), "") << "round " << round;
     TextPhysicalLines memory(text);
     EXPECT_EQ(FirstDifference(ViewRecords(memory), general), "") << "round " << round;
+    TextPhysicalLines memory_again(text);
+    EXPECT_EQ(FirstDifference(StringRecords(memory_again), general), "") << "round " << round;
   }
 }
 
