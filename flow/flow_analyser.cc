@@ -52,6 +52,62 @@ FlowAnalyser::FlowAnalyser(Console& console, CallsSink& sink)
 
 FlowAnalyser::~FlowAnalyser() = default;
 
+void FlowAnalyser::BodySentence() {
+  FlowState& state = scan_.state();
+  if (state.sentence_reachable && scan_.Passive()) {
+    // What the scan and the end of this function do for a reachable sentence the scans only
+    // step over.
+    scan_.SetCursor(scan_.count() + 1);
+    state.flow_flag = CallsFlag::kFallsThrough;
+    return;
+  }
+  if (!state.sentence_reachable) {
+    console_.Write("UNREACHABLE CODE FOUND IN PARAGRAPH ");
+    console_.Write(state.paragraph.view());
+    console_.Write("\n");
+    scan_.Write(CallsKind::kDeadCode);
+  }
+  scan_.Scan();
+  if (!state.sentence_reachable) {
+    // The no-fall-through marker: nothing after this sentence is reached from it.
+    state.flow_flag = CallsFlag::kNoFallThrough;
+    scan_.Write(CallsKind::kMarker);
+  } else {
+    state.flow_flag = CallsFlag::kFallsThrough;
+  }
+}
+
+void FlowAnalyser::Body() {
+  // Most sentences hold no header: the pass that looks for one classifies all their items.
+  const int k = scan_.Classify();
+  if (k == 0) {
+    BodySentence();
+    return;
+  }
+  Header header = HeaderAt(k);
+  switch (header.kind) {
+    case Header::Kind::kEnd:
+      Close();
+      return;
+    case Header::Kind::kSection:
+      SectionHeader(header.name);
+      break;
+    case Header::Kind::kParagraph:
+      scan_.state().paragraph = header.name;
+      scan_.Write(CallsKind::kEntry);
+      break;
+    case Header::Kind::kNone:
+      BodySentence();
+      return;
+    case Header::Kind::kProgram:
+      ProgramBoundary();
+      return;
+    case Header::Kind::kDeclaratives:
+      return;
+  }
+  scan_.state().sentence_reachable = true;
+}
+
 int FlowAnalyser::Sentence(SentenceBlock& block) {
   if (phase_ == Phase::kFinished) return code();
   // A sentence reaches the analysis with a full stop at its end: the collector leaves the stop
@@ -185,37 +241,6 @@ void FlowAnalyser::FirstBody() {
   phase_ = Phase::kBody;
 }
 
-void FlowAnalyser::Body() {
-  // Most sentences hold no header: the pass that looks for one classifies all their items.
-  const int k = scan_.Classify();
-  if (k == 0) {
-    BodySentence();
-    return;
-  }
-  Header header = HeaderAt(k);
-  switch (header.kind) {
-    case Header::Kind::kEnd:
-      Close();
-      return;
-    case Header::Kind::kSection:
-      SectionHeader(header.name);
-      break;
-    case Header::Kind::kParagraph:
-      scan_.state().paragraph = header.name;
-      scan_.Write(CallsKind::kEntry);
-      break;
-    case Header::Kind::kNone:
-      BodySentence();
-      return;
-    case Header::Kind::kProgram:
-      ProgramBoundary();
-      return;
-    case Header::Kind::kDeclaratives:
-      return;
-  }
-  scan_.state().sentence_reachable = true;
-}
-
 void FlowAnalyser::Close() {
   output_.Commit();
   phase_ = Phase::kFinished;
@@ -305,31 +330,6 @@ void FlowAnalyser::ProgramBoundary() {
   state.flow_flag = CallsFlag::kBlank;
   state.sentence_reachable = true;
   phase_ = Phase::kSeeking;
-}
-
-void FlowAnalyser::BodySentence() {
-  FlowState& state = scan_.state();
-  if (state.sentence_reachable && scan_.Passive()) {
-    // What the scan and the end of this function do for a reachable sentence the scans only
-    // step over.
-    scan_.SetCursor(scan_.count() + 1);
-    state.flow_flag = CallsFlag::kFallsThrough;
-    return;
-  }
-  if (!state.sentence_reachable) {
-    console_.Write("UNREACHABLE CODE FOUND IN PARAGRAPH ");
-    console_.Write(state.paragraph.view());
-    console_.Write("\n");
-    scan_.Write(CallsKind::kDeadCode);
-  }
-  scan_.Scan();
-  if (!state.sentence_reachable) {
-    // The no-fall-through marker: nothing after this sentence is reached from it.
-    state.flow_flag = CallsFlag::kNoFallThrough;
-    scan_.Write(CallsKind::kMarker);
-  } else {
-    state.flow_flag = CallsFlag::kFallsThrough;
-  }
 }
 
 }  // namespace kel

@@ -84,7 +84,8 @@ class FlowAnalyser final : public SentenceSink {
   void FirstCall(const SentenceBlock& block);
   void Seeking();
   void FirstBody();
-  void Body();
+  // Body() and BodySentence() are inline in Sentence(), which every sentence passes through.
+  [[gnu::always_inline]] inline void Body();
   void Close();
   bool BindName(const SentenceBlock& block, std::string* name);
   bool ProcedureDivisionHeader(bool* end) const;
@@ -93,7 +94,7 @@ class FlowAnalyser final : public SentenceSink {
   Header HeaderAt(int k) const;
   void SectionHeader(const Field<30>& name);
   void ProgramBoundary();
-  void BodySentence();
+  [[gnu::always_inline]] inline void BodySentence();
 
   Console& console_;
   Output output_;

@@ -63,8 +63,10 @@ class StatementScan {
   }
   // The sentence pass: gives every item its words, in one probe each, up to the first area-A
   // name or end item, and returns that item's entry (0 when there is none). Such a sentence is a
-  // header and is not scanned; the scans classify what is left of it if they are run.
-  int Classify();
+  // header and is not scanned; the scans classify what is left of it if they are run. Inline
+  // with its loop in the analyser's sentence step: it runs once for every sentence, and the call
+  // layers between would cost more than their work.
+  [[gnu::always_inline]] int Classify() { return ClassifyFrom<true>(1); }
   int count() const { return count_; }
   int cursor() const { return block_->cursor; }
   void SetCursor(int k) { block_->cursor = k; }
@@ -134,7 +136,7 @@ class StatementScan {
   // Classifies entries k.. of the sentence; with kHeaders, stops at the first area-A name or end
   // item and returns its entry, else returns 0.
   template <bool kHeaders>
-  int ClassifyFrom(int k);
+  [[gnu::always_inline]] inline int ClassifyFrom(int k);
   // The rest of the sentence, when a scan runs on a sentence the pass stopped in.
   void ClassifyAll();
   // Leaves out of the stops those the scope scan only passes over in a sentence without a
@@ -166,6 +168,67 @@ class StatementScan {
   char word_class_ = ' ';
   CallsRecord record_;
 };
+
+template <bool kHeaders>
+inline int StatementScan::ClassifyFrom(int k) {
+  // Every item of a program's procedure division passes here once, so the two common items take
+  // the fewest steps: a space between words two tests, a name (or a verb) one probe of the table
+  // that misses. The rest is ClassifyItem(). What the loop keeps in registers is copied
+  // out of the members first (the stores through the arrays could otherwise alias them).
+  namespace detail = flow_words_detail;
+  const BlockItem* item = block_->items.data() + (k - 1);
+  const BlockItem* const end = block_->items.data() + count_;
+  ItemWords* const words = words_.data();
+  ItemWords* word = words + (k - 1);  // the words of *item
+  int* stops = stops_.data();
+  int n = stop_count_;
+  uint8_t marks = marks_;
+  const uint8_t stop_mark = stop_mark_;
+  int header = 0;
+  // The words are taken by reference from the table: copied as a whole rather than built
+  // member by member.
+  const auto& table = detail::kTables.words;
+  for (; item != end; ++item, ++word) {
+    const char* text = item->text.view().data();
+    if (item->type == ' ' && text[0] == ' ') {
+      *word = ItemWords();  // a space between words
+      continue;
+    }
+    const ItemWords* w;
+    if (item->type == 'W') {
+      const uint64_t first = LoadEight(text);
+      const size_t slot = detail::SlotOf(first);
+      const size_t kind = item->cls == 'V' ? 2 : 1;
+      if (detail::kTables.firsts[slot] != first) {
+        if (kind == 1) {
+          *word = ItemWords();  // a name
+          continue;
+        }
+        w = &table[0][2];  // kOtherVerbWords
+      } else {
+        // ClassifyWord() from the slot the probe found.
+        w = detail::IsSlotText(slot, text) ? &detail::kTables.slot_item_words[slot][kind]
+                                           : &table[0][kind];
+      }
+    } else if (kHeaders && (item->type == 'P' || item->type == '$')) {
+      header = static_cast<int>(word - words) + 1;
+      break;
+    } else {
+      // ClassifyItem() of an item that is no word.
+      w = text[0] == ' ' ? &table[0][1] : &table[static_cast<size_t>(detail::Lookup(text))][0];
+    }
+    *word = *w;
+    if (w->marks & stop_mark) {
+      stops[n++] = static_cast<int>(word - words) + 1;
+      marks |= w->marks;  // the acting marks are only ever on stops
+    }
+  }
+  classified_ = static_cast<int>(word - words);
+  stops[n] = count_ + 1;
+  stop_count_ = n;
+  marks_ = marks;
+  return header;
+}
 
 }  // namespace kel
 

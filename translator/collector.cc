@@ -64,6 +64,22 @@ void Collector::Grow() {
   Locate(n);
 }
 
+void Collector::Call(bool keep_entries) {
+  const int n = count();
+  block_->count = n;
+  block_->capacity = limit_;
+  block_->reserved = 1;
+  return_code_ = sink_.Sentence(*block_);
+  if (return_code_ != 0) failed_ = true;
+  // The sink may have lengthened the items, and written the entry after the last item.
+  first_ = next_ = block_->items.data();
+  if (keep_entries) {
+    KeepUnclean(n);
+  } else {
+    CleanEntry(static_cast<size_t>(n));
+  }
+}
+
 void Collector::EmitAtBoundary(const Item& item) {
   switch (phase_) {
     case Phase::kBetweenSentences:
@@ -142,22 +158,6 @@ void Collector::EndOfInput(bool after_sentence) {
   KeepUnclean(0);
   phase_ = Phase::kBetweenSentences;
   Reopen();
-}
-
-void Collector::Call(bool keep_entries) {
-  const int n = count();
-  block_->count = n;
-  block_->capacity = limit_;
-  block_->reserved = 1;
-  return_code_ = sink_.Sentence(*block_);
-  if (return_code_ != 0) failed_ = true;
-  // The sink may have lengthened the items, and written the entry after the last item.
-  first_ = next_ = block_->items.data();
-  if (keep_entries) {
-    KeepUnclean(n);
-  } else {
-    CleanEntry(static_cast<size_t>(n));
-  }
 }
 
 void Collector::KeepUnclean(int k) { unclean_.push_back(k); }

@@ -210,8 +210,9 @@ class Collector {
   inline void Note(const BlockItem& entry, ItemClass cls);
   // Gives the block to the sink, then empties it (stop_ is left to the caller); the entry after
   // the last item is cleaned unless `keep_entries` (the end-of-input blocks show the block as
-  // the sink left it: the entry is then listed as unclean).
-  void Call(bool keep_entries = false);
+  // the sink left it: the entry is then listed as unclean). Inline in its callers, as it runs
+  // for every sentence.
+  [[gnu::always_inline]] inline void Call(bool keep_entries = false);
   void KeepUnclean(int k);
   // Makes the block's items longer (up to one past the bound); sets room_.
   void Grow();
