@@ -68,10 +68,20 @@ void ScopeScan::Run() {
   levels_[0] = Level();
   top_jumps_ = false;
   // From stop to stop: the items between them are names, literals, spaces and words no
-  // statement starts with.
-  for (scan_.SetCursor(scan_.NextStop(1)); !scan_.AtEnd();
-       scan_.SetCursor(scan_.NextStop(scan_.cursor()))) {
-    const Word word = CurrentWord();
+  // statement starts with. The stops and the words do not change while the sentence is scanned,
+  // and only this loop looks for stops in a scope scan: it keeps its place in their list itself
+  // (as NextStop() would, also where an analysis has moved the cursor past several).
+  const int count = scan_.count();
+  const int* const stops = scan_.stops();
+  const ItemWords* const words = &scan_.WordsAt(1);
+  int at = 0;
+  for (int k = 1; k <= count; k = scan_.cursor()) {
+    if (at > 0 && stops[at - 1] >= k) at = 0;  // the cursor was set back
+    while (stops[at] < k) ++at;
+    k = stops[at];
+    scan_.SetCursor(k);
+    if (k > count) break;
+    const Word word = words[k - 1].scope;
     Level& top = levels_[depth_];
     switch (word) {
       case Word::kFullStop:

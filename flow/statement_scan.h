@@ -82,6 +82,8 @@ class StatementScan {
     stop_at_ = at;
     return stops[at];
   }
+  // The stops of the sentence's scan in their order, then count() + 1 (see NextStop()).
+  const int* stops() const { return stops_.data(); }
   // Advances over the items the scans only step past (most of a sentence), up to the next
   // IsScanStop() word or past the sentence.
   void SkipPlainItems() { block_->cursor = NextStop(block_->cursor); }
@@ -122,7 +124,8 @@ class StatementScan {
  private:
   // Advances to the next word item of the sentence; at a full stop or the sentence end the
   // current word is blank.
-  void NextWord();
+  // Inline in the analyses, which take two or three words each.
+  [[gnu::always_inline]] inline void NextWord();
   bool WordIs(FlowWord w) const { return word_code_ == w; }
   // Makes the current word blank.
   void ClearWord() {
