@@ -49,6 +49,25 @@ bool IsParagraphBoxHeader(const LineWords& w) { return w.second == "PARAGRAPH.";
 // paragraph; its box goes after the procedure division header.
 constexpr std::string_view kStartName = "(START)";
 
+// The box of the code outside every section of a section-level box file: the calls file names
+// that code's section UNNAMED SECTION (paragraphs before the first section header, or a
+// program without sections after one with them, such as a nested program). No section header
+// of the source has that name, which the header line shows as two words ("UNNAMED SECTION
+// SECTION."): the box goes after the procedure division header where that code begins.
+bool IsOutsideSectionsBox(const LineWords& w) {
+  return w.first == "UNNAMED" && w.second == "SECTION";
+}
+
+// The sections of the environment and data divisions, which a nested program after the first
+// procedure division holds: they are no sections of procedures, and have no box by right.
+bool IsDivisionSectionName(std::string_view name) {
+  static constexpr std::string_view kNames[] = {
+      "CONFIGURATION", "INPUT-OUTPUT", "FILE",   "WORKING-STORAGE", "LOCAL-STORAGE",
+      "LINKAGE",       "SCREEN",       "REPORT", "COMMUNICATION"};
+  return std::any_of(std::begin(kNames), std::end(kNames),
+                     [&](std::string_view n) { return EqualsUpper(name, n); });
+}
+
 // The first column of area A and the last (0-based): a paragraph header starts in columns 8-11.
 constexpr size_t kAreaAStart = 7;
 constexpr size_t kAreaAEnd = 10;
@@ -346,7 +365,11 @@ void BoxMerge::StepToBoxHeader() {
   // The lines before the first box header (its separator line) are not written. The first
   // header tells boxes of sections from boxes of paragraphs. Nothing is written here, so a box
   // file without a header is reported where a section merge would need its first box.
-  if (box_.ended || IsSectionHeader(box_.words)) {
+  if (!box_.ended && IsOutsideSectionsBox(box_.words)) {
+    // The code before the first section: its box right after the division header.
+    Read(&box_);
+    phase_ = Phase::kInsertBox;
+  } else if (box_.ended || IsSectionHeader(box_.words)) {
     phase_ = Phase::kToFirstSection;
   } else if (IsParagraphBoxHeader(box_.words)) {
     paragraphs_ = true;
@@ -377,11 +400,20 @@ void BoxMerge::StepPair() {
   // A box left when the source has ended belongs to a section the source lacks. (Comparing the
   // words the source's last line left behind could pair the box with a line that is no header.)
   if (source_.ended) return End(MergeEnd::kNameMismatch);
+  if (!box_.ended && IsOutsideSectionsBox(box_.words)) {
+    // The box of a later program's code outside sections: this section has none, and the box
+    // goes after that program's division header, which the copying of the sections looks for.
+    NoteUnboxed();
+    Copy(&source_);  // the section header
+    program_seek_ = ProcedureHeaderSeek();
+    phase_ = Phase::kCopySection;
+    return;
+  }
   if (box_.ended || !EqualsUpper(source_.read.section.trimmed(), box_.words.first.trimmed())) {
     // A section without a box (the box file has none left, or the next box is another
     // section's) is copied as it stands, an old box included; the box waits for the next
     // section of its own name. Stopping here would leave every later section unboxed.
-    if (unboxed_ != nullptr) unboxed_->Unboxed(source_.read.section);
+    NoteUnboxed();
     Copy(&source_);  // the section header
     phase_ = Phase::kCopySection;
     return;
@@ -390,6 +422,12 @@ void BoxMerge::StepPair() {
   Copy(&source_);  // the section header
   Read(&box_);     // the box's own header line is not written
   phase_ = Phase::kInsertBox;
+}
+
+void BoxMerge::NoteUnboxed() {
+  if (unboxed_ != nullptr && !IsDivisionSectionName(source_.read.section.trimmed())) {
+    unboxed_->Unboxed(source_.read.section);
+  }
 }
 
 bool BoxMerge::IsBoxHeader(const LineWords& w) const {
@@ -442,6 +480,7 @@ void BoxMerge::StepInsertBox() {
   // The box's lines up to the next box header: the box itself and the empty separator line
   // that precedes the next box.
   if (box_.ended || IsBoxHeader(box_.words)) {
+    program_seek_ = ProcedureHeaderSeek();
     phase_ = Phase::kAfterHeader;
   } else {
     CopyBoxLine();
@@ -487,9 +526,19 @@ void BoxMerge::StepSkipOldBox() {
 void BoxMerge::StepCopySection() {
   if (source_.ended || !source_.read.section.trimmed().empty()) {
     phase_ = Phase::kPair;
-  } else {
-    Copy(&source_);
+    return;
   }
+  // The next box is that of a later program's code outside sections (a nested program without
+  // sections): it goes after that program's division header.
+  if (!box_.ended && IsOutsideSectionsBox(box_.words) &&
+      program_seek_.Take(source_.line, source_.read) == ProcedureHeaderSeek::Step::kLast) {
+    header_format_ = source_.read.format;
+    Copy(&source_);  // the header's last line
+    Read(&box_);     // the box's own header line is not written
+    phase_ = Phase::kInsertBox;
+    return;
+  }
+  Copy(&source_);
 }
 
 std::unordered_set<std::string> ParagraphHeaderNames(LineSource& source) {

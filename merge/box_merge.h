@@ -193,7 +193,8 @@ class BoxMerge {
     kAfterHeader,     // look at the line after the header: an old box?
     kOldBoxStart,     // a rule was set aside: does an old box follow?
     kSkipOldBox,      // drop the old box up to its bottom rule
-    kCopySection,     // copy the source up to the next section header (boxes of sections)
+    kCopySection,     // copy the source up to the next section header (boxes of sections), or
+                      // the division header the box of code outside sections goes after
     kEnded,
   };
 
@@ -220,6 +221,9 @@ class BoxMerge {
   void StepToFirstSection();
   void StepToBoxHeader();
   void StepPair();
+  // Tells of the section at the source's current line that it is copied without a box, unless
+  // it is a section of another division (a nested program's).
+  void NoteUnboxed();
   void StepSeekParagraph();
   void StepSkipBox();
   // A box header of this box file: "NAME SECTION." or, for boxes of paragraphs, "NAME PARAGRAPH.".
@@ -242,6 +246,8 @@ class BoxMerge {
   std::string set_aside_;
   SourceReading reading_;
   ProcedureHeaderSeek seek_;
+  // kCopySection's look for the division header that the box of code outside sections goes after.
+  ProcedureHeaderSeek program_seek_;
   SourceFormat header_format_ = SourceFormat::kFixed;  // the format of the header boxed last
   bool paragraphs_ = false;                            // the box file holds boxes of paragraphs
   Phase phase_ = Phase::kStart;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -297,6 +299,81 @@ TEST(BoxMerge, ABoxWhoseSectionTheSourceLacksIsAnError) {
     EXPECT_EQ(r.out.size(), c.lines_out) << c.what << "\n" << Join(r.out);
     EXPECT_EQ(r.unboxed, c.unboxed) << c.what;
   }
+}
+
+// The calls file puts code outside every section in UNNAMED SECTION: the paragraphs before the
+// first section header, and a program without sections after one with them (a nested program).
+// Its box goes after the division header where that code begins; merging again replaces it.
+TEST(BoxMerge, PutsTheBoxOfCodeOutsideSectionsAfterItsDivisionHeader) {
+  const Lines unnamed = Box("UNNAMED SECTION", "NONE", "INIT");
+  const Lines init = Box("INIT", "UNNAMED SECTION", "NONE");
+  const Lines main = Box("MAIN", "NONE", "NONE");
+  const Lines nested_box = Box("UNNAMED SECTION", "NONE", "NONE");
+  const Lines main_program = {"       PROCEDURE DIVISION.", "       MAIN SECTION.",
+                              "       M-1.", "           CALL 'SUB'."};
+  struct Case {
+    const char* what;
+    Lines boxes;
+    Lines source;
+    Lines out;
+    std::string unboxed;
+  } cases[] = {
+      {"paragraphs before the first section", Concat({unnamed, init}),
+       {"       PROCEDURE DIVISION.", "       MAIN-PARA.", "           PERFORM INIT.",
+        "       INIT SECTION.", "       I-1."},
+       Concat({{"       PROCEDURE DIVISION."},
+               Inserted(unnamed),
+               {"", "       MAIN-PARA.", "           PERFORM INIT.", "       INIT SECTION."},
+               Inserted(init),
+               {"       I-1."}}),
+       ""},
+      // Its LINKAGE SECTION is no section of procedures: no word of it.
+      {"a nested program without sections", Concat({main, nested_box}),
+       Concat({main_program,
+               {"       IDENTIFICATION DIVISION.", "       PROGRAM-ID. SUB.",
+                "       DATA DIVISION.", "       LINKAGE SECTION.", "       01 A PIC X.",
+                "       PROCEDURE DIVISION USING A.", "       S-1.",
+                "           EXIT PROGRAM."}}),
+       Concat({{"       PROCEDURE DIVISION.", "       MAIN SECTION."},
+               Inserted(main),
+               {"", "       M-1.", "           CALL 'SUB'.", "       IDENTIFICATION DIVISION.",
+                "       PROGRAM-ID. SUB.", "       DATA DIVISION.", "       LINKAGE SECTION.",
+                "       01 A PIC X.", "       PROCEDURE DIVISION USING A."},
+               Inserted(nested_box),
+               {"       S-1.", "           EXIT PROGRAM."}}),
+       ""},
+      {"a section without a box on the way to the nested program is copied as it stands",
+       Concat({main, nested_box}),
+       Concat({main_program,
+               {"       AUX SECTION.", "           EXIT.", "       PROCEDURE DIVISION.",
+                "       S-1."}}),
+       Concat({{"       PROCEDURE DIVISION.", "       MAIN SECTION."},
+               Inserted(main),
+               {"", "       M-1.", "           CALL 'SUB'.", "       AUX SECTION.",
+                "           EXIT.", "       PROCEDURE DIVISION."},
+               Inserted(nested_box),
+               {"       S-1."}}),
+       "AUX\n"},
+  };
+  for (const Case& c : cases) {
+    Result r = Merge(c.boxes, c.source);
+    EXPECT_EQ(r.end, MergeEnd::kComplete) << c.what << "\n" << Join(r.out);
+    EXPECT_EQ(Join(r.out), Join(c.out)) << c.what;
+    EXPECT_EQ(r.unboxed, c.unboxed) << c.what;
+    // Merged again, the old boxes are replaced: as many boxes as before.
+    Result again = Merge(c.boxes, r.out);
+    EXPECT_EQ(again.end, MergeEnd::kComplete) << c.what;
+    auto boxes = [](const Lines& lines) {
+      return std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find("CALLED BY") != std::string::npos;
+      });
+    };
+    EXPECT_EQ(boxes(again.out), boxes(r.out)) << c.what << ": merged again\n" << Join(again.out);
+  }
+  // With no division header after the code it stands for, the box belongs to another source.
+  Result r = Merge(Concat({main, nested_box}), main_program);
+  EXPECT_EQ(r.end, MergeEnd::kNameMismatch);
+  EXPECT_EQ(r.out.size(), main_program.size() + Inserted(main).size() + 1);
 }
 
 TEST(BoxMerge, FindsHeadersAsTheirWordsSay) {
