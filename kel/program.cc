@@ -144,7 +144,10 @@ class ProgramScan final : public SentenceSink {
     texts_.clear();
     for (int k = 0; k < block.count; ++k) {
       const BlockItem& item = block.items[static_cast<size_t>(k)];
-      if (item.type == ' ' || item.text.blank()) continue;
+      // Word breaks and comment lines (a blank line is the comment *BLANK) stand between the
+      // words of a sentence: PROGRAM-ID. with its name after a comment line, CALL with its
+      // target on the line after one.
+      if (item.type == ' ' || item.type == '*' || item.text.blank()) continue;
       if (!words_.empty()) {
         const BlockItem& prev = block.items[static_cast<size_t>(words_.back())];
         if (prev.column == item.column && prev.text == item.text) continue;
@@ -230,25 +233,20 @@ class ProgramScan final : public SentenceSink {
   // The division headers and the section headers of the PROCEDURE DIVISION: the sentence's first
   // two words but comment lines.
   void NoteHeader(const SentenceBlock& block) {
-    size_t first[2];
-    size_t found = 0;
-    for (size_t w = 0; w < words_.size() && found < 2; ++w) {
-      if (block.items[static_cast<size_t>(words_[w])].type != '*') first[found++] = w;
-    }
-    if (found < 2) return;
-    if (Is(block, first[1], "DIVISION")) {
+    if (words_.size() < 2) return;
+    if (Is(block, 1, "DIVISION")) {
       // A program's sections are those after PROCEDURE DIVISION, until the next program
       // (nested or following) starts.
-      if (Is(block, first[0], "PROCEDURE")) {
+      if (Is(block, 0, "PROCEDURE")) {
         in_procedure_ = true;
-      } else if (Is(block, first[0], "IDENTIFICATION") || Is(block, first[0], "ID")) {
+      } else if (Is(block, 0, "IDENTIFICATION") || Is(block, 0, "ID")) {
         in_procedure_ = false;
       }
-    } else if (in_procedure_ && Is(block, first[1], "SECTION")) {
+    } else if (in_procedure_ && Is(block, 1, "SECTION")) {
       // No statement reads "NAME SECTION": the sentence is a section's header. The name is cut
       // to 30 characters as the records hold names, in upper case as the flow analyser folds
       // them in real-world mode.
-      sections_.insert(Upper(Word(block, first[0]).substr(0, 30)));
+      sections_.insert(Upper(Word(block, 0).substr(0, 30)));
     }
   }
 

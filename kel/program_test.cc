@@ -236,6 +236,28 @@ TEST(AnalyseProgram, NestedProgramIdsAreKept) {
   EXPECT_EQ(a.other_ids, std::vector<std::string>{"INNER"});
 }
 
+// Comment lines and blank lines stand between the words of a sentence, not among them.
+TEST(AnalyseProgram, CommentLinesBetweenTheWordsOfASentence) {
+  ProgramAnalysis a = Analyse("x.cbl",
+                              "       IDENTIFICATION DIVISION.\n"
+                              "       PROGRAM-ID.\n"
+                              "\n"
+                              "      * the program's name follows\n"
+                              "           NAMED.\n"
+                              "       PROCEDURE DIVISION.\n"
+                              "       P1.\n"
+                              "           CALL\n"
+                              "      * the target on the next line\n"
+                              "               'SUB'.\n"
+                              "           STOP RUN.\n",
+                              Shipped().Auto());
+  ASSERT_TRUE(a.ok()) << a.error;
+  EXPECT_EQ(a.program_id, "NAMED");
+  ASSERT_EQ(a.calls.size(), 1u);
+  EXPECT_EQ(a.calls[0].target, "SUB");
+  EXPECT_EQ(a.calls[0].identifier, "");
+}
+
 TEST(AnalyseProgram, BinaryFileIsAnError) {
   ProgramAnalysis a = Analyse("b.cbl",
                               std::string("\x7f"
