@@ -77,6 +77,9 @@ void Collector::Call(bool keep_entries) {
     KeepUnclean(n);
   } else {
     CleanEntry(static_cast<size_t>(n));
+    // The entries given a longer text are cleaned now rather than at the first item of the
+    // next sentence, which then begins in the common way (without a look at the block).
+    if (!unclean_.empty()) Clean();
   }
 }
 

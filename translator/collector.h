@@ -251,9 +251,10 @@ class Collector {
   ItemClass last_class_ = ItemClass::kNone;
   std::array<char, 30> last_verb_;  // the first 30 characters of its text field
   // The entries whose text field may hold characters that are not spaces past its 16th: those
-  // given a longer text and those the end-of-input blocks left. All others are spaces there
-  // (the entry after the last item of a call, which the sink may write, is cleaned after the
-  // call), so a short text is written over the first 32 characters only.
+  // given a longer text since the last call and those the end-of-input blocks left. All others
+  // are spaces there (the entries given a longer text, and the entry after the last item, which
+  // the sink may write, are cleaned after each call), so a short text is written over the
+  // first 32 characters only.
   std::vector<int> unclean_;
   int return_code_ = 0;
   bool failed_ = false;
