@@ -82,13 +82,15 @@ class FlowAnalyser final : public SentenceSink {
 
   int code() const { return output_.failed() ? 1 : 0; }
   void FirstCall(const SentenceBlock& block);
-  void Seeking();
+  // Seeking() and ProcedureDivisionHeader() are inline in Sentence(), which every sentence
+  // before the procedure division passes through.
+  [[gnu::always_inline]] inline void Seeking();
   void FirstBody();
   // Body() and BodySentence() are inline in Sentence(), which every sentence passes through.
   [[gnu::always_inline]] inline void Body();
   void Close();
   bool BindName(const SentenceBlock& block, std::string* name);
-  bool ProcedureDivisionHeader(bool* end) const;
+  [[gnu::always_inline]] inline bool ProcedureDivisionHeader(bool* end) const;
   Header ScanHeader();
   // The header whose first item is entry k of the sentence (an area-A name or the end item).
   Header HeaderAt(int k) const;

@@ -70,7 +70,8 @@ class ScopeScan {
   void OnPhrase(Phrase phrase, int words);
   void OnExec();
   void OnExit();
-  void Transfer(Word word);
+  // Inline in Run(), where most transfers are met.
+  [[gnu::always_inline]] inline void Transfer(Word word);
   // The rest of a sentence nested deeper than the stack holds.
   void TooDeep();
 

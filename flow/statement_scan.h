@@ -144,7 +144,7 @@ class StatementScan {
   void ClassifyAll();
   // Leaves out of the stops those the scope scan only passes over in a sentence without a
   // conditional phrase.
-  void DropPassiveStops();
+  [[gnu::always_inline]] inline void DropPassiveStops();
 
   Console& console_;
   CallsSink& sink_;

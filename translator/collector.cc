@@ -7,12 +7,13 @@ namespace kel {
 void Collector::AddLong(const Item& item, bool noted) {
   BlockItem& entry = *next_++;
   CopyHead(entry, item);
-  // Spaces over the field, then the text cut to it in moves of 16, the last one overlapping
-  // the one before (n > 16): a few moves where library calls would cost more.
+  // The text cut to the field in moves of 16, the last one overlapping the one before (n > 16):
+  // a few moves where library calls would cost more. The field is spaces past its 16th
+  // character (as every entry a sentence is given is, see unclean_), so the text covers the
+  // rest of what it is to hold.
   const size_t n = std::min(item.text.size(), decltype(entry.text)::size());
   const char* text = item.text.data();
   char* field = &entry.text[0];
-  std::memcpy(field, collector_internal::kSpaces.data(), collector_internal::kSpaces.size());
   for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(field + i, text + i, 16);
   std::memcpy(field + n - 16, text + n - 16, 16);
   unclean_.push_back(static_cast<int>(&entry - first_));
