@@ -37,18 +37,19 @@ class IfScan {
     bool else_jumps = false;  // the else part ends in a jump
   };
 
-  // One step of the level on top; false when the scan has ended.
-  bool Step();
-  bool StepThen(Level& level);
-  bool StepElseStart();
-  bool StepElse(Level& level);
+  // One step of the level on top; false when the scan has ended. The steps are inline in Run(),
+  // one loop for the whole scan.
+  [[gnu::always_inline]] inline bool Step();
+  [[gnu::always_inline]] inline bool StepThen(Level& level);
+  [[gnu::always_inline]] inline bool StepElseStart();
+  [[gnu::always_inline]] inline bool StepElse(Level& level);
   // Opens a level at the conditional word at the cursor; false when the scan has ended.
   bool Open();
   // Closes the level on top; false when it was the outermost.
-  bool Close();
+  [[gnu::always_inline]] inline bool Close();
   // Runs the analysis of a PERFORM, GO or STOP-like word at the cursor, if it is one;
   // `jumps` is marked when a plain GO TO was run.
-  bool Transfer(bool* jumps);
+  [[gnu::always_inline]] inline bool Transfer(bool* jumps);
   void Abandon(char letter);
   void TooDeep();
 
