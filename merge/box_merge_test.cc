@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -309,8 +308,8 @@ TEST(BoxMerge, PutsTheBoxOfCodeOutsideSectionsAfterItsDivisionHeader) {
   const Lines init = Box("INIT", "UNNAMED SECTION", "NONE");
   const Lines main = Box("MAIN", "NONE", "NONE");
   const Lines nested_box = Box("UNNAMED SECTION", "NONE", "NONE");
-  const Lines main_program = {"       PROCEDURE DIVISION.", "       MAIN SECTION.",
-                              "       M-1.", "           CALL 'SUB'."};
+  const Lines main_program = {"       PROCEDURE DIVISION.", "       MAIN SECTION.", "       M-1.",
+                              "           CALL 'SUB'."};
   struct Case {
     const char* what;
     Lines boxes;
@@ -318,7 +317,8 @@ TEST(BoxMerge, PutsTheBoxOfCodeOutsideSectionsAfterItsDivisionHeader) {
     Lines out;
     std::string unboxed;
   } cases[] = {
-      {"paragraphs before the first section", Concat({unnamed, init}),
+      {"paragraphs before the first section",
+       Concat({unnamed, init}),
        {"       PROCEDURE DIVISION.", "       MAIN-PARA.", "           PERFORM INIT.",
         "       INIT SECTION.", "       I-1."},
        Concat({{"       PROCEDURE DIVISION."},
@@ -332,8 +332,7 @@ TEST(BoxMerge, PutsTheBoxOfCodeOutsideSectionsAfterItsDivisionHeader) {
        Concat({main_program,
                {"       IDENTIFICATION DIVISION.", "       PROGRAM-ID. SUB.",
                 "       DATA DIVISION.", "       LINKAGE SECTION.", "       01 A PIC X.",
-                "       PROCEDURE DIVISION USING A.", "       S-1.",
-                "           EXIT PROGRAM."}}),
+                "       PROCEDURE DIVISION USING A.", "       S-1.", "           EXIT PROGRAM."}}),
        Concat({{"       PROCEDURE DIVISION.", "       MAIN SECTION."},
                Inserted(main),
                {"", "       M-1.", "           CALL 'SUB'.", "       IDENTIFICATION DIVISION.",
