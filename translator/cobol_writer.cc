@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -40,6 +41,21 @@ constexpr std::array<std::string_view, 34> kShortReserved = {
     "ADD", "ALL", "AND", "ANY", "ARE", "BAR", "BIT", "BOX", "COL", "CRT", "DAY", "EGI",
     "EMI", "END", "EOL", "EOP", "EOS", "ESI", "FOR", "GET", "KEY", "LOC", "NEW", "NOT",
     "OFF", "PIC", "POS", "RUN", "SET", "SUM", "TAB", "TOP", "USE", "XML"};
+
+// A text of three characters as one number, in the order of the texts.
+constexpr uint32_t ThreeCharacters(std::string_view word) {
+  return static_cast<uint32_t>(static_cast<unsigned char>(word[0])) << 16 |
+         static_cast<uint32_t>(static_cast<unsigned char>(word[1])) << 8 |
+         static_cast<uint32_t>(static_cast<unsigned char>(word[2]));
+}
+// kShortReserved as such numbers, sorted as the words are: a label is checked against them with
+// integer compares (every label the writer names passes here).
+constexpr std::array<uint32_t, kShortReserved.size()> kShortReservedKeys = [] {
+  std::array<uint32_t, kShortReserved.size()> keys{};
+  for (size_t i = 0; i < keys.size(); ++i) keys[i] = ThreeCharacters(kShortReserved[i]);
+  return keys;
+}();
+static_assert(std::is_sorted(kShortReservedKeys.begin(), kShortReservedKeys.end()));
 
 // The digit of each character in a label-shaped word: letters (either case) 0 to 25, digits 26
 // to 35, any other character -1.
@@ -79,7 +95,8 @@ bool NeedsSpaceBetween(char before, char after) {
 }  // namespace
 
 bool IsShortReservedWord(std::string_view word) {
-  return word.size() == 3 && std::binary_search(kShortReserved.begin(), kShortReserved.end(), word);
+  return word.size() == 3 && std::binary_search(kShortReservedKeys.begin(),
+                                                kShortReservedKeys.end(), ThreeCharacters(word));
 }
 
 std::string StructureLabelName(std::string_view label, std::string_view role,
@@ -115,7 +132,11 @@ CobolWriter::CobolWriter(std::unordered_set<std::string> avoid, bool crlf, TextS
     : hand_on_size_(sink != nullptr ? kHandOnSize : std::numeric_limits<size_t>::max()),
       avoid_(std::move(avoid)),
       crlf_(crlf),
-      sink_(sink) {}
+      sink_(sink) {
+  // Handed on in pieces, the text never grows much past one piece: room for it from the start
+  // spares the copies of growing there.
+  if (sink_ != nullptr) out_.reserve(kHandOnSize + 1024);
+}
 
 void CobolWriter::EndLine() {
   if (!line_.line_open) return;
@@ -147,7 +168,7 @@ void CobolWriter::StartLine(int col) {
   out_.reserve(kLineRoom);
   line_start_ = out_.size();
   line_limit_ = line_start_ + kLineWidth;
-  out_.fill_spaces_ahead(kSpacesAhead);
+  out_.fill_spaces_ahead<kSpacesAhead>();
   out_.skip(static_cast<size_t>(col - 1));
   line_.line_open = true;
 }
@@ -166,7 +187,7 @@ void CobolWriter::TakeOther(const Item& item) {
       }
       // The line before ends and this one begins without a call: neither has to make room,
       // bring in held comment lines or hand the text on.
-      const size_t start = out_.turn_line(line_start_, line_.line_open, crlf_, kSpacesAhead);
+      const size_t start = out_.turn_line<kSpacesAhead>(line_start_, line_.line_open, crlf_);
       line_start_ = start;
       line_limit_ = start + kLineWidth;
       PlaceSourceItem(item, start + static_cast<size_t>(column) - 1, length);

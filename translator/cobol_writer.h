@@ -83,15 +83,21 @@ class LineText {
     size_ += n;
   }
   // Spaces in the `n` characters past the end (n a multiple of 16), which stays where it is.
-  void fill_spaces_ahead(size_t n) {
+  template <size_t n>
+  void fill_spaces_ahead() {
+    static_assert(n % 16 == 0);
     char* to = data_.get() + size_;
+    // Unrolled: the writer does this for every line of the program.
+#pragma GCC unroll 16
     for (size_t i = 0; i < n; i += 16) std::memcpy(to + i, kSpaces, 16);
   }
   void put_char(char c) { data_[size_++] = c; }
   // Ends the line that starts at `line_start` (trailing spaces dropped, then "\r\n" with
   // `crlf`, else "\n") when `end_line`, and puts `ahead` spaces (a multiple of 16) past the
   // end, where the next line starts; returns that place. The room is there (reserve()).
-  size_t turn_line(size_t line_start, bool end_line, bool crlf, size_t ahead) {
+  template <size_t ahead>
+  size_t turn_line(size_t line_start, bool end_line, bool crlf) {
+    static_assert(ahead % 16 == 0);
     char* data = data_.get();
     size_t size = size_;
     if (end_line) {
@@ -101,6 +107,7 @@ class LineText {
       data[size + (crlf ? 1 : 0)] = '\n';
       size += crlf ? 2 : 1;
     }
+#pragma GCC unroll 16
     for (size_t i = 0; i < ahead; i += 16) std::memcpy(data + size + i, kSpaces, 16);
     size_ = size;
     return size;

@@ -182,6 +182,14 @@ TEST(CobolWriter, Layout) {
   }
 }
 
+TEST(CobolWriter, ShortReservedWords) {
+  for (const char* word : {"ADD", "XML", "NOT", "EOS", "SET"})
+    EXPECT_TRUE(IsShortReservedWord(word)) << word;
+  for (const char* word : {"ADE", "ACD", "XMM", "AAA", "ZZZ", "AD", "ADDS", "add", ""}) {
+    EXPECT_FALSE(IsShortReservedWord(word)) << word;
+  }
+}
+
 TEST(CobolWriter, StructureLabelNames) {
   struct Case {
     const char* label;

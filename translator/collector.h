@@ -134,6 +134,11 @@ class Collector {
   // Emit() for a full stop.
   void EmitFullStop(const Item& item) {
     if (tap_ != nullptr) tap_->Take(item);
+    EmitFullStopTapped(item);
+  }
+  // EmitFullStop() for a caller that has shown the item to the tap itself (the run loop, which
+  // knows the translated program's writer by its type).
+  void EmitFullStopTapped(const Item& item) {
     // In a sentence (stop_ is then past first_, as the room is at least 1).
     if (stop_ != first_) {
       SendSentence();

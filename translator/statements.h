@@ -140,7 +140,12 @@ class StatementHandler {
         collector.CloseCursor(cursor);
         EndSentence();
         ClearMisplacedLevel(item);
-        collector.EmitFullStop(item);
+        if constexpr (std::is_same_v<Tap, CobolWriter>) {
+          tap->Take(item);
+          collector.EmitFullStopTapped(item);
+        } else {
+          collector.EmitFullStop(item);
+        }
         cursor = collector.OpenCursor();
       } else {
         if (cls == Letter(ItemClass::kLevelNumber)) [[unlikely]]
