@@ -76,8 +76,11 @@ class TextReader {
     if (pos_ < marked_end_) {
       size_t word = pos_ / 64;
       uint64_t marks = line_ends_[word] & (~uint64_t{0} << (pos_ % 64));
-      const size_t last_word = (end_ - 1) / 64;
-      while (marks == 0 && word < last_word) marks = line_ends_[++word];
+      if (marks == 0) {
+        // The line end is in a later word: the next one for a line that crosses 64 bytes.
+        const size_t last_word = (end_ - 1) / 64;
+        while (marks == 0 && word < last_word) marks = line_ends_[++word];
+      }
       if (marks != 0) {
         const size_t stop = word * 64 + static_cast<size_t>(__builtin_ctzll(marks));
         const char* buf = buf_.get();

@@ -164,10 +164,7 @@ bool Preprocessor::Next(std::string* record) {
   return true;
 }
 
-bool Preprocessor::Next(std::string_view* record) {
-#if defined(KEL_HAVE_AVX2_PATH)
-  if (kHasAvx2) return NextAvx2(record);
-#endif
+bool Preprocessor::NextPortable(std::string_view* record) {
   if (PlainMayOpen()) {
     plain_open_ = false;
     std::string_view raw;

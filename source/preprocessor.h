@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/bytes.h"
 #include "source/copy_expander.h"
 #include "source/format_reader.h"
 
@@ -50,7 +51,13 @@ class Preprocessor {
   // The same as a view valid until the next read and followed by kLineSlack readable bytes. The
   // common fixed-format line is given as it stands in the file's buffer: columns 1-6 hold its
   // sequence area, it is cut after column 72 and not padded (the missing columns are spaces).
-  bool Next(std::string_view* record);
+  // Inline: the line reader reads every record so, without a call between.
+  bool Next(std::string_view* record) {
+#if defined(KEL_HAVE_AVX2_PATH)
+    if (kHasAvx2) return NextAvx2(record);
+#endif
+    return NextPortable(record);
+  }
   // Lines of the main source read so far.
   int64_t main_line() const { return expander_.main_line(); }
   // Where main_line() is kept.
@@ -101,8 +108,9 @@ class Preprocessor {
   // else hands it to the COPY expander.
   [[gnu::always_inline]] inline Common CommonLine(std::string_view raw, FixedTextScan& scan,
                                                   bool scanned, std::string_view* record);
-  // Next() where AVX2 is there: the scan of the common line inline.
+  // Next() where AVX2 is there: the scan of the common line inline; and where it is not.
   bool NextAvx2(std::string_view* record);
+  bool NextPortable(std::string_view* record);
   // The common path may take the next line.
   [[gnu::always_inline]] inline bool PlainMayOpen() const;
   // The general path of Next(): the lines the COPY expander gives, placed.

@@ -10,6 +10,7 @@
 #endif
 
 #include "platform/field.h"
+#include "source/preprocessor.h"
 
 namespace kel {
 
@@ -69,8 +70,17 @@ LineReader::LineReader(RecordSource& source, Messages& messages)
   line_.fill(' ');
 }
 
+inline bool LineReader::ReadFromSource() {
+  // The records of real-world mode straight from the preprocessor (no calls through the source
+  // for them); the others through the source.
+  if (preprocessor_ == nullptr) [[likely]] {
+    return source_.ReadView(&record_, &record_buffer_);
+  }
+  return preprocessor_->Next(&record_);
+}
+
 inline void LineReader::ReadRecord() {
-  if (source_end_ || !source_.ReadView(&record_, &record_buffer_)) {
+  if (source_end_ || !ReadFromSource()) {
     record_ = {};
     record_chars_ = 0;
     source_end_ = true;
@@ -147,6 +157,7 @@ bool LineReader::NextLine() {
   switch (phase_) {
     case Phase::kBeforeFirst:
       source_line_ = source_.line_number_at();
+      preprocessor_ = source_.preprocessor();
       ReadRecord();
       phase_ = Phase::kDelivering;
       return NextLine();

@@ -23,6 +23,8 @@
 
 namespace kel {
 
+class Preprocessor;
+
 inline constexpr size_t kRecordWidth = 80;
 inline constexpr int kLineWidth = 1000;
 
@@ -43,6 +45,9 @@ class RecordSource {
   // Where line_number() is kept, for a source whose line number is a counter that stays in place
   // while it is read (the line reader then reads it for every record without a call), or nullptr.
   virtual const int64_t* line_number_at() const { return nullptr; }
+  // The preprocessor whose records ReadView() gives as they are (a source in real-world mode), or
+  // nullptr: the line reader then reads them from it without the calls between.
+  virtual Preprocessor* preprocessor() { return nullptr; }
 
  protected:
   // The line_number() of a source that gives none (-1), where line_number_at() may point.
@@ -114,6 +119,7 @@ class LineReader {
 
   // Inline: the look-ahead is read once for every record.
   [[gnu::always_inline]] inline void ReadRecord();
+  [[gnu::always_inline]] inline bool ReadFromSource();
   [[gnu::always_inline]] inline void StartLine();
   void AppendContinuations();
   // Column `col` (1-based) of the record in hand; a space past the characters that count.
@@ -121,6 +127,7 @@ class LineReader {
 
   RecordSource& source_;
   const int64_t* source_line_ = nullptr;  // source_.line_number_at(), taken at the first read
+  Preprocessor* preprocessor_ = nullptr;  // source_.preprocessor(), taken at the first read
   Messages& messages_;
   Phase phase_ = Phase::kBeforeFirst;
   std::string_view record_;    // the record in hand (the look-ahead)

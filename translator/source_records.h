@@ -38,6 +38,8 @@ class SourceRecords final : public RecordSource, public CopyEvents {
   const int64_t* line_number_at() const override {
     return pre_ ? pre_->main_line_at() : &kUnnumbered;
   }
+  // Once the source is open: in real-world mode ReadView() gives its records as they are.
+  Preprocessor* preprocessor() override { return pre_.get(); }
   // True when a read failed for a reason other than the end of the file.
   bool failed() const { return pre_ ? physical_.failed() : fixed_.failed(); }
 
