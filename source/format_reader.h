@@ -168,7 +168,9 @@ inline bool PlainSequenceArea(std::string_view line) {
     const uint64_t x = v ^ 0x3030303030303030ull;  // a digit becomes 0-9
     const uint64_t not_digit = (((x & ~kHigh) + 0x7676767676767676ull) | x) & kHigh;
     const uint64_t y = v ^ 0x2020202020202020ull;  // a space becomes 0
-    const uint64_t space = (y - 0x0101010101010101ull) & ~y & kHigh;
+    // Exact for each byte (no borrow from one byte into the next, which took a '!' after a
+    // space for one).
+    const uint64_t space = ~(((y & ~kHigh) + 0x7F7F7F7F7F7F7F7Full) | y) & kHigh;
     if ((not_digit & ~space) != 0) return false;
   } else {
     for (char c : line.substr(0, 6)) {

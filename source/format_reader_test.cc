@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,36 @@ TEST(FormatReader, FileLinesAreReadAsTheTextGivesThem) {
   }
   EXPECT_GT(lines, 3000);
   EXPECT_FALSE(from_file.failed());
+}
+
+// The sequence-area test, eight columns at a time, against a look at each column: every byte
+// value in each of columns 1-7 of a line of digits and spaces, and random lines of the
+// characters around the digits and the indicators.
+bool SequenceAreaByColumns(std::string_view line) {
+  for (char c : line.substr(0, 6)) {
+    if (c != ' ' && (c < '0' || c > '9')) return false;
+  }
+  return line.size() < 7 || line[6] == ' ' || line[6] == '*' || line[6] == '-' || line[6] == '/';
+}
+
+TEST(PlainSequenceArea, AgreesWithALookAtEachColumn) {
+  for (size_t col = 0; col < 7; ++col) {
+    for (int b = 0; b < 256; ++b) {
+      std::string line = "001 00 MOVE A TO B.";
+      line[col] = static_cast<char>(b);
+      EXPECT_EQ(PlainSequenceArea(line), SequenceAreaByColumns(line)) << col << " " << b;
+    }
+  }
+  // A '!' after a space is no sequence number (a borrow from the space's byte took it for one).
+  EXPECT_FALSE(PlainSequenceArea("00 !00 MOVE A TO B."));
+  EXPECT_TRUE(PlainSequenceArea("00 000 MOVE A TO B."));
+  const std::string alphabet = " !09/:*-+D\x80";
+  std::mt19937 random(29);
+  for (int k = 0; k < 20000; ++k) {
+    std::string line(random() % 11, ' ');
+    for (char& c : line) c = alphabet[random() % alphabet.size()];
+    EXPECT_EQ(PlainSequenceArea(line), SequenceAreaByColumns(line)) << line;
+  }
 }
 
 }  // namespace
