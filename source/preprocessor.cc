@@ -178,6 +178,15 @@ bool Preprocessor::NextPortable(std::string_view* record) {
       case Common::kGeneral:
         break;
     }
+  } else if (VariableMayOpen()) {
+    switch (VariableLine(record)) {
+      case Common::kGiven:
+        return true;
+      case Common::kEnd:
+        return false;
+      case Common::kGeneral:
+        break;
+    }
   }
   return NextGeneral(record);
 }
@@ -204,6 +213,15 @@ __attribute__((target("avx2"))) bool Preprocessor::NextAvx2(std::string_view* re
       }
     }
     switch (CommonLine(raw, scan, scanned, record)) {
+      case Common::kGiven:
+        return true;
+      case Common::kEnd:
+        return false;
+      case Common::kGeneral:
+        break;
+    }
+  } else if (VariableMayOpen()) {
+    switch (VariableLine(record)) {
       case Common::kGiven:
         return true;
       case Common::kEnd:
@@ -322,9 +340,17 @@ namespace {
 // ScanFixedText() of a line for the plain-line test: a text that the one pass does not settle
 // because of a lower-case letter, an asterisk or a tab is not scanned again, as the test fails
 // for it whatever its traits (every line of a lower-case program).
-FixedTextScan ScanForPlain(std::string_view line) {
-#if defined(KEL_HAVE_AVX2_PATH)
+// A text that runs past column 72 (variable format, `text_end` 250) is scanned by ScanLine, with
+// both hints left true.
+FixedTextScan ScanForPlain(std::string_view line, size_t text_end) {
   constexpr size_t kTextStart = 7;
+  if (text_end != 72) {
+    FixedTextScan s;
+    if (line.size() > kTextStart)
+      s.traits = ScanLine(line.substr(kTextStart, text_end - kTextStart));
+    return s;
+  }
+#if defined(KEL_HAVE_AVX2_PATH)
   constexpr size_t kTextWidth = 65;
   if (kHasAvx2 && line.size() > kTextStart) {
     FixedTextScan s;
@@ -340,17 +366,18 @@ FixedTextScan ScanForPlain(std::string_view line) {
 }  // namespace
 
 inline bool Preprocessor::Plain(std::string_view raw, FixedTextScan& scan, bool scanned,
-                                size_t* shift, const std::string_view* written) {
+                                size_t* shift, const std::string_view* written, size_t text_end) {
   if (shift != nullptr) *shift = 0;
-  constexpr size_t kFixedWidth = 80;
-  if (!scanned && (raw.size() > kFixedWidth || !PlainSequenceArea(raw))) return false;
+  // The line may run to the identification area's end (or to the text's, in variable format).
+  const size_t line_limit = text_end == kFixedTextEnd ? kFullLine : text_end;
+  if (!scanned && (raw.size() > line_limit || !PlainSequenceArea(raw))) return false;
   const char indicator = raw.size() >= 7 ? raw[6] : ' ';
   if (indicator == '*' || indicator == '/') {
     // A comment line, as the line reader takes it from a fixed-format file.
     return raw.find('\t') == std::string::npos;
   }
-  std::string_view text = raw.size() > 7 ? raw.substr(7, 65) : "";
-  if (!scanned) scan = ScanForPlain(raw);
+  std::string_view text = raw.size() > 7 ? raw.substr(7, text_end - kFixedTextStart) : "";
+  if (!scanned) scan = ScanForPlain(raw, text_end);
   // A lower-case letter, an asterisk (a `*>` comment may start) or a tab: the general path's.
   if (scan.lower_star_or_tab) return false;
   const LineTraits& t = scan.traits;
@@ -431,12 +458,69 @@ bool Preprocessor::FoldedRecord(std::string_view raw, std::string_view* record) 
   size_t shift;
   if (!Plain(folded, scan, /*scanned=*/false, &shift, &written)) return false;
   plain_open_ = true;
-  *record = shift != 0 ? ShiftedRecord(folded, shift) : folded.substr(0, 72);
+  *record = shift != 0 ? ShiftedRecord(folded, shift, kFixedTextEnd) : folded.substr(0, 72);
   return true;
 }
 
-std::string_view Preprocessor::ShiftedRecord(std::string_view line, size_t shift) {
-  const size_t n = std::min<size_t>(line.size(), 72);
+bool Preprocessor::VariableMayOpen() const {
+  return variable_open_ ||
+         (common_path_ && ahead_.empty() && expander_.idle() && !in_comment_entry_ &&
+          state_.format == SourceFormat::kVariable && state_.conditional.active());
+}
+
+Preprocessor::Common Preprocessor::VariableLine(std::string_view* record) {
+  variable_open_ = false;
+  if (!reader_.ReadPhysical()) return Common::kEnd;
+  const std::string_view raw = reader_.physical();
+  if (WideRecord(raw, record)) {
+    variable_open_ = true;
+    return Common::kGiven;
+  }
+  reader_.Interpret(&line_);
+  expander_.Push(std::move(line_));
+  return Common::kGeneral;
+}
+
+bool Preprocessor::WideRecord(std::string_view raw, std::string_view* record) {
+  if (raw.size() <= kFixedTextStart || raw.size() > kVariableTextEnd || !PlainSequenceArea(raw)) {
+    return false;
+  }
+  // The record is made here: as wide as the line, columns 1-6 blank.
+  const auto take = [&] {
+    record_.assign(raw);
+    std::memset(record_.data(), ' ', 6);
+    const size_t n = record_.size();
+    record_.resize(n + kLineSlack, ' ');
+    return std::string_view(record_.data(), n);
+  };
+  if (IsCommentIndicator(raw[6])) {
+    // A comment as the general path gives it: marked '*', cut after column 72.
+    if (raw.find('\t') != std::string_view::npos) return false;
+    const std::string_view line = take();
+    record_[6] = '*';
+    *record = line.substr(0, kFixedTextEnd);
+    return true;
+  }
+  // One scan of the text tells what the general path alone does (a tab, an asterisk, a literal
+  // in a line to fold); the traits of the folded text are the same but for the small letters.
+  const std::string_view written = raw.substr(kFixedTextStart);
+  FixedTextScan scan;
+  scan.traits = ScanLine(written);
+  const LineTraits& t = scan.traits;
+  if (t.tab || t.star || (t.lower && t.quote)) return false;
+  const std::string_view line = take();
+  if (t.lower) {
+    UpperCaseAll(record_.data() + kFixedTextStart, line.size() - kFixedTextStart);
+    scan.traits.lower = false;
+  }
+  size_t shift;
+  if (!Plain(line, scan, /*scanned=*/true, &shift, &written, kVariableTextEnd)) return false;
+  *record = shift != 0 ? ShiftedRecord(line, shift, kVariableTextEnd) : line;
+  return true;
+}
+
+std::string_view Preprocessor::ShiftedRecord(std::string_view line, size_t shift, size_t text_end) {
+  const size_t n = std::min<size_t>(line.size(), text_end);
   if (line.data() != record_.data()) {
     record_.assign(line.substr(0, n));
     std::memset(record_.data(), ' ', 6);  // as every record made here

@@ -74,12 +74,15 @@ class Preprocessor {
   // taken as a name), else to 0; without, such a line is not plain. `written` is the text as
   // the file has it where `raw` is a folded copy (the search for WITH DEBUGGING MODE looks
   // there, in either letter case, as the format reader does).
+  // `text_end` is the last column of program text: 72, or 250 in variable format.
   [[gnu::always_inline]] inline bool Plain(std::string_view raw, FixedTextScan& scan, bool scanned,
                                            size_t* shift = nullptr,
-                                           const std::string_view* written = nullptr);
+                                           const std::string_view* written = nullptr,
+                                           size_t text_end = kFixedTextEnd);
   // The record of the plain line `line` (columns 1-72 of it are taken) whose text moves `shift`
   // columns right, made in record_ (`line` may be record_ itself).
-  [[gnu::noinline]] std::string_view ShiftedRecord(std::string_view line, size_t shift);
+  [[gnu::noinline]] std::string_view ShiftedRecord(std::string_view line, size_t shift,
+                                                   size_t text_end);
   // Takes the common line of a fixed-format file, 80 characters (sequence area, program text,
   // identification area), from the file reader's buffer into `*raw`, with `*scan` (a new
   // FixedTextScan on the call) made ScanFixedText() of it: its line end is the character after
@@ -108,6 +111,13 @@ class Preprocessor {
   // else hands it to the COPY expander.
   [[gnu::always_inline]] inline Common CommonLine(std::string_view raw, FixedTextScan& scan,
                                                   bool scanned, std::string_view* record);
+  // The common path of variable format, where the text runs to column 250: the lines of code
+  // and the comments that need none of the general path's work, their records made in record_
+  // (folded, as wide as the line). VariableLine() reads the line and gives it, or hands it to the
+  // COPY expander; WideRecord() is Plain() and the record for such a line.
+  [[gnu::always_inline]] inline bool VariableMayOpen() const;
+  [[gnu::noinline]] Common VariableLine(std::string_view* record);
+  bool WideRecord(std::string_view raw, std::string_view* record);
   // Next() where AVX2 is there: the scan of the common line inline; and where it is not.
   bool NextAvx2(std::string_view* record);
   bool NextPortable(std::string_view* record);
@@ -118,6 +128,8 @@ class Preprocessor {
   static constexpr size_t kFullLine = 80;
   static constexpr size_t kFixedTextStart = 7;
   static constexpr size_t kFixedTextWidth = 65;
+  static constexpr size_t kFixedTextEnd = 72;
+  static constexpr size_t kVariableTextEnd = 250;
   static bool IsCommentIndicator(char c) { return c == '*' || c == '/'; }
   bool Fetch(ProgramLine* line);
   // What the first text words of a line at the start of a sentence make of it.
@@ -143,6 +155,7 @@ class Preprocessor {
   ProgramLine line_;
   std::deque<ProgramLine> ahead_;  // lines read ahead, and the rest of a line split at a header
   bool plain_open_ = false;        // the last record came from Plain(): the next may try it
+  bool variable_open_ = false;     // the same for VariableLine()
   // Lines left before TakeFullLine() tries again, after a line it did not take for its length or
   // its text: a source of other lines is not looked at twice for each.
   int full_lines_pause_ = 0;

@@ -297,7 +297,9 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
 // WITH DEBUGGING MODE that switches them on, statements with asterisks (and `*>` comments,
 // also in literals), lower case, tabs, continuations, blank and comment lines, full stops inside
 // lines, COPY and REPLACE, lines of other lengths than 80, CR LF.
-std::string RandomFixedProgram(std::mt19937& random, int lines) {
+// `variable`: in variable format, where the text runs to column 250, with lines of up to 260
+// columns.
+std::string RandomFixedProgram(std::mt19937& random, int lines, bool variable = false) {
   const std::string openings[] = {"IDENTIFICATION DIVISION.",
                                   "PROGRAM-ID. P.",
                                   "AUTHOR. SOMEONE.",
@@ -326,7 +328,7 @@ std::string RandomFixedProgram(std::mt19937& random, int lines) {
       "01 A PIC X.", "05 B PIC 9(4) VALUE 0.", "DISPLAY 'IT''S'.", "\"OPEN", "X*", ">>SOURCE FIXED",
       "DEBUGGING MODE", "WITH", "GOBACK.", "A.B"};
   const char indicators[] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', '*', '/', '-', 'D', 'd'};
-  std::string text;
+  std::string text = variable ? "       >>SOURCE FORMAT IS VARIABLE\n" : "";
   for (int i = 0; i < lines; ++i) {
     std::string line = random() % 20 == 0 ? "00A100" : "000100";
     line += indicators[random() % std::size(indicators)];
@@ -345,6 +347,13 @@ std::string RandomFixedProgram(std::mt19937& random, int lines) {
         break;
       case 1:
         line.resize(81 + random() % 10, 'Z');  // a long one
+        if (variable) {
+          // text up to and past column 250
+          const char* const fillers[] = {"MOVE A TO B", "ADD 1 TO X",      "perform p1",
+                                         "IF A = B",    "DISPLAY 'IT''S'", "COMPUTE X = Y * Z"};
+          while (line.size() < 240) line += std::string(" ") + fillers[random() % 6];
+          line.resize(200 + random() % 60, ' ');
+        }
         break;
       case 2:
         line.resize(80, ' ');
@@ -361,11 +370,12 @@ std::string RandomFixedProgram(std::mt19937& random, int lines) {
 }
 
 // The common path gives the records of the general path, on random programs read from a file
-// (80-column lines taken from the reader's buffer) and from memory.
+// (80-column lines taken from the reader's buffer) and from memory, in fixed and in variable
+// format.
 TEST(Preprocessor, CommonPathGivesTheRecordsOfTheGeneralPath) {
   std::mt19937 random(19);
-  for (int round = 0; round < 40; ++round) {
-    const std::string text = RandomFixedProgram(random, 400);
+  for (int round = 0; round < 60; ++round) {
+    const std::string text = RandomFixedProgram(random, 400, /*variable=*/round % 3 == 2);
     ScratchDir dir;
     const std::string path = dir.Put("A.CBL", text);
     FilePhysicalLines file, general_file;
