@@ -203,15 +203,29 @@ void Translator::Run() {
     handler_.HandleRun<false>(item_, reader_);
     // Waiting: structure words outside a procedure are reported and dropped, but for one that
     // real COBOL uses as a word of its statement (IsWordOfStatement), which goes on as a word.
+    // In real COBOL a sentence that starts with such a word is reported once: a structure word
+    // right after the reported one (word breaks and comment lines between) goes on as well.
+    bool after_reported = false;
     while (!state_.input.end_of_input && !IsProcedureHeader(item_)) {
-      if (item_.cls == ItemClass::kStructure && !IsWordOfStatement()) {
+      if (item_.cls == ItemClass::kStructure && !IsWordOfStatement() &&
+          !(after_reported && state_.real_world)) {
         Message(MessageCode::kStructureOutsideProcedure);
         InvalidItem();
+        after_reported = true;
       } else {
         if (item_.cls == ItemClass::kStructure) item_.cls = ItemClass::kNone;
+        if (item_.type != ItemType::kSpace && item_.type != ItemType::kComment) {
+          after_reported = false;
+        }
         Handle();
       }
       NextItem();
+      // Real COBOL then goes on in the pass-through, as before the word: data named CASE or
+      // QUIT would otherwise send the rest of the program through this loop item by item.
+      if (state_.real_world && !after_reported && item_.cls != ItemClass::kStructure &&
+          !state_.input.end_of_input && !IsProcedureHeader(item_)) {
+        handler_.HandleRun<false>(item_, reader_);
+      }
     }
     if (state_.input.end_of_input) break;
     if (state_.sentence.division != Division::kProcedure) {

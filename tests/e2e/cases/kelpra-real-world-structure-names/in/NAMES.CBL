@@ -2,7 +2,7 @@
        PROGRAM-ID. NAMES.
       * CASE, BEGIN, FI, LOOP and QUIT are structure command words of
       * the plain table, and names of this program's data: no error for
-      * them. A sentence that starts with one is still reported.
+      * them. A sentence that starts with one is still reported, once.
        ENVIRONMENT DIVISION.
        DATA DIVISION.
        WORKING-STORAGE SECTION.
@@ -23,3 +23,5 @@
            DISPLAY CASE BEGIN.
        MISPLACED-PARA.
            WHILE CASE = 'A'.
+           DISPLAY CASE BEGIN.
+           BEGIN.
