@@ -465,14 +465,15 @@ bool Preprocessor::FoldedRecord(std::string_view raw, std::string_view* record) 
 bool Preprocessor::VariableMayOpen() const {
   return variable_open_ ||
          (common_path_ && ahead_.empty() && expander_.idle() && !in_comment_entry_ &&
-          state_.format == SourceFormat::kVariable && state_.conditional.active());
+          (state_.format == SourceFormat::kVariable || state_.format == SourceFormat::kFree) &&
+          state_.conditional.active());
 }
 
 Preprocessor::Common Preprocessor::VariableLine(std::string_view* record) {
   variable_open_ = false;
   if (!reader_.ReadPhysical()) return Common::kEnd;
   const std::string_view raw = reader_.physical();
-  if (WideRecord(raw, record)) {
+  if (state_.format == SourceFormat::kFree ? FreeRecord(raw, record) : WideRecord(raw, record)) {
     variable_open_ = true;
     return Common::kGiven;
   }
@@ -516,6 +517,57 @@ bool Preprocessor::WideRecord(std::string_view raw, std::string_view* record) {
   size_t shift;
   if (!Plain(line, scan, /*scanned=*/true, &shift, &written, kVariableTextEnd)) return false;
   *record = shift != 0 ? ShiftedRecord(line, shift, kVariableTextEnd) : line;
+  return true;
+}
+
+bool Preprocessor::FreeRecord(std::string_view raw, std::string_view* record) {
+  if (raw.size() > kVariableTextEnd) return false;
+  const size_t first = raw.find_first_not_of(' ');
+  if (first == std::string_view::npos || raw[first] == '>' || raw[first] == '$') return false;
+  if (raw.find('\t') != std::string_view::npos) return false;  // tabs are expanded first
+  constexpr std::string_view kComment = "      * ";
+  if (raw.compare(first, 2, "*>") == 0) {
+    // A comment, as Place() puts it: from its first character on, cut after column 72.
+    record_.assign(kComment);
+    record_.append(raw.substr(first, kFixedTextEnd - kComment.size()));
+  } else {
+    // One scan of the line tells what the general path alone does (an asterisk, a literal in a
+    // line to fold); the traits of the folded text are the same but for the small letters.
+    LineTraits t = ScanLine(raw);
+    if (t.star || (t.lower && t.quote)) return false;
+    t.lower = false;
+    // The text in area B (column 12), folded; a header moves to column 8 below.
+    constexpr size_t kAreaB = 11;
+    record_.assign(kAreaB, ' ');
+    record_.append(raw);
+    UpperCaseAll(record_.data() + kAreaB, raw.size());
+    const std::string_view text(record_.data() + kAreaB, raw.size());
+    if (MayHoldCopyOrReplace(text)) return false;
+    bool header = false;
+    if (sentence_start_ && MayStartHeader(text, first)) {
+      std::array<std::string_view, 4> words;
+      std::array<bool, 4> literal{};
+      FirstTextWords(text, first, &words, &literal);
+      switch (OpeningOf(words, literal)) {
+        case Opening::kStatement:
+          break;
+        case Opening::kHeader:
+          if (in_identification_ && IsCommentEntryParagraph(words[0])) return false;
+          header = true;
+          break;
+        case Opening::kDivision:
+        case Opening::kNameAlone:
+          return false;
+      }
+    }
+    if (in_procedure_ && HeaderInside(text, t) != std::string_view::npos) return false;
+    if (state_.seek_debugging) NoteDebuggingMode(raw, state_);
+    sentence_start_ = EndsWithFullStop(text, t);
+    if (header) record_.erase(kFixedTextStart, kAreaB - kFixedTextStart + first);
+  }
+  const size_t n = record_.size();
+  record_.resize(n + kLineSlack, ' ');
+  *record = std::string_view(record_.data(), n);
   return true;
 }
 

@@ -111,13 +111,17 @@ class Preprocessor {
   // else hands it to the COPY expander.
   [[gnu::always_inline]] inline Common CommonLine(std::string_view raw, FixedTextScan& scan,
                                                   bool scanned, std::string_view* record);
-  // The common path of variable format, where the text runs to column 250: the lines of code
+  // The common path of variable and free format, where the text runs to column 250 or to the
+  // line's end: the lines of code
   // and the comments that need none of the general path's work, their records made in record_
   // (folded, as wide as the line). VariableLine() reads the line and gives it, or hands it to the
   // COPY expander; WideRecord() is Plain() and the record for such a line.
   [[gnu::always_inline]] inline bool VariableMayOpen() const;
   [[gnu::noinline]] Common VariableLine(std::string_view* record);
   bool WideRecord(std::string_view raw, std::string_view* record);
+  // The same in free format: a comment line, and a line of code that needs none of the general
+  // path's work, placed as Place() places it (a header in column 8, any other line in area B).
+  bool FreeRecord(std::string_view raw, std::string_view* record);
   // Next() where AVX2 is there: the scan of the common line inline; and where it is not.
   bool NextAvx2(std::string_view* record);
   bool NextPortable(std::string_view* record);

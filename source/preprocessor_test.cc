@@ -369,13 +369,43 @@ std::string RandomFixedProgram(std::mt19937& random, int lines, bool variable = 
   return text;
 }
 
+// A random program in free format: the lines of RandomFixedProgram() without their columns 1-7,
+// indented anyhow, and comment lines.
+std::string RandomFreeProgram(std::mt19937& random, int lines) {
+  std::string fixed = RandomFixedProgram(random, lines);
+  std::string text = ">>SOURCE FREE\n";
+  size_t pos = 0;
+  while (pos < fixed.size()) {
+    size_t end = fixed.find('\n', pos);
+    std::string line = fixed.substr(pos, end - pos);
+    pos = end + 1;
+    line = line.size() > 7 ? line.substr(7) : "";
+    switch (random() % 8) {
+      case 0:
+        line = std::string(random() % 10, ' ') + "*> a Comment, \"quoted\"";
+        break;
+      case 1:
+        line = std::string(random() % 4, ' ') + line;
+        break;
+      default:
+        if (line.size() >= 8 && line.compare(line.size() - 8, 8, "IDENTIFY") == 0) {
+          line.resize(line.size() - 8);  // no identification area here
+        }
+        break;
+    }
+    text += line + "\n";
+  }
+  return text;
+}
+
 // The common path gives the records of the general path, on random programs read from a file
-// (80-column lines taken from the reader's buffer) and from memory, in fixed and in variable
+// (80-column lines taken from the reader's buffer) and from memory, in fixed, variable and free
 // format.
 TEST(Preprocessor, CommonPathGivesTheRecordsOfTheGeneralPath) {
   std::mt19937 random(19);
-  for (int round = 0; round < 60; ++round) {
-    const std::string text = RandomFixedProgram(random, 400, /*variable=*/round % 3 == 2);
+  for (int round = 0; round < 80; ++round) {
+    const std::string text = round % 4 == 3 ? RandomFreeProgram(random, 400)
+                                            : RandomFixedProgram(random, 400, round % 4 == 2);
     ScratchDir dir;
     const std::string path = dir.Put("A.CBL", text);
     FilePhysicalLines file, general_file;
