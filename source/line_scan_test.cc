@@ -79,6 +79,16 @@ TEST(MayHoldCopyOrReplace, AnywhereInTheLine) {
   for (const char* text : {"MOVE CO TO PY", "COMPUTE X = RECORD-CT + REPL", "COP Y"}) {
     EXPECT_FALSE(MayHoldCopyOrReplace(text)) << text;
   }
+  // Random texts of the letters around the words, against a search for each word.
+  const std::string alphabet = "COPYRELACPP ";
+  std::mt19937 random(31);
+  for (int k = 0; k < 20000; ++k) {
+    std::string text(random() % 40, ' ');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    const bool want =
+        text.find("COPY") != std::string::npos || text.find("REPLACE") != std::string::npos;
+    EXPECT_EQ(MayHoldCopyOrReplace(text), want) << text;
+  }
 }
 
 // A physical line as a reader gives it: followed by kLineSlack bytes that may be read (here

@@ -482,12 +482,36 @@ Preprocessor::Common Preprocessor::VariableLine(std::string_view* record) {
   return Common::kGeneral;
 }
 
+bool Preprocessor::CodeText(std::string_view* text, LineTraits* traits) {
+  *traits = ScanLine(*text);
+  if (traits->tab) return false;
+  if (traits->star) {
+    if (size_t comment = FindInlineComment(*text); comment != std::string_view::npos) {
+      *text = text->substr(0, comment);
+      *traits = ScanLine(*text);
+    }
+    traits->star = false;  // no `*>` comment is left in it
+  }
+  // A blank text makes a comment line, which the general path marks so.
+  return traits->first >= 0;
+}
+
+void Preprocessor::FoldText(char* text, size_t n, LineTraits* traits) {
+  if (!traits->lower) return;
+  if (!traits->quote) {
+    UpperCaseAll(text, n);
+  } else {
+    FoldCase(text, n);  // small letters in literals stay, as the general path leaves them
+  }
+  traits->lower = false;
+}
+
 bool Preprocessor::WideRecord(std::string_view raw, std::string_view* record) {
   if (raw.size() <= kFixedTextStart || raw.size() > kVariableTextEnd || !PlainSequenceArea(raw)) {
     return false;
   }
   // The record is made here: as wide as the line, columns 1-6 blank.
-  const auto take = [&] {
+  const auto take = [&](std::string_view raw) {
     record_.assign(raw);
     std::memset(record_.data(), ' ', 6);
     const size_t n = record_.size();
@@ -497,23 +521,17 @@ bool Preprocessor::WideRecord(std::string_view raw, std::string_view* record) {
   if (IsCommentIndicator(raw[6])) {
     // A comment as the general path gives it: marked '*', cut after column 72.
     if (raw.find('\t') != std::string_view::npos) return false;
-    const std::string_view line = take();
+    const std::string_view line = take(raw);
     record_[6] = '*';
     *record = line.substr(0, kFixedTextEnd);
     return true;
   }
-  // One scan of the text tells what the general path alone does (a tab, an asterisk, a literal
-  // in a line to fold); the traits of the folded text are the same but for the small letters.
-  const std::string_view written = raw.substr(kFixedTextStart);
+  // The text as the format reader cuts it and the COPY expander folds it.
+  std::string_view written = raw.substr(kFixedTextStart);
   FixedTextScan scan;
-  scan.traits = ScanLine(written);
-  const LineTraits& t = scan.traits;
-  if (t.tab || t.star || (t.lower && t.quote)) return false;
-  const std::string_view line = take();
-  if (t.lower) {
-    UpperCaseAll(record_.data() + kFixedTextStart, line.size() - kFixedTextStart);
-    scan.traits.lower = false;
-  }
+  if (!CodeText(&written, &scan.traits)) return false;
+  const std::string_view line = take(raw.substr(0, kFixedTextStart + written.size()));
+  FoldText(record_.data() + kFixedTextStart, written.size(), &scan.traits);
   size_t shift;
   if (!Plain(line, scan, /*scanned=*/true, &shift, &written, kVariableTextEnd)) return false;
   *record = shift != 0 ? ShiftedRecord(line, shift, kVariableTextEnd) : line;
@@ -531,17 +549,16 @@ bool Preprocessor::FreeRecord(std::string_view raw, std::string_view* record) {
     record_.assign(kComment);
     record_.append(raw.substr(first, kFixedTextEnd - kComment.size()));
   } else {
-    // One scan of the line tells what the general path alone does (an asterisk, a literal in a
-    // line to fold); the traits of the folded text are the same but for the small letters.
-    LineTraits t = ScanLine(raw);
-    if (t.star || (t.lower && t.quote)) return false;
-    t.lower = false;
-    // The text in area B (column 12), folded; a header moves to column 8 below.
+    // The text as the format reader cuts it and the COPY expander folds it, in area B (column
+    // 12); a header moves to column 8 below.
+    std::string_view written = raw;
+    LineTraits t;
+    if (!CodeText(&written, &t)) return false;
     constexpr size_t kAreaB = 11;
     record_.assign(kAreaB, ' ');
-    record_.append(raw);
-    UpperCaseAll(record_.data() + kAreaB, raw.size());
-    const std::string_view text(record_.data() + kAreaB, raw.size());
+    record_.append(written);
+    FoldText(record_.data() + kAreaB, written.size(), &t);
+    const std::string_view text(record_.data() + kAreaB, written.size());
     if (MayHoldCopyOrReplace(text)) return false;
     bool header = false;
     if (sentence_start_ && MayStartHeader(text, first)) {
@@ -561,7 +578,7 @@ bool Preprocessor::FreeRecord(std::string_view raw, std::string_view* record) {
       }
     }
     if (in_procedure_ && HeaderInside(text, t) != std::string_view::npos) return false;
-    if (state_.seek_debugging) NoteDebuggingMode(raw, state_);
+    if (state_.seek_debugging) NoteDebuggingMode(written, state_);
     sentence_start_ = EndsWithFullStop(text, t);
     if (header) record_.erase(kFixedTextStart, kAreaB - kFixedTextStart + first);
   }

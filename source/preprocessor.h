@@ -122,6 +122,12 @@ class Preprocessor {
   // The same in free format: a comment line, and a line of code that needs none of the general
   // path's work, placed as Place() places it (a header in column 8, any other line in area B).
   bool FreeRecord(std::string_view raw, std::string_view* record);
+  // For those: the text of a line of code as the format reader cuts it (what stands from an
+  // inline `*>` comment on cut off) and its traits, with no star trait left; false for a text
+  // with a tab, or blank. Then the fold of its `n` characters at `text` as the COPY expander
+  // folds it (literals keep their case), the traits' small letters cleared.
+  static bool CodeText(std::string_view* text, LineTraits* traits);
+  static void FoldText(char* text, size_t n, LineTraits* traits);
   // Next() where AVX2 is there: the scan of the common line inline; and where it is not.
   bool NextAvx2(std::string_view* record);
   bool NextPortable(std::string_view* record);
