@@ -452,13 +452,23 @@ bool Preprocessor::FoldedRecord(std::string_view raw, std::string_view* record) 
     std::memcpy(text, raw.data() + kFixedTextStart, length);
     FoldCase(text, length);
   }
-  const std::string_view folded(record_.data(), n);
-  const std::string_view written = raw.substr(kFixedTextStart, kFixedTextWidth);
-  FixedTextScan scan;
+  std::string_view line(record_.data(), n);
+  std::string_view written = raw.substr(kFixedTextStart, kFixedTextWidth);
+  FixedTextScan scan = ScanForPlain(line, kFixedTextEnd);
+  if (!scan.masks) {
+    // The one pass does not settle the folded text (small letters left in literals, an asterisk,
+    // a tab): its traits as the general path has them, what stands from an inline comment on
+    // cut off, the small letters folded.
+    FixedTextScan cut;
+    if (!CodeText(&written, &cut.traits)) return false;
+    cut.traits.lower = false;
+    scan = cut;
+    line = line.substr(0, kFixedTextStart + written.size());
+  }
   size_t shift;
-  if (!Plain(folded, scan, /*scanned=*/false, &shift, &written)) return false;
+  if (!Plain(line, scan, /*scanned=*/true, &shift, &written)) return false;
   plain_open_ = true;
-  *record = shift != 0 ? ShiftedRecord(folded, shift, kFixedTextEnd) : folded.substr(0, 72);
+  *record = shift != 0 ? ShiftedRecord(line, shift, kFixedTextEnd) : line.substr(0, 72);
   return true;
 }
 
