@@ -119,14 +119,35 @@ bool HoldsNoCode(const std::string& line, const LineWords& w, SourceFormat forma
   return indicator != ' ' && indicator != '-';
 }
 
-// Whether the code of the line ends with a full stop (a `*>` comment after it left out).
-bool EndsSentence(const std::string& line, SourceFormat format) {
+// The code of `line` in `format`: past the indicator, within column 72 in fixed format, before
+// a `*>` comment.
+std::string_view CodeOf(const std::string& line, SourceFormat format) {
   std::string_view code(line);
   if (format != SourceFormat::kFree) code = code.substr(std::min(code.size(), kAreaWidth + 1));
   if (format == SourceFormat::kFixed) code = code.substr(0, kFixedTextWidth);
   if (code.find("*>") != std::string_view::npos) code = code.substr(0, FindInlineComment(code));
+  return code;
+}
+
+// Whether the code of the line ends with a full stop (a `*>` comment after it left out).
+bool EndsSentence(const std::string& line, SourceFormat format) {
+  std::string_view code = CodeOf(line, format);
   while (!code.empty() && (code.back() == ' ' || code.back() == '\t')) code.remove_suffix(1);
   return !code.empty() && code.back() == '.';
+}
+
+// True when the code of `line`, whose first two words are PROCEDURE DIVISION, holds more after
+// them (a USING or RETURNING list, say).
+bool GoesOnAfterDivision(const std::string& line, SourceFormat format) {
+  const std::string_view code = CodeOf(line, format);
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  size_t pos = 0;
+  for (int word = 0; word < 2; ++word) {
+    while (pos < code.size() && blank(code[pos])) ++pos;
+    while (pos < code.size() && !blank(code[pos])) ++pos;
+  }
+  while (pos < code.size() && blank(code[pos])) ++pos;
+  return pos < code.size();
 }
 
 // The next run of characters other than spaces and tabs at or after `*pos`; `*pos` moves past
@@ -217,7 +238,15 @@ ProcedureHeaderSeek::Step ProcedureHeaderSeek::Take(const std::string& line,
     awaiting_stop_ = false;
     return Step::kLast;
   }
-  if (IsProcedureHeader(read.words)) return Step::kLast;
+  if (IsProcedureHeader(read.words)) {
+    // A header whose USING or RETURNING list goes on to later lines ends with its full stop;
+    // PROCEDURE DIVISION alone on its line is the whole header, as before.
+    if (GoesOnAfterDivision(line, read.format) && !EndsSentence(line, read.format)) {
+      awaiting_stop_ = true;
+      return Step::kInside;
+    }
+    return Step::kLast;
+  }
   if (procedure_word_ && code) {
     procedure_word_ = false;
     if (IsDivisionWord(read.code_words.first)) {
@@ -434,9 +463,12 @@ bool BoxMerge::IsBoxHeader(const LineWords& w) const {
   return paragraphs_ ? IsParagraphBoxHeader(w) : IsSectionHeader(w);
 }
 
-bool BoxMerge::IsHeaderOfBox() const {
-  const LineWords& w = source_.words;
-  if (box_.words.first == kStartName) return IsProcedureHeader(w);
+bool BoxMerge::IsHeaderOfBox() {
+  // The code before the first paragraph of a later program: the end of that program's division
+  // header.
+  if (box_.words.first == kStartName) {
+    return program_seek_.Take(source_.line, source_.read) == ProcedureHeaderSeek::Step::kLast;
+  }
   // A paragraph header: its name in area A (in free format: first in a sentence), with or
   // without its full stop (which may stand on a later line, or be preceded by what kelpra took
   // for a header there, such as COPY 'X'). Names are the same in any letter case.

@@ -228,8 +228,8 @@ class BoxMerge {
   void StepSkipBox();
   // A box header of this box file: "NAME SECTION." or, for boxes of paragraphs, "NAME PARAGRAPH.".
   bool IsBoxHeader(const LineWords& w) const;
-  // Whether the current source line is the header the current box goes after.
-  bool IsHeaderOfBox() const;
+  // Whether the current source line is (the end of) the header the current box goes after.
+  bool IsHeaderOfBox();
   // Where the merge goes on after a box and the old box it replaced.
   Phase AfterBox() const { return paragraphs_ ? Phase::kSeekParagraph : Phase::kCopySection; }
   void StepInsertBox();
