@@ -52,37 +52,55 @@ constexpr std::array<bool, 256> MakeNameCharacters() {
 constexpr std::array<bool, 256> kNameCharacters = MakeNameCharacters();
 #endif
 
-// The text words of a line that is one word of letters, digits and hyphens followed by its full
-// stop (a paragraph header, EXIT.), the most common line at the start of a sentence that may
-// be a header: the word and the full stop, as NextTextWord() would give them. False for any
-// other line, and `words` is left as it was.
-// `text` is followed by 16 readable bytes.
-bool NameAndFullStop(std::string_view text, size_t first, size_t last,
-                     std::array<std::string_view, 4>* words) {
-  if (last <= first || text[last] != '.') return false;
+// True when the characters of `text` from `first` up to `end` are letters, digits and hyphens
+// (a name). `text` is followed by 16 readable bytes.
+bool NameCharactersOnly(std::string_view text, size_t first, size_t end) {
 #if defined(__SSE2__)
   // Sixteen characters at a time (signed compares: the bytes from 0x80 on are no letters).
   const __m128i before_a = _mm_set1_epi8('A' - 1), after_z = _mm_set1_epi8('Z' + 1);
   const __m128i before_0 = _mm_set1_epi8('0' - 1), after_9 = _mm_set1_epi8('9' + 1);
   const __m128i hyphen = _mm_set1_epi8('-');
-  for (size_t i = first; i < last; i += 16) {
+  for (size_t i = first; i < end; i += 16) {
     const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
     const __m128i name = _mm_or_si128(
         _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(c, before_a), _mm_cmpgt_epi8(after_z, c)),
                      _mm_and_si128(_mm_cmpgt_epi8(c, before_0), _mm_cmpgt_epi8(after_9, c))),
         _mm_cmpeq_epi8(c, hyphen));
     unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(name)) & 0xFFFFu;
-    if (last - i < 16) others &= (1u << (last - i)) - 1;
+    if (end - i < 16) others &= (1u << (end - i)) - 1;
     if (others != 0) return false;
   }
 #else
-  for (size_t i = first; i < last; ++i) {
+  for (size_t i = first; i < end; ++i) {
     if (!kNameCharacters[static_cast<unsigned char>(text[i])]) return false;
   }
 #endif
-  (*words)[0] = text.substr(first, last - first);
-  (*words)[1] = text.substr(last, 1);
   return true;
+}
+
+// The text words of a line that is one word of letters, digits and hyphens followed by its full
+// stop (a paragraph header, EXIT.), the most common line at the start of a sentence that may
+// be a header, or such a word, one space, SECTION and the full stop (a section header): the
+// words, as NextTextWord() would give them. False for any other line, and `words` is left as it
+// was. `text` is followed by 16 readable bytes; `last` is its last character that is no space.
+bool NameAndFullStop(std::string_view text, size_t first, size_t last,
+                     std::array<std::string_view, 4>* words) {
+  if (last <= first || text[last] != '.') return false;
+  if (NameCharactersOnly(text, first, last)) {
+    (*words)[0] = text.substr(first, last - first);
+    (*words)[1] = text.substr(last, 1);
+    return true;
+  }
+  constexpr std::string_view kSection = " SECTION";
+  if (last > first + kSection.size() &&
+      text.substr(last - kSection.size(), kSection.size()) == kSection &&
+      NameCharactersOnly(text, first, last - kSection.size())) {
+    (*words)[0] = text.substr(first, last - kSection.size() - first);
+    (*words)[1] = text.substr(last - kSection.size() + 1, kSection.size() - 1);
+    (*words)[2] = text.substr(last, 1);
+    return true;
+  }
+  return false;
 }
 
 // The first text words of `text` from `first` on (as many as `words` holds, the rest left as
