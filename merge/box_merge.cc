@@ -240,7 +240,7 @@ ProcedureHeaderSeek::Step ProcedureHeaderSeek::Take(const std::string& line,
   }
   if (IsProcedureHeader(read.words)) {
     // A header whose USING or RETURNING list goes on to later lines ends with its full stop;
-    // PROCEDURE DIVISION alone on its line is the whole header, as before.
+    // PROCEDURE DIVISION with nothing after it on its line is the whole header.
     if (GoesOnAfterDivision(line, read.format) && !EndsSentence(line, read.format)) {
       awaiting_stop_ = true;
       return Step::kInside;
