@@ -188,22 +188,14 @@ bool Preprocessor::NextPortable(std::string_view* record) {
     std::string_view raw;
     FixedTextScan scan;
     const bool scanned = TakeFullLine(&raw, &scan);
-    switch (CommonLine(raw, scan, scanned, record)) {
-      case Common::kGiven:
-        return true;
-      case Common::kEnd:
-        return false;
-      case Common::kGeneral:
-        break;
+    // A record or the end, unless the general path takes the line.
+    if (const Common common = CommonLine(raw, scan, scanned, record); common != Common::kGeneral) {
+      return common == Common::kGiven;
     }
   } else if (VariableMayOpen()) {
-    switch (VariableLine(record)) {
-      case Common::kGiven:
-        return true;
-      case Common::kEnd:
-        return false;
-      case Common::kGeneral:
-        break;
+    // A record or the end, unless the general path takes the line.
+    if (const Common common = VariableLine(record); common != Common::kGeneral) {
+      return common == Common::kGiven;
     }
   }
   return NextGeneral(record);
@@ -230,22 +222,14 @@ __attribute__((target("avx2"))) bool Preprocessor::NextAvx2(std::string_view* re
         scanned = true;
       }
     }
-    switch (CommonLine(raw, scan, scanned, record)) {
-      case Common::kGiven:
-        return true;
-      case Common::kEnd:
-        return false;
-      case Common::kGeneral:
-        break;
+    // A record or the end, unless the general path takes the line.
+    if (const Common common = CommonLine(raw, scan, scanned, record); common != Common::kGeneral) {
+      return common == Common::kGiven;
     }
   } else if (VariableMayOpen()) {
-    switch (VariableLine(record)) {
-      case Common::kGiven:
-        return true;
-      case Common::kEnd:
-        return false;
-      case Common::kGeneral:
-        break;
+    // A record or the end, unless the general path takes the line.
+    if (const Common common = VariableLine(record); common != Common::kGeneral) {
+      return common == Common::kGiven;
     }
   }
   return NextGeneral(record);
