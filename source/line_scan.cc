@@ -206,13 +206,24 @@ size_t FindPair(std::string_view text, size_t from, char a, char b, char fold) {
 
 void UpperCaseAll(std::string* text) { UpperCaseAll(text->data(), text->size()); }
 
+#if defined(__SSE2__)
+namespace {
+// The small letters among `c` in capitals, where `in_text` is set; the other characters as they
+// are.
+inline __m128i UpperSixteen(__m128i c, __m128i in_text) {
+  const __m128i is_lower = _mm_and_si128(
+      _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(c, _mm_set1_epi8('a')), _mm_set1_epi8(25)),
+                     _mm_setzero_si128()),
+      in_text);
+  return _mm_sub_epi8(c, _mm_and_si128(is_lower, _mm_set1_epi8(0x20)));
+}
+}  // namespace
+#endif
+
 bool UpperCaseAllWithoutQuotes(char* p, size_t n) {
   size_t i = 0;
 #if defined(__SSE2__)
-  const __m128i a = _mm_set1_epi8('a');
-  const __m128i span = _mm_set1_epi8(25);
   const __m128i zero = _mm_setzero_si128();
-  const __m128i bit = _mm_set1_epi8(0x20);
   const __m128i dquote = _mm_set1_epi8('"');
   const __m128i squote = _mm_set1_epi8('\'');
   const __m128i places = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
@@ -226,10 +237,7 @@ bool UpperCaseAllWithoutQuotes(char* p, size_t n) {
     const __m128i quotes =
         _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(c, dquote), _mm_cmpeq_epi8(c, squote)), in_text);
     if (_mm_movemask_epi8(quotes) != 0) return false;
-    const __m128i is_lower =
-        _mm_and_si128(_mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(c, a), span), zero), in_text);
-    c = _mm_sub_epi8(c, _mm_and_si128(is_lower, bit));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), c);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), UpperSixteen(c, in_text));
   }
   return true;
 #else
@@ -244,15 +252,10 @@ bool UpperCaseAllWithoutQuotes(char* p, size_t n) {
 void UpperCaseAll(char* p, size_t n) {
   size_t i = 0;
 #if defined(__SSE2__)
-  const __m128i a = _mm_set1_epi8('a');
-  const __m128i span = _mm_set1_epi8(25);
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i bit = _mm_set1_epi8(0x20);
+  const __m128i all = _mm_set1_epi8(static_cast<char>(0xFF));
   for (; i + 16 <= n; i += 16) {
-    __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    __m128i is_lower = _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(c, a), span), zero);
-    c = _mm_sub_epi8(c, _mm_and_si128(is_lower, bit));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), c);
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), UpperSixteen(c, all));
   }
 #endif
   for (; i < n; ++i) {

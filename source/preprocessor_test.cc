@@ -23,6 +23,14 @@ class Ignore final : public CopyEvents {
   void Problem(CopyProblem, std::string_view, int64_t) override {}
 };
 
+// One record of a dump: trailing spaces cut (a blank record marked a comment, as the general path
+// marks it to the line reader) and the source line it came from.
+std::string DumpLine(std::string record, int64_t line) {
+  while (!record.empty() && record.back() == ' ') record.pop_back();
+  if (record.size() <= 6) record = "      *";
+  return record + " @" + std::to_string(line) + "\n";
+}
+
 // Every record of `lines` as the view form gives it, columns 1-6 blank and cut after the last
 // character that is not a space (a blank one marked a comment), one a line, and after each the
 // source line it came from. `common_path` false: every line through the general path.
@@ -37,10 +45,7 @@ std::string ViewRecords(PhysicalLines& lines, bool common_path = true) {
   while (pre.Next(&view)) {
     std::string record(view);
     if (record.size() >= 6) record.replace(0, 6, 6, ' ');
-    while (!record.empty() && record.back() == ' ') record.pop_back();
-    // A blank record is a comment line to the line reader, as the general path marks it.
-    if (record.size() <= 6) record = "      *";
-    out += record + " @" + std::to_string(pre.main_line()) + "\n";
+    out += DumpLine(std::move(record), pre.main_line());
   }
   return out;
 }
@@ -56,9 +61,7 @@ std::string StringRecords(PhysicalLines& lines) {
   std::string out;
   while (pre.Next(&record)) {
     EXPECT_EQ(record.substr(0, 6), "      ") << record;
-    while (!record.empty() && record.back() == ' ') record.pop_back();
-    if (record.size() <= 6) record = "      *";
-    out += record + " @" + std::to_string(pre.main_line()) + "\n";
+    out += DumpLine(record, pre.main_line());
   }
   return out;
 }
